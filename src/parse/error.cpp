@@ -1,0 +1,25 @@
+#include "parse/error.h"
+
+namespace vl {
+
+auto render_compile_error(const SpannedError& error) -> TokenStream {
+  TokenStream out;
+  Span s = error.start;
+  out.punct(':', Spacing::Joint, s);
+  out.punct(':', Spacing::Alone, s);
+  out.ident("core", s);
+  out.punct(':', Spacing::Joint, s);
+  out.punct(':', Spacing::Alone, s);
+  out.ident("compile_error", s);
+  out.punct('!', Spacing::Alone, s);
+  out.open(Delim::Brace, GroupSpans::at(error.end));
+  out.string_value(error.message, error.end);
+  out.close(error.end);
+  return out;
+}
+
+void check_failed(const char* what, const char* file, int line) {
+  throw InternalError{what, file, line};
+}
+
+}  // namespace vl

@@ -1,0 +1,90 @@
+// Faults as values: spanned errors, parse results and their rendering.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "tokens/token_stream.h"
+
+namespace vl {
+
+struct SpannedError {
+  std::string message;
+  Span start;
+  Span end;
+
+  static auto at(Span span, std::string message) -> SpannedError {
+    return SpannedError{std::move(message), span, span};
+  }
+  friend auto operator==(const SpannedError&, const SpannedError&) -> bool = default;
+};
+
+// A parse result: a value or the first fault found.
+template <class T>
+class [[nodiscard]] Parsed {
+ public:
+  Parsed(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT
+  Parsed(SpannedError error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
+
+  auto ok() const -> bool { return v_.index() == 0; }
+  auto value() & -> T& { return std::get<0>(v_); }
+  auto value() && -> T&& { return std::get<0>(std::move(v_)); }
+  auto value() const& -> const T& { return std::get<0>(v_); }
+  auto error() & -> SpannedError& { return std::get<1>(v_); }
+  auto error() && -> SpannedError&& { return std::get<1>(std::move(v_)); }
+  auto error() const& -> const SpannedError& { return std::get<1>(v_); }
+
+ private:
+  std::variant<T, SpannedError> v_;
+};
+
+struct Unit {
+  friend auto operator==(Unit, Unit) -> bool = default;
+};
+using Status = Parsed<Unit>;
+inline auto ok_status() -> Status { return Status(Unit{}); }
+
+#define VL_CONCAT_INNER_(a, b) a##b
+#define VL_CONCAT_(a, b) VL_CONCAT_INNER_(a, b)
+
+// Evaluates `expr` (a Parsed<T>); on a fault returns it from the enclosing
+// function, else assigns the value to `lhs`.
+#define VL_TRY(lhs, expr)                             \
+  auto VL_CONCAT_(vl_try_, __LINE__) = (expr);        \
+  if (!VL_CONCAT_(vl_try_, __LINE__).ok()) {          \
+    return std::move(VL_CONCAT_(vl_try_, __LINE__)).error(); \
+  }                                                   \
+  lhs = std::move(VL_CONCAT_(vl_try_, __LINE__)).value()
+
+// Evaluates `expr` (a Parsed<T>) for its fault only.
+#define VL_TRY_STATUS(expr)                           \
+  do {                                                \
+    auto vl_try_status_ = (expr);                     \
+    if (!vl_try_status_.ok()) {                       \
+      return std::move(vl_try_status_).error();       \
+    }                                                 \
+  } while (0)
+
+// Compile-error tokens: `::core::compile_error!{"message"}`, the first seven
+// tokens on the start span, the brace group and the literal on the end span.
+auto render_compile_error(const SpannedError& error) -> TokenStream;
+
+// Thrown when a precondition or internal invariant fails; the C boundary
+// turns it into a compile error, so a fault never aborts the compiler.
+struct InternalError {
+  const char* what;
+  const char* file;
+  int line;
+};
+
+[[noreturn]] void check_failed(const char* what, const char* file, int line);
+
+#define VL_CHECK(cond)                                  \
+  do {                                                  \
+    if (!(cond)) {                                      \
+      ::vl::check_failed(#cond, __FILE__, __LINE__);    \
+    }                                                   \
+  } while (0)
+
+}  // namespace vl

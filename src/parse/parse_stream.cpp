@@ -1,0 +1,362 @@
+#include "parse/parse_stream.h"
+
+#include <algorithm>
+
+namespace vl {
+namespace {
+
+constexpr std::string_view kAnyEditionKeywords[] = {
+    "Self",   "_",     "abstract", "as",      "become", "box",    "break",  "const",
+    "continue", "crate", "do",     "else",    "enum",   "extern", "false",  "final",
+    "fn",     "for",   "if",       "impl",    "in",     "let",    "loop",   "macro",
+    "match",  "mod",   "move",     "mut",     "override", "priv", "pub",    "ref",
+    "return", "self",  "static",   "struct",  "super",  "trait",  "true",   "type",
+    "typeof", "unsafe", "unsized", "use",     "virtual", "where", "while",  "yield",
+};
+
+constexpr std::string_view kEdition2021Only[] = {"async", "await", "dyn", "try"};
+
+auto is_one_of(std::string_view text, auto const& list) -> bool {
+  return std::find(std::begin(list), std::end(list), text) != std::end(list);
+}
+
+}  // namespace
+
+auto is_keyword_any_edition(std::string_view text) -> bool {
+  return is_one_of(text, kAnyEditionKeywords);
+}
+
+auto is_keyword_2021(std::string_view text) -> bool {
+  return is_one_of(text, kAnyEditionKeywords) || is_one_of(text, kEdition2021Only);
+}
+
+auto TokenTest::display() const -> std::string {
+  switch (kind) {
+    case Kind::Keyword:
+    case Kind::Punct:
+      return "`" + std::string(text) + "`";
+    case Kind::Ident:
+      return "identifier";
+    case Kind::Lifetime:
+      return "lifetime";
+    case Kind::Literal:
+      return "literal";
+    case Kind::Group:
+      switch (delim) {
+        case Delim::Paren: return "parentheses";
+        case Delim::Bracket: return "square brackets";
+        case Delim::Brace: return "curly braces";
+        case Delim::None: return "invisible group";
+      }
+  }
+  return "token";
+}
+
+ParseStream::ParseStream(const TokenStream& ts)
+    : ts_(&ts), pos_(0), end_(ts.size()), scope_(Span::call_site()) {}
+
+ParseStream::ParseStream(const TokenStream& ts, uint32_t begin, uint32_t end, Span scope)
+    : ts_(&ts), pos_(begin), end_(end), scope_(scope) {}
+
+auto ParseStream::skip_none(uint32_t i) const -> uint32_t {
+  while (i < end_) {
+    const Token& t = (*ts_)[i];
+    if ((t.kind == TokenKind::Open || t.kind == TokenKind::Close) && t.delim == Delim::None) {
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+auto ParseStream::tree_end(uint32_t i) const -> uint32_t {
+  const Token& t = (*ts_)[i];
+  if (t.kind == TokenKind::Open) {
+    return t.match + 1;
+  }
+  if (t.kind == TokenKind::Punct && t.ch == '\'' && t.spacing == Spacing::Joint && i + 1 < end_ &&
+      (*ts_)[i + 1].kind == TokenKind::Ident) {
+    return i + 2;
+  }
+  return i + 1;
+}
+
+auto ParseStream::index_ahead(size_t n) const -> uint32_t {
+  uint32_t i = skip_none(pos_);
+  for (size_t k = 0; k < n; ++k) {
+    if (i >= end_) {
+      return kNoIndex;
+    }
+    i = skip_none(tree_end(i));
+  }
+  return i < end_ ? i : kNoIndex;
+}
+
+auto ParseStream::token_ahead(size_t n) const -> const Token* {
+  uint32_t i = index_ahead(n);
+  return i == kNoIndex ? nullptr : &(*ts_)[i];
+}
+
+auto ParseStream::peek_any_ident(size_t n) const -> bool {
+  const Token* t = token_ahead(n);
+  return t != nullptr && t->kind == TokenKind::Ident;
+}
+
+auto ParseStream::ident_text_ahead(size_t n) const -> std::string_view {
+  const Token* t = token_ahead(n);
+  return t != nullptr && t->kind == TokenKind::Ident ? ts_->text_of(*t) : std::string_view();
+}
+
+auto ParseStream::peek_none_group() const -> bool {
+  const Token* t = raw();
+  return t != nullptr && t->kind == TokenKind::Open && t->delim == Delim::None;
+}
+
+auto ParseStream::peek_at(const TokenTest& test, size_t n) const -> bool {
+  uint32_t i = index_ahead(n);
+  if (i == kNoIndex) {
+    return false;
+  }
+  const Token& t = (*ts_)[i];
+  switch (test.kind) {
+    case TokenTest::Kind::Keyword:
+      return t.kind == TokenKind::Ident && ts_->text_of(t) == test.text;
+    case TokenTest::Kind::Ident:
+      return t.kind == TokenKind::Ident && !is_keyword_any_edition(ts_->text_of(t));
+    case TokenTest::Kind::Lifetime:
+      return t.kind == TokenKind::Punct && t.ch == '\'' && t.spacing == Spacing::Joint &&
+             i + 1 < end_ && (*ts_)[i + 1].kind == TokenKind::Ident;
+    case TokenTest::Kind::Literal:
+      return t.kind == TokenKind::Literal;
+    case TokenTest::Kind::Group:
+      return t.kind == TokenKind::Open && t.delim == test.delim;
+    case TokenTest::Kind::Punct: {
+      for (size_t k = 0; k < test.text.size(); ++k) {
+        if (i + k >= end_) {
+          return false;
+        }
+        const Token& p = (*ts_)[i + k];
+        if (p.kind != TokenKind::Punct || p.ch != static_cast<unsigned char>(test.text[k])) {
+          return false;
+        }
+        if (k + 1 < test.text.size() && p.spacing != Spacing::Joint) {
+          return false;
+        }
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+auto ParseStream::lookahead() const -> Lookahead { return Lookahead(*this); }
+
+auto ParseStream::span() const -> Span {
+  const Token* t = token_ahead(0);
+  return t != nullptr ? t->span : scope_;
+}
+
+auto ParseStream::error(std::string_view message) const -> SpannedError {
+  uint32_t i = index_ahead(0);
+  if (i == kNoIndex) {
+    return SpannedError::at(scope_, "unexpected end of input, " + std::string(message));
+  }
+  return SpannedError::at((*ts_)[i].span, std::string(message));
+}
+
+auto ParseStream::expected(const TokenTest& test) const -> SpannedError {
+  return error("expected " + test.display());
+}
+
+auto ParseStream::expect(Kw kw) -> Parsed<Span> {
+  if (auto s = eat(kw)) {
+    return *s;
+  }
+  return expected(kw);
+}
+
+auto ParseStream::eat(Kw kw) -> std::optional<Span> {
+  if (!peek(kw)) {
+    return std::nullopt;
+  }
+  uint32_t i = index_ahead(0);
+  pos_ = i + 1;
+  return (*ts_)[i].span;
+}
+
+auto ParseStream::expect_punct(char ch) -> Parsed<Span> {
+  if (auto s = eat_punct(ch)) {
+    return *s;
+  }
+  char op[2] = {ch, 0};
+  return expected(Punct{std::string_view(op, 1)});
+}
+
+auto ParseStream::eat_punct(char ch) -> std::optional<Span> {
+  const Token* t = token_ahead(0);
+  if (t == nullptr || t->kind != TokenKind::Punct || t->ch != static_cast<unsigned char>(ch)) {
+    return std::nullopt;
+  }
+  uint32_t i = index_ahead(0);
+  pos_ = i + 1;
+  return (*ts_)[i].span;
+}
+
+auto ParseStream::eat_punct2(std::string_view op) -> std::optional<std::array<Span, 2>> {
+  if (!peek(Punct{op})) {
+    return std::nullopt;
+  }
+  uint32_t i = index_ahead(0);
+  pos_ = i + 2;
+  return std::array<Span, 2>{(*ts_)[i].span, (*ts_)[i + 1].span};
+}
+
+auto ParseStream::expect_punct2(std::string_view op) -> Parsed<std::array<Span, 2>> {
+  if (auto s = eat_punct2(op)) {
+    return *s;
+  }
+  return expected(Punct{op});
+}
+
+auto ParseStream::eat_punct3(std::string_view op) -> std::optional<std::array<Span, 3>> {
+  if (!peek(Punct{op})) {
+    return std::nullopt;
+  }
+  uint32_t i = index_ahead(0);
+  pos_ = i + 3;
+  return std::array<Span, 3>{(*ts_)[i].span, (*ts_)[i + 1].span, (*ts_)[i + 2].span};
+}
+
+auto ParseStream::expect_punct3(std::string_view op) -> Parsed<std::array<Span, 3>> {
+  if (auto s = eat_punct3(op)) {
+    return *s;
+  }
+  return expected(Punct{op});
+}
+
+auto ParseStream::parse_ident() -> Parsed<Ident> {
+  if (!peek(kIdent)) {
+    return expected(kIdent);
+  }
+  return parse_any_ident();
+}
+
+auto ParseStream::parse_any_ident() -> Parsed<Ident> {
+  uint32_t i = index_ahead(0);
+  if (i == kNoIndex || (*ts_)[i].kind != TokenKind::Ident) {
+    return expected(kIdent);
+  }
+  pos_ = i + 1;
+  return Ident{std::string(ts_->text_of(i)), (*ts_)[i].span};
+}
+
+auto ParseStream::parse_lifetime() -> Parsed<Lifetime> {
+  if (!peek(kLifetime)) {
+    return expected(kLifetime);
+  }
+  uint32_t i = index_ahead(0);
+  pos_ = i + 2;
+  return Lifetime{(*ts_)[i].span, Ident{std::string(ts_->text_of(i + 1)), (*ts_)[i + 1].span}};
+}
+
+auto ParseStream::parse_literal() -> Parsed<std::pair<std::string, Span>> {
+  if (!peek(kLiteral)) {
+    return expected(kLiteral);
+  }
+  uint32_t i = index_ahead(0);
+  pos_ = i + 1;
+  return std::pair<std::string, Span>{std::string(ts_->text_of(i)), (*ts_)[i].span};
+}
+
+auto ParseStream::parse_group(Delim delim) -> Parsed<std::pair<ParseStream, GroupSpans>> {
+  TokenTest test{TokenTest::Kind::Group, {}, delim};
+  if (!peek(test)) {
+    return expected(test);
+  }
+  uint32_t i = index_ahead(0);
+  const Token& open = (*ts_)[i];
+  const Token& close = (*ts_)[open.match];
+  pos_ = open.match + 1;
+  GroupSpans spans{open.span, close.span, open.group_span};
+  return std::pair<ParseStream, GroupSpans>{ParseStream(*ts_, i + 1, open.match, close.span), spans};
+}
+
+auto ParseStream::parse_none_group() -> Parsed<std::pair<ParseStream, GroupSpans>> {
+  if (!peek_none_group()) {
+    return error("expected invisible group");
+  }
+  const Token& open = (*ts_)[pos_];
+  const Token& close = (*ts_)[open.match];
+  uint32_t begin = pos_ + 1;
+  pos_ = open.match + 1;
+  GroupSpans spans{open.span, close.span, open.group_span};
+  return std::pair<ParseStream, GroupSpans>{ParseStream(*ts_, begin, open.match, close.span), spans};
+}
+
+auto ParseStream::skip_tree() -> bool {
+  if (pos_ >= end_) {
+    return false;
+  }
+  pos_ = tree_end(pos_);
+  return true;
+}
+
+auto ParseStream::take_tree(TokenStream& out) -> bool {
+  if (pos_ >= end_) {
+    return false;
+  }
+  uint32_t next = tree_end(pos_);
+  out.append(*ts_, pos_, next);
+  pos_ = next;
+  return true;
+}
+
+void ParseStream::take_rest(TokenStream& out) {
+  if (pos_ < end_) {
+    out.append(*ts_, pos_, end_);
+  }
+  pos_ = end_;
+}
+
+auto ParseStream::expect_end() const -> Status {
+  uint32_t i = index_ahead(0);
+  if (i == kNoIndex) {
+    return ok_status();
+  }
+  return SpannedError::at((*ts_)[i].span, "unexpected token");
+}
+
+auto Lookahead::peek(const TokenTest& test) -> bool {
+  if (in_->peek(test)) {
+    return true;
+  }
+  expected_.push_back(test.display());
+  return false;
+}
+
+auto Lookahead::error() const -> SpannedError {
+  switch (expected_.size()) {
+    case 0:
+      if (in_->index_ahead(0) == kNoIndex) {
+        return SpannedError::at(in_->scope(), "unexpected end of input");
+      }
+      return SpannedError::at(in_->span(), "unexpected token");
+    case 1:
+      return in_->error("expected " + expected_[0]);
+    case 2:
+      return in_->error("expected " + expected_[0] + " or " + expected_[1]);
+    default: {
+      std::string joined;
+      for (size_t i = 0; i < expected_.size(); ++i) {
+        if (i > 0) {
+          joined += ", ";
+        }
+        joined += expected_[i];
+      }
+      return in_->error("expected one of: " + joined);
+    }
+  }
+}
+
+}  // namespace vl

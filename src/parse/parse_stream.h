@@ -1,0 +1,172 @@
+// A parse stream over a range of a token stream, with token tests,
+// lookahead and syn-style fault messages.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "parse/error.h"
+#include "syntax/ident.h"
+#include "tokens/token_stream.h"
+
+namespace vl {
+
+// Token tests, each with the text a fault message shows for it.
+struct Kw {
+  std::string_view text;
+};
+struct Punct {
+  std::string_view op;
+};
+
+struct TokenTest {
+  enum class Kind : uint8_t { Keyword, Punct, Ident, Lifetime, Literal, Group };
+  Kind kind = Kind::Ident;
+  std::string_view text;
+  Delim delim = Delim::Paren;
+
+  constexpr TokenTest(Kind k, std::string_view t = {}, Delim d = Delim::Paren)
+      : kind(k), text(t), delim(d) {}
+  constexpr TokenTest(Kw k) : kind(Kind::Keyword), text(k.text) {}        // NOLINT
+  constexpr TokenTest(Punct p) : kind(Kind::Punct), text(p.op) {}         // NOLINT
+
+  // "`struct`", "`::`", "identifier", "lifetime", "literal", "parentheses", ...
+  auto display() const -> std::string;
+};
+
+// An identifier that is not a keyword in any edition.
+inline constexpr TokenTest kIdent{TokenTest::Kind::Ident};
+inline constexpr TokenTest kLifetime{TokenTest::Kind::Lifetime};
+inline constexpr TokenTest kLiteral{TokenTest::Kind::Literal};
+inline constexpr TokenTest kParen{TokenTest::Kind::Group, {}, Delim::Paren};
+inline constexpr TokenTest kBracket{TokenTest::Kind::Group, {}, Delim::Bracket};
+inline constexpr TokenTest kBrace{TokenTest::Kind::Group, {}, Delim::Brace};
+
+// Keywords that no edition accepts as an identifier, and `_`.
+auto is_keyword_any_edition(std::string_view text) -> bool;
+// The strict and reserved keywords of the 2021 edition, and `_`.
+auto is_keyword_2021(std::string_view text) -> bool;
+
+class Lookahead;
+
+class ParseStream {
+ public:
+  // The whole stream; faults at its end point at the call site.
+  explicit ParseStream(const TokenStream& ts);
+  ParseStream(const TokenStream& ts, uint32_t begin, uint32_t end, Span scope);
+
+  auto stream() const -> const TokenStream& { return *ts_; }
+  auto pos() const -> uint32_t { return pos_; }
+  auto end() const -> uint32_t { return end_; }
+  auto scope() const -> Span { return scope_; }
+
+  // A copy to parse ahead with; commit with advance_to.
+  auto fork() const -> ParseStream { return *this; }
+  void advance_to(const ParseStream& fork) { pos_ = fork.pos_; }
+
+  // No tokens left, looking through the delimiters of none-delimited groups.
+  auto is_empty() const -> bool { return index_ahead(0) == kNoIndex; }
+
+  // Index of the n-th token tree ahead, looking through the delimiters of
+  // none-delimited groups; kNoIndex past the end. A lifetime is one tree.
+  auto index_ahead(size_t n = 0) const -> uint32_t;
+  // The token at index_ahead(n), or nullptr.
+  auto token_ahead(size_t n = 0) const -> const Token*;
+  // The record at the raw position, without looking through groups.
+  auto raw() const -> const Token* { return pos_ < end_ ? &(*ts_)[pos_] : nullptr; }
+
+  auto peek(const TokenTest& test) const -> bool { return peek_at(test, 0); }
+  auto peek2(const TokenTest& test) const -> bool { return peek_at(test, 1); }
+  auto peek3(const TokenTest& test) const -> bool { return peek_at(test, 2); }
+  auto peek_at(const TokenTest& test, size_t n) const -> bool;
+  // Any identifier token, keywords and raw identifiers included.
+  auto peek_any_ident(size_t n = 0) const -> bool;
+  // The text of the identifier n trees ahead, or empty.
+  auto ident_text_ahead(size_t n = 0) const -> std::string_view;
+  // A none-delimited group at the raw position.
+  auto peek_none_group() const -> bool;
+
+  auto lookahead() const -> Lookahead;
+
+  // Span of the next token (a group's opening delimiter), or the scope
+  // span at the end.
+  auto span() const -> Span;
+
+  // Consumers. Each returns the spans of what it took.
+  auto expect(Kw kw) -> Parsed<Span>;
+  auto eat(Kw kw) -> std::optional<Span>;
+  auto expect_punct(char ch) -> Parsed<Span>;
+  auto eat_punct(char ch) -> std::optional<Span>;
+  auto expect_punct2(std::string_view op) -> Parsed<std::array<Span, 2>>;
+  auto eat_punct2(std::string_view op) -> std::optional<std::array<Span, 2>>;
+  auto expect_punct3(std::string_view op) -> Parsed<std::array<Span, 3>>;
+  auto eat_punct3(std::string_view op) -> std::optional<std::array<Span, 3>>;
+  // A non-keyword identifier.
+  auto parse_ident() -> Parsed<Ident>;
+  // Any identifier, keywords included (after a `.`, in paths' keyword slots).
+  auto parse_any_ident() -> Parsed<Ident>;
+  auto parse_lifetime() -> Parsed<Lifetime>;
+  // A literal token: its text and span.
+  auto parse_literal() -> Parsed<std::pair<std::string, Span>>;
+  // A delimited group: the stream over its contents and its spans.
+  auto parse_group(Delim delim) -> Parsed<std::pair<ParseStream, GroupSpans>>;
+  // A none-delimited group at the raw position.
+  auto parse_none_group() -> Parsed<std::pair<ParseStream, GroupSpans>>;
+  // Takes the next token tree whatever it is; false at the end.
+  auto skip_tree() -> bool;
+  // Copies the next token tree into `out`; false at the end.
+  auto take_tree(TokenStream& out) -> bool;
+  // Copies every remaining token into `out`.
+  void take_rest(TokenStream& out);
+
+  // "unexpected token" at the first remaining token, if any.
+  auto expect_end() const -> Status;
+
+  // Faults located at the next token, or at the scope span (with
+  // "unexpected end of input, " prefixed) when nothing is left.
+  auto error(std::string_view message) const -> SpannedError;
+  auto expected(const TokenTest& test) const -> SpannedError;
+
+ private:
+  auto skip_none(uint32_t i) const -> uint32_t;
+  auto tree_end(uint32_t i) const -> uint32_t;
+
+  const TokenStream* ts_;
+  uint32_t pos_;
+  uint32_t end_;
+  Span scope_;
+};
+
+// Collects the tests that failed, to build "expected X", "expected X or Y"
+// or "expected one of: X, Y, Z".
+class Lookahead {
+ public:
+  explicit Lookahead(const ParseStream& in) : in_(&in) {}
+  auto peek(const TokenTest& test) -> bool;
+  auto error() const -> SpannedError;
+
+ private:
+  const ParseStream* in_;
+  std::vector<std::string> expected_;
+};
+
+// Runs `parse` over the whole of `ts`; a leftover token is "unexpected token".
+template <class F>
+auto parse_all(const TokenStream& ts, F&& parse) -> decltype(parse(std::declval<ParseStream&>())) {
+  ParseStream in(ts);
+  auto result = parse(in);
+  if (!result.ok()) {
+    return result;
+  }
+  Status end = in.expect_end();
+  if (!end.ok()) {
+    return std::move(end).error();
+  }
+  return result;
+}
+
+}  // namespace vl

@@ -1,0 +1,246 @@
+#include "tokens/token_stream.h"
+
+namespace vl {
+
+auto TokenStream::add_text(std::string_view s) -> uint32_t {
+  auto begin = static_cast<uint32_t>(text_.size());
+  text_.append(s);
+  return begin;
+}
+
+void TokenStream::ident(std::string_view text, Span span) {
+  Token t;
+  t.kind = TokenKind::Ident;
+  t.span = span;
+  t.text_begin = add_text(text);
+  t.text_len = static_cast<uint32_t>(text.size());
+  tokens_.push_back(t);
+}
+
+void TokenStream::punct(char ch, Spacing spacing, Span span) {
+  Token t;
+  t.kind = TokenKind::Punct;
+  t.ch = static_cast<unsigned char>(ch);
+  t.spacing = spacing;
+  t.span = span;
+  tokens_.push_back(t);
+}
+
+void TokenStream::punct_run(std::string_view op, const Span* spans) {
+  for (size_t i = 0; i < op.size(); ++i) {
+    punct(op[i], i + 1 < op.size() ? Spacing::Joint : Spacing::Alone, spans[i]);
+  }
+}
+
+void TokenStream::punct_run(std::string_view op, Span span) {
+  for (size_t i = 0; i < op.size(); ++i) {
+    punct(op[i], i + 1 < op.size() ? Spacing::Joint : Spacing::Alone, span);
+  }
+}
+
+void TokenStream::lifetime(std::string_view name, Span apostrophe, Span ident_span) {
+  punct('\'', Spacing::Joint, apostrophe);
+  ident(name, ident_span);
+}
+
+void TokenStream::literal(std::string_view text, Span span) {
+  Token t;
+  t.kind = TokenKind::Literal;
+  t.span = span;
+  t.text_begin = add_text(text);
+  t.text_len = static_cast<uint32_t>(text.size());
+  tokens_.push_back(t);
+}
+
+void TokenStream::string_value(std::string_view value, Span span) {
+  Token t;
+  t.kind = TokenKind::StrValue;
+  t.span = span;
+  t.text_begin = add_text(value);
+  t.text_len = static_cast<uint32_t>(value.size());
+  tokens_.push_back(t);
+}
+
+void TokenStream::open(Delim delim, const GroupSpans& spans) {
+  Token t;
+  t.kind = TokenKind::Open;
+  t.delim = delim;
+  t.span = spans.open;
+  t.group_span = spans.whole;
+  open_stack_.push_back(OpenGroup{size(), spans.close});
+  tokens_.push_back(t);
+}
+
+void TokenStream::close() { close(open_stack_.back().close); }
+
+void TokenStream::close(Span close_span) {
+  uint32_t open_index = open_stack_.back().index;
+  open_stack_.pop_back();
+  Token& o = tokens_[open_index];
+  Token t;
+  t.kind = TokenKind::Close;
+  t.span = close_span;
+  t.delim = o.delim;
+  t.group_span = o.group_span;
+  t.match = open_index;
+  o.match = size();
+  tokens_.push_back(t);
+}
+
+void TokenStream::group(Delim delim, const GroupSpans& spans, const TokenStream& inner) {
+  open(delim, spans);
+  append(inner);
+  close();
+}
+
+void TokenStream::append(const TokenStream& other, uint32_t begin, uint32_t end) {
+  int64_t shift = static_cast<int64_t>(size()) - static_cast<int64_t>(begin);
+  for (uint32_t i = begin; i < end; ++i) {
+    Token t = other.tokens_[i];
+    if (t.kind == TokenKind::Ident || t.kind == TokenKind::Literal ||
+        t.kind == TokenKind::StrValue) {
+      t.text_begin = add_text(other.text_of(other.tokens_[i]));
+    }
+    if (t.match != kNoIndex) {
+      t.match = static_cast<uint32_t>(static_cast<int64_t>(t.match) + shift);
+    }
+    tokens_.push_back(t);
+  }
+}
+
+void TokenStream::push_raw(const Token& raw, std::string_view text) {
+  Token t = raw;
+  t.match = kNoIndex;
+  if (t.kind == TokenKind::Ident || t.kind == TokenKind::Literal ||
+      t.kind == TokenKind::StrValue) {
+    t.text_begin = add_text(text);
+    t.text_len = static_cast<uint32_t>(text.size());
+  } else {
+    t.text_begin = 0;
+    t.text_len = 0;
+  }
+  tokens_.push_back(t);
+}
+
+auto TokenStream::link_groups() -> bool {
+  std::vector<uint32_t> stack;
+  for (uint32_t i = 0; i < size(); ++i) {
+    Token& t = tokens_[i];
+    if (t.kind == TokenKind::Open) {
+      stack.push_back(i);
+    } else if (t.kind == TokenKind::Close) {
+      if (stack.empty() || tokens_[stack.back()].delim != t.delim) {
+        return false;
+      }
+      uint32_t o = stack.back();
+      stack.pop_back();
+      tokens_[o].match = i;
+      t.match = o;
+      t.group_span = tokens_[o].group_span;
+    } else {
+      t.match = kNoIndex;
+    }
+  }
+  return stack.empty();
+}
+
+auto TokenStream::first_span() const -> Span {
+  return tokens_.empty() ? Span::call_site() : tokens_.front().span;
+}
+
+auto TokenStream::last_span() const -> Span {
+  if (tokens_.empty()) {
+    return Span::call_site();
+  }
+  return tokens_.back().span;
+}
+
+auto operator==(const TokenStream& a, const TokenStream& b) -> bool {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (uint32_t i = 0; i < a.size(); ++i) {
+    const Token& x = a.tokens_[i];
+    const Token& y = b.tokens_[i];
+    if (x.kind != y.kind || x.span != y.span) {
+      return false;
+    }
+    switch (x.kind) {
+      case TokenKind::Punct:
+        if (x.ch != y.ch || x.spacing != y.spacing) {
+          return false;
+        }
+        break;
+      case TokenKind::Open:
+      case TokenKind::Close:
+        if (x.delim != y.delim || x.group_span != y.group_span) {
+          return false;
+        }
+        break;
+      default:
+        if (a.text_of(x) != b.text_of(y)) {
+          return false;
+        }
+    }
+  }
+  return true;
+}
+
+auto escape_string(std::string_view value) -> std::string {
+  std::string out;
+  out.reserve(value.size() + 2);
+  for (char c : value) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\0': out += "\\0"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+auto to_text(const TokenStream& ts) -> std::string {
+  std::string out;
+  bool attach = true;  // no space before the next token
+  for (uint32_t i = 0; i < ts.size(); ++i) {
+    const Token& t = ts[i];
+    if (t.kind == TokenKind::Open && t.delim == Delim::None) {
+      continue;
+    }
+    if (t.kind == TokenKind::Close && t.delim == Delim::None) {
+      continue;
+    }
+    if (!attach) {
+      out += ' ';
+    }
+    attach = false;
+    switch (t.kind) {
+      case TokenKind::Ident:
+      case TokenKind::Literal:
+        out += ts.text_of(t);
+        break;
+      case TokenKind::StrValue:
+        out += '"';
+        out += escape_string(ts.text_of(t));
+        out += '"';
+        break;
+      case TokenKind::Punct:
+        out += static_cast<char>(t.ch);
+        attach = t.spacing == Spacing::Joint;
+        break;
+      case TokenKind::Open:
+        out += "([{"[static_cast<int>(t.delim)];
+        break;
+      case TokenKind::Close:
+        out += ")]}"[static_cast<int>(t.delim)];
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace vl

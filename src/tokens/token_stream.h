@@ -1,0 +1,92 @@
+// An owning flat sequence of token records with a text arena.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tokens/token.h"
+
+namespace vl {
+
+// Group delimiter spans as parsed: the opening and closing delimiter and the
+// whole group.
+struct GroupSpans {
+  Span open;
+  Span close;
+  Span whole;
+  friend auto operator==(const GroupSpans&, const GroupSpans&) -> bool = default;
+
+  static auto at(Span s) -> GroupSpans { return GroupSpans{s, s, s}; }
+};
+
+class TokenStream {
+ public:
+  TokenStream() = default;
+
+  auto size() const -> uint32_t { return static_cast<uint32_t>(tokens_.size()); }
+  auto empty() const -> bool { return tokens_.empty(); }
+  auto operator[](uint32_t i) const -> const Token& { return tokens_[i]; }
+  auto tokens() const -> const std::vector<Token>& { return tokens_; }
+  auto text() const -> const std::string& { return text_; }
+  auto text_of(const Token& t) const -> std::string_view {
+    return std::string_view(text_).substr(t.text_begin, t.text_len);
+  }
+  auto text_of(uint32_t i) const -> std::string_view { return text_of(tokens_[i]); }
+
+  void reserve(size_t tokens, size_t text) {
+    tokens_.reserve(tokens);
+    text_.reserve(text);
+  }
+
+  void ident(std::string_view text, Span span);
+  void punct(char ch, Spacing spacing, Span span);
+  // A run of joined punctuation, e.g. "::" with one span per character.
+  void punct_run(std::string_view op, const Span* spans);
+  void punct_run(std::string_view op, Span span);
+  // A lifetime: `'` joined to the identifier `name` (without apostrophe).
+  void lifetime(std::string_view name, Span apostrophe, Span ident);
+  void literal(std::string_view text, Span span);
+  // A new string literal holding `value`; escaping happens on output.
+  void string_value(std::string_view value, Span span);
+  // Opens a group; close it with close(). Groups nest. The closing record
+  // takes `spans.close`.
+  void open(Delim delim, const GroupSpans& spans);
+  void close();
+  void close(Span close_span);
+  void group(Delim delim, const GroupSpans& spans, const TokenStream& inner);
+  // Appends a copy of tokens [begin, end) of `other` (balanced range).
+  void append(const TokenStream& other, uint32_t begin, uint32_t end);
+  void append(const TokenStream& other) { append(other, 0, other.size()); }
+  // Appends a raw record, copying its text from `other`; used when loading.
+  void push_raw(const Token& t, std::string_view text);
+  // Fixes `match` on every record; returns false when groups are unbalanced.
+  auto link_groups() -> bool;
+
+  // Spans of the first and last token, call site when empty.
+  auto first_span() const -> Span;
+  auto last_span() const -> Span;
+
+  friend auto operator==(const TokenStream& a, const TokenStream& b) -> bool;
+
+ private:
+  auto add_text(std::string_view s) -> uint32_t;
+
+  std::vector<Token> tokens_;
+  std::string text_;
+  struct OpenGroup {
+    uint32_t index;
+    Span close;
+  };
+  std::vector<OpenGroup> open_stack_;
+};
+
+// Renders tokens as Rust text: tokens separated by single spaces, except that
+// joined punctuation and a lifetime's apostrophe stay attached.
+auto to_text(const TokenStream& ts) -> std::string;
+
+// Escapes a string value as the body of a Rust string literal.
+auto escape_string(std::string_view value) -> std::string;
+
+}  // namespace vl
