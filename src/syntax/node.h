@@ -87,6 +87,7 @@ struct Punctuated {
 // For nodes without fields of their own.
 #define VL_LEAF_NODE(Name)                                                    \
   static constexpr std::string_view kName = #Name;                            \
+  static constexpr std::string_view kFieldNames = "";                         \
   auto node_fields() { return std::tuple<>(); }                                 \
   auto node_fields() const { return std::tuple<>(); }                           \
   friend auto operator==(const Name&, const Name&) -> bool = default;

@@ -283,11 +283,26 @@ auto parse_type_ambig(ParseStream& in, bool allow_plus) -> Parsed<Type> {
   Lookahead look = in.lookahead();
   if (look.peek(Kw{"for"})) {
     VL_TRY(lifetimes, parse_bound_lifetimes(in));
+    // After a binder: a bare function or a path that starts a trait bound.
+    static constexpr TokenTest kAfterBinder[] = {
+        kIdent,         Kw{"fn"},   Kw{"unsafe"}, Kw{"extern"},  Kw{"super"},
+        Kw{"self"},     Kw{"Self"}, Kw{"crate"},  Punct{"::"},
+    };
     look = in.lookahead();
-    if (!(look.peek(kIdent) || look.peek(Kw{"fn"}) || look.peek(Kw{"unsafe"}) ||
-          look.peek(Kw{"extern"}) || look.peek(Kw{"super"}) || look.peek(Kw{"self"}) ||
-          look.peek(Kw{"Self"}) || look.peek(Kw{"crate"}) || look.peek(Punct{"::"})) ||
-        peek_dyn_keyword(in)) {
+    bool found = false;
+    if (peek_dyn_keyword(in)) {
+      for (const TokenTest& t : kAfterBinder) {
+        look.expected(t);
+      }
+    } else {
+      for (const TokenTest& t : kAfterBinder) {
+        if (look.peek(t)) {
+          found = true;
+          break;
+        }
+      }
+    }
+    if (!found) {
       return look.error();
     }
   }
