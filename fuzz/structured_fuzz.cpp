@@ -378,7 +378,8 @@ class Gen {
       return;
     }
     emit("where");
-    for (size_t n = pick(3), i = 0; i < n; ++i) {
+    size_t n = pick(3);
+    for (size_t i = 0; i < n; ++i) {
       if (i > 0) {
         emit(",");
       }
@@ -400,12 +401,12 @@ class Gen {
           emit(">");
           emit("&");
           emit("'x");
-          type(1);
+          type_no_bounds(1);
           emit(":");
           bounds(1);
       }
     }
-    if (chance()) {
+    if (n > 0 && chance()) {
       emit(",");
     }
   }
@@ -752,8 +753,13 @@ class Gen {
       case 8:
         emit("(");
         expr(depth + 1);
-        emit(chance() ? "as" : ",");
-        chance() ? emit("u8") : expr(depth + 1);
+        if (chance()) {
+          emit("as");
+          emit("u8");
+        } else {
+          emit(",");
+          expr(depth + 1);
+        }
         emit(")");
         break;
       case 9:
