@@ -1,6 +1,5 @@
 #include "lib/rewrite.h"
 
-#include "syntax/walk.h"
 
 namespace vl {
 
@@ -41,6 +40,15 @@ auto find_bare_param(const TypePath& path, const ParamMap& param_map) -> const s
     it = param_map.find(ident.is_raw() ? std::string(ident.unraw()) : "r#" + ident.text);
   }
   return it == param_map.end() ? nullptr : &it->second;
+}
+
+auto BinderScope::is_bound(const Lifetime& lt) const -> bool {
+  for (const std::string& name : bound_) {
+    if (name == lt.ident.text) {
+      return true;
+    }
+  }
+  return false;
 }
 
 auto custom_lt(std::string_view text) -> Lifetime {

@@ -1,12 +1,11 @@
 #include "visitor/type_visitor.h"
 
-#include "lib/rewrite.h"
 #include "syntax/walk.h"
 
 namespace vl {
 
 void TypeVisitor::visit(const Lifetime& lt) {
-  if (lt.ident.text != "static") {
+  if (lt.ident.text != "static" && !scope_.is_bound(lt)) {
     found_borrow_ = true;
   }
 }
