@@ -7,9 +7,12 @@
 #include "lib/field_conversion.h"
 #include "parse/parse_stream.h"
 #include "support/lex.h"
+#include "support/words.h"
 
 namespace vl {
 namespace {
+
+using test::words;
 
 const Span kCounterpartSpan = Span::from_id(4000);
 
@@ -21,7 +24,7 @@ auto param_map(bool t_borrowing) -> ParamMap {
 
 // A positional field from `#[attrs] type`.
 auto field(std::string_view text) -> Field {
-  TokenStream ts = test::lex_ok(text);
+  TokenStream ts = test::lex_ok(text).tokens;
   ParseStream in(ts);
   Field f;
   Parsed<std::vector<Attribute>> attrs = parse_outer_attributes(in);
@@ -37,36 +40,7 @@ auto field(std::string_view text) -> Field {
   return f;
 }
 
-// Token texts separated by single spaces, a lifetime as one word.
-auto words(const TokenStream& ts) -> std::string {
-  std::string out;
-  for (uint32_t i = 0; i < ts.size(); ++i) {
-    const Token& t = ts[i];
-    std::string word;
-    if (t.kind == TokenKind::Punct) {
-      word = static_cast<char>(t.ch);
-      if (t.ch == '\'' && i + 1 < ts.size() && ts[i + 1].kind == TokenKind::Ident) {
-        word += ts.text_of(++i);
-      }
-    } else if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
-      static constexpr std::string_view kOpen[] = {"(", "[", "{", ""};
-      static constexpr std::string_view kClose[] = {")", "]", "}", ""};
-      word = t.kind == TokenKind::Open ? kOpen[static_cast<int>(t.delim)] : kClose[static_cast<int>(t.delim)];
-    } else {
-      word = ts.text_of(t);
-    }
-    if (word.empty()) {
-      continue;
-    }
-    if (!out.empty()) {
-      out += ' ';
-    }
-    out += word;
-  }
-  return out;
-}
-
-auto words(std::string_view text) -> std::string { return words(test::lex_ok(text)); }
+auto words(std::string_view text) -> std::string { return words(test::lex_ok(text).tokens); }
 
 auto words(const WherePredicate& pred) -> std::string {
   TokenStream ts;
@@ -189,7 +163,8 @@ TEST(ConvertField, TraitCallTokensAndSpans) {
       continue;
     }
     std::string_view text = ts.text_of(i);
-    bool is_template = text == "vorlin" || text == "VorLin" || text == "vor_lin" ||
+    bool is_lifetime = i > 0 && ts[i - 1].kind == TokenKind::Punct && ts[i - 1].ch == '\'';
+    bool is_template = is_lifetime || text == "vorlin" || text == "VorLin" || text == "vor_lin" ||
                        (text == "as" && ts.text_of(i + 1) == "vorlin");
     if (text == "TVLParamC") {
       EXPECT_EQ(ts[i].span, kCounterpartSpan);

@@ -7,11 +7,14 @@
 #include "lib/rewrite.h"
 #include "parse/parse_stream.h"
 #include "support/lex.h"
+#include "support/words.h"
 #include "syntax/walk.h"
 #include "visitor/type_visitor.h"
 
 namespace vl {
 namespace {
+
+using test::words;
 
 const Span kCounterpartSpan = Span::from_id(4000);
 
@@ -24,48 +27,10 @@ auto borrowing_t() -> ParamMap {
 auto plain_t() -> ParamMap { return ParamMap{{"T", std::nullopt}, {"U", std::nullopt}}; }
 
 auto parse_ty(std::string_view text) -> Type {
-  TokenStream ts = test::lex_ok(text);
+  TokenStream ts = test::lex_ok(text).tokens;
   Parsed<Type> ty = parse_all(ts, [](ParseStream& in) { return parse_type(in); });
   EXPECT_TRUE(ty.ok()) << text << ": " << (ty.ok() ? "" : ty.error().message);
   return ty.ok() ? std::move(ty).value() : Type();
-}
-
-// Token texts separated by single spaces, whatever their spacing; a lifetime
-// stays one word. Printed and lexed text compare equal when their tokens do.
-auto words(const TokenStream& ts) -> std::string {
-  std::string out;
-  for (uint32_t i = 0; i < ts.size(); ++i) {
-    const Token& t = ts[i];
-    std::string word;
-    switch (t.kind) {
-      case TokenKind::Ident:
-      case TokenKind::Literal:
-      case TokenKind::StrValue:
-        word = ts.text_of(t);
-        break;
-      case TokenKind::Punct:
-        word = static_cast<char>(t.ch);
-        if (t.ch == '\'' && i + 1 < ts.size() && ts[i + 1].kind == TokenKind::Ident) {
-          word += ts.text_of(++i);
-        }
-        break;
-      case TokenKind::Open:
-      case TokenKind::Close: {
-        static constexpr std::string_view kOpen[] = {"(", "[", "{", ""};
-        static constexpr std::string_view kClose[] = {")", "]", "}", ""};
-        word = t.kind == TokenKind::Open ? kOpen[static_cast<int>(t.delim)] : kClose[static_cast<int>(t.delim)];
-        break;
-      }
-    }
-    if (word.empty()) {
-      continue;
-    }
-    if (!out.empty()) {
-      out += ' ';
-    }
-    out += word;
-  }
-  return out;
 }
 
 auto words(const Type& ty) -> std::string {
@@ -74,7 +39,7 @@ auto words(const Type& ty) -> std::string {
   return words(ts);
 }
 
-auto words(std::string_view text) -> std::string { return words(test::lex_ok(text)); }
+auto words(std::string_view text) -> std::string { return words(test::lex_ok(text).tokens); }
 
 auto rewrite_outer(std::string_view text) -> std::string {
   return words(replace_lifetime(parse_ty(text), custom_lt("'vl")));
@@ -204,7 +169,8 @@ TEST(Rewrite, LifetimesTakeTheCallSiteAndCounterpartsTheirParameterSpan) {
   walk(orig, ty);
   ASSERT_EQ(orig.bare.size(), 3u);  // T, U, T
   Collect inner;
-  walk(inner, replace_lifetime_and_type(ty, custom_lt("'vl_inner"), borrowing_t()));
+  const Type rewritten = replace_lifetime_and_type(ty, custom_lt("'vl_inner"), borrowing_t());
+  walk(inner, rewritten);
   ASSERT_EQ(inner.bare.size(), 3u);
   EXPECT_EQ(inner.bare[0].text, "TVLParamC");
   EXPECT_EQ(inner.bare[0].span, kCounterpartSpan);
