@@ -3,13 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "lib/attrs.h"
 #include "lib/rewrite.h"
 #include "quote/token_builder.h"
 #include "visitor/type_visitor.h"
 
 namespace vl {
-
-auto has_attr(const std::vector<Attribute>& attrs, std::string_view name) -> bool;
 
 namespace {
 
