@@ -12,20 +12,17 @@ namespace vl {
 
 namespace {
 
-// A path of plain identifiers on the call-site span, e.g. `vorlin::VorLin`.
-auto fixed_path(std::initializer_list<std::string_view> names) -> Path {
+// `vorlin::VorLin` on the call-site span.
+auto vorlin_trait_path() -> Path {
   Path path;
-  for (std::string_view name : names) {
-    if (!path.segments.empty()) {
-      path.segments.push_punct(Colon2{Span::call_site(), Span::call_site()});
-    }
-    path.segments.push(PathSegment{make_ident(name, Span::call_site()), PathArguments{}});
-  }
+  path.segments.push(PathSegment{make_ident("vorlin", Span::call_site()), PathArguments{}});
+  path.segments.push_punct(Colon2{Span::call_site(), Span::call_site()});
+  path.segments.push(PathSegment{make_ident("VorLin", Span::call_site()), PathArguments{}});
   return path;
 }
 
 // `#out_ty: vorlin::VorLin<'vl, #source_ty>`
-auto trait_predicate(Type out_ty, Type source_ty) -> WherePredicate {
+auto field_predicate(Type out_ty, Type source_ty) -> WherePredicate {
   AngleBracketedGenericArguments args;
   args.lt_token = Span::call_site();
   args.args.push(GenericArgument{custom_lt("'vl")});
@@ -34,7 +31,7 @@ auto trait_predicate(Type out_ty, Type source_ty) -> WherePredicate {
   args.gt_token = Span::call_site();
 
   TraitBound bound;
-  bound.path = fixed_path({"vorlin", "VorLin"});
+  bound.path = vorlin_trait_path();
   bound.path.segments.values.back().arguments.kind = std::move(args);
 
   PredicateType pred;
@@ -65,7 +62,7 @@ auto convert_field(const Field& field, size_t position, const ParamMap& param_ma
   auto [found_param, found_borrow] = check_type_for_parameters(field.ty, param_map);
 
   if (found_param) {
-    where_predicates.push_back(trait_predicate(out_ty, found_borrow ? in_ty : out_ty));
+    where_predicates.push_back(field_predicate(out_ty, found_borrow ? in_ty : out_ty));
   }
   if (found_param || found_borrow) {
     b.punct("<").append(out_ty).ident("as").ident("vorlin").punct("::").ident("VorLin");

@@ -5,19 +5,16 @@ namespace vl {
 
 namespace {
 
-auto is_ident_start(char c) -> bool {
-  return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
-
-auto is_ident_continue(char c) -> bool { return is_ident_start(c) || (c >= '0' && c <= '9'); }
-
+// An apostrophe followed by an ASCII or non-ASCII identifier.
 auto is_lifetime_text(std::string_view text) -> bool {
-  if (text.size() < 2 || text[0] != '\'' || !is_ident_start(text[1])) {
+  auto starts = [](char c) {
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+  };
+  if (text.size() < 2 || text[0] != '\'' || !starts(text[1])) {
     return false;
   }
   for (char c : text.substr(2)) {
-    if (!is_ident_continue(c)) {
+    if (!starts(c) && !(c >= '0' && c <= '9')) {
       return false;
     }
   }
