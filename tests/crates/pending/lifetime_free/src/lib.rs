@@ -96,11 +96,12 @@ pub struct Tagged<#[vorlin(clone)] T> {
 pub struct Unlisted<T>(pub T);
 
 #[derive(VorLin, Clone, Copy, Debug, PartialEq)]
-pub(crate) struct r#Raw {
-    pub(crate) r#type: u8,
+pub struct r#Raw {
+    pub r#type: u8,
 }
 
 /// Converts through the derived impl and checks the result equals the source.
+#[cfg(test)]
 fn round_trip<T>(value: T)
 where
     T: Debug + PartialEq + for<'vl> VorLin<'vl, T>,
