@@ -4,6 +4,7 @@
 
 use std::fmt::Debug;
 
+#[cfg(test)]
 use vorlin::VorLin;
 use vorlin_derive::VorLin;
 
