@@ -78,6 +78,14 @@
 //! implementation; a field of such a type can be marked `#[vorlin(clone)]`
 //! when it is `Clone`.
 //!
+//! # Why there is no blanket implementation
+//!
+//! An implementation `impl<T: Copy> VorLin<'vl, T> for T` would overlap with
+//! every impl the derive writes for a user's type (`VorLin<'vl, Name> for
+//! Name`) and with `&'vl T` from `&'a T`. Each standard type therefore has its
+//! own implementation, and the impls for one target type differ in their
+//! source type, so they never overlap.
+//!
 //! # Features
 //!
 //! `alloc` (on by default) adds the implementations for the types of the
