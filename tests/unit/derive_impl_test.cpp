@@ -55,7 +55,7 @@ TEST(DeriveImpl, LifetimeFreeImpls) {
        "impl<'vl, T> vorlin::VorLin<'vl, S<T>> for S<T> where T: Copy + 'static { fn "
        "vor_lin(this: &'vl Self) -> Self { *this } }"},
       {"struct Q<T: std::fmt::Debug + Iterator<Item = u8>>(T);",
-       "impl<'vl, T: std::fmt::Debug + Iterator<Item = u8>> vorlin::VorLin<'vl, Q<T>> for Q<T> "
+       "impl<'vl, T: std::fmt::Debug + Iterator<Item = u8> > vorlin::VorLin<'vl, Q<T>> for Q<T> "
        "where T: Copy + 'static { fn vor_lin(this: &'vl Self) -> Self { *this } }"},
   };
   for (const ImplCase& c : kCases) {
@@ -92,7 +92,7 @@ TEST(DeriveImpl, BorrowedImpls) {
        "__binding_1, ref __binding_2, ref __binding_3,) => { M(<X as vorlin::VorLin<'vl, "
        "XVLParamC>>::vor_lin(__binding_0), <Y as vorlin::VorLin<'vl, Y>>::vor_lin(__binding_1), <Z "
        "as vorlin::VorLin<'vl, ZVLParamC>>::vor_lin(__binding_2), <&'vl str as "
-       "vorlin::VorLin<'vl, &'vl_inner str>>::vor_lin(__binding_3),) } } } } }"},
+       "vorlin::VorLin<'vl, &'vl_inner str>>::vor_lin(__binding_3),) } } } }"},
       {"struct P<'a>(&'a str, u8);",
        "impl<'vl, 'vl_inner, > vorlin::VorLin<'vl, P<'vl_inner, >> for P<'vl, > where { fn "
        "vor_lin(this: &'vl P<'vl_inner, >) -> Self { match *this { P(ref __binding_0, ref "

@@ -16,11 +16,18 @@
 namespace vl::test {
 
 // Rust text written with the generated code's spacing: `::`, `->`, `=>`
-// and `>>` joined, every other punctuation alone, lifetimes attached.
+// and `>>` joined, every other punctuation alone, lifetimes attached, raw
+// identifiers whole. `> >` stays two lone tokens.
 inline auto expected_text(std::string_view rust) -> std::string {
   TokenStream ts;
   TokenBuilder(ts).rust(rust);
-  return to_text(ts);
+  std::string text = to_text(ts);
+  for (size_t at = text.find("r # "); at != std::string::npos; at = text.find("r # ", at + 1)) {
+    if (at == 0 || text[at - 1] == ' ') {
+      text.replace(at, 4, "r#");
+    }
+  }
+  return text;
 }
 
 inline auto lex_tokens(std::string_view text) -> TokenStream { return lex_ok(text).tokens; }
@@ -32,7 +39,7 @@ inline auto parse_item(const TokenStream& tokens) -> DeriveInput {
 }
 
 // The span of the `n`-th token (from 0) of `tokens` whose text is `text`;
-// a lifetime's text is its identifier's, an open group's is "(", "[", "{".
+// a lifetime's text is its identifier's, a group's is its delimiter.
 inline auto span_of(const TokenStream& tokens, std::string_view text, int n = 0) -> Span {
   for (uint32_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
@@ -41,6 +48,8 @@ inline auto span_of(const TokenStream& tokens, std::string_view text, int n = 0)
       own = std::string(1, static_cast<char>(t.ch));
     } else if (t.kind == TokenKind::Open) {
       own = std::string(1, "([{ "[static_cast<int>(t.delim)]);
+    } else if (t.kind == TokenKind::Close) {
+      own = std::string(1, ")]} "[static_cast<int>(t.delim)]);
     } else {
       own = std::string(tokens.text_of(t));
     }
