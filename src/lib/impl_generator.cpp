@@ -11,6 +11,7 @@
 #include "quote/token_builder.h"
 #include "structure/variants.h"
 #include "syntax/syntax.h"
+#include "syntax/walk.h"
 
 namespace vl {
 namespace {
@@ -68,6 +69,18 @@ void write_type_params(const std::vector<TypeParam>& params, TokenBuilder& b) {
 void write_names(const std::vector<Ident>& names, TokenBuilder& b) {
   b.separated(names, ",", [](TokenBuilder& e, const Ident& n) { e.append(n); });
 }
+
+// Puts `'vl` in place of the item's lifetime parameter wherever a bound of
+// the item's type parameters names it: the impl does not declare that name,
+// and the self type takes `'vl` in its place.
+struct ItemLifetimeToOuter {
+  std::string_view item_lifetime;
+  void visit(Lifetime& lt) {
+    if (lt.ident.text == item_lifetime) {
+      lt = Lifetime{Span::call_site(), Ident{"vl", Span::call_site()}};
+    }
+  }
+};
 
 auto refuse(SpannedError error) -> TokenStream { return render_compile_error(error); }
 
@@ -135,6 +148,14 @@ auto counterpart_predicate(const Ident& counterpart, const Ident& param) -> Wher
 // for #name<'vl, #names> where #predicates, { fn vor_lin(this: &'vl
 // #name<'vl_inner, #source_args>) -> Self { match *this { #arms } } }
 auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
+  for (const GenericParam& param : item.generics.params.values) {
+    if (const auto* lp = std::get_if<LifetimeParam>(&param.kind)) {
+      ItemLifetimeToOuter rewrite{lp->lifetime.ident.text};
+      for (TypeParam& p : a.impl_type_params) {
+        walk(rewrite, p.bounds);
+      }
+    }
+  }
   std::vector<WherePredicate> where_predicates;
 
   TokenStream arms;

@@ -102,11 +102,11 @@ TEST(DeriveImpl, BorrowedImpls) {
        "impl<'vl, 'vl_inner, > vorlin::VorLin<'vl, Empty<'vl_inner, >> for Empty<'vl, > where { "
        "fn vor_lin(this: &'vl Empty<'vl_inner, >) -> Self { match *this { } } }"},
       // Equal predicates repeat; a clone field appends none; a borrowing
-      // parameter no field mentions still gets its counterpart; the bound
-      // naming the item's lifetime is copied as written.
-      {"#[vorlin(may_borrow(U))] struct R<'a, T: 'a, U: ?Sized> { a: T, b: T, #[vorlin(clone)] c: "
-       "&'a U, d: (), }",
-       "impl<'vl, 'vl_inner, T: 'a, U, UVLParamC> vorlin::VorLin<'vl, R<'vl_inner, T, UVLParamC>> "
+      // parameter no field mentions still gets its counterpart; a bound
+      // naming the item's lifetime takes `'vl`, which the impl declares.
+      {"#[vorlin(may_borrow(U))] struct R<'b, T: 'b + Tr<'b, 'static>, U: ?Sized + 'b> { a: T, b: T, #[vorlin(clone)] c: "
+       "&'b U, d: (), }",
+       "impl<'vl, 'vl_inner, T: 'vl + Tr<'vl, 'static>, U: 'vl, UVLParamC> vorlin::VorLin<'vl, R<'vl_inner, T, UVLParamC>> "
        "for R<'vl, T, U> where T: vorlin::VorLin<'vl, T>, T: vorlin::VorLin<'vl, T>, UVLParamC: "
        "vorlin::VorLin<'vl_inner, U>, { fn vor_lin(this: &'vl R<'vl_inner, T, UVLParamC>) -> Self "
        "{ match *this { R { a: ref __binding_0, b: ref __binding_1, c: ref __binding_2, d: ref "
@@ -170,12 +170,12 @@ TEST(DeriveImpl, Spans) {
 }
 
 // Pattern and expression name a field by one span: call-site resolution at
-// the field's first token.
+// the field's name, or at a positional field's type.
 TEST(DeriveImpl, BindingsShareTheirFieldsLocation) {
-  TokenStream in = lex_tokens("enum E<'a> { A { #[vorlin(clone)] x: String, y: &'a str }, B(u8) }");
+  TokenStream in = lex_tokens("enum E<'a> { A { #[vorlin(clone)] x: String, pub y: &'a str }, B(#[a] pub u8) }");
   TokenStream out = vl_derive(in);
   // In order: A's pattern, A's constructor, B's pattern, B's constructor.
-  Span x = span_of(in, "#", 0).located_call_site();
+  Span x = span_of(in, "x").located_call_site();
   Span y = span_of(in, "y").located_call_site();
   Span u8 = span_of(in, "u8").located_call_site();
   const std::pair<std::string_view, Span> kBindings[] = {
