@@ -57,6 +57,8 @@ Debugging:
   --echo [FILE | -]       print the lexed input back as tokens on one line
   --inputs FILE           print the derive input of every annotated item
   --tokens [FILE | -]     list the lexed tokens with their line:col ranges
+  --identity              with FILE: run an identity derive (output = input)
+                          in place of VorLin, to check the printing
 
 FILE `-` (or no FILE with --item, --echo, --tokens) reads standard input.
 The input handed to the derive is the item with its attributes, except the
@@ -133,11 +135,12 @@ struct Locations {
   }
 };
 
-// Rust text over several lines: a line break after `{`, `;` and a `,`
-// directly inside braces, and before `}`.
+// Rust text over several lines: a brace group at block level (at the top
+// or directly inside another such group) puts its contents on their own
+// lines, broken after `;` and `,`. Other groups stay on one line.
 auto pretty_text(const TokenStream& ts) -> std::string {
   std::string out;
-  std::vector<Delim> groups;
+  std::vector<bool> multiline{true};  // per open group; the bottom is the top level
   int indent = 0;
   bool attach = true;
   bool line_start = true;
@@ -146,21 +149,29 @@ auto pretty_text(const TokenStream& ts) -> std::string {
     line_start = true;
     attach = true;
   };
+  auto next_is_tail = [&](uint32_t i) {
+    if (i + 1 >= ts.size()) {
+      return false;
+    }
+    const Token& n = ts[i + 1];
+    return (n.kind == TokenKind::Punct && (n.ch == ',' || n.ch == ';' || n.ch == '.' || n.ch == '?')) ||
+           (n.kind == TokenKind::Close && n.delim != Delim::Brace);
+  };
   for (uint32_t i = 0; i < ts.size(); ++i) {
     const Token& t = ts[i];
     if ((t.kind == TokenKind::Open || t.kind == TokenKind::Close) && t.delim == Delim::None) {
       continue;
     }
-    bool closes_brace = t.kind == TokenKind::Close && t.delim == Delim::Brace;
-    bool empty_braces = closes_brace && i > 0 && ts[i - 1].kind == TokenKind::Open;
-    if (closes_brace) {
+    bool block_close = t.kind == TokenKind::Close && multiline.back() && multiline.size() > 1 &&
+                       t.delim == Delim::Brace;
+    if (block_close) {
       --indent;
-      if (!empty_braces && !line_start) {
+      if (!line_start) {
         newline();
       }
     }
-    if (line_start && !empty_braces) {
-      out.append(static_cast<size_t>(indent > 0 ? indent : 0) * 4, ' ');
+    if (line_start) {
+      out.append(static_cast<size_t>(indent) * 4, ' ');
     } else if (!attach) {
       out += ' ';
     }
@@ -179,26 +190,26 @@ auto pretty_text(const TokenStream& ts) -> std::string {
       case TokenKind::Punct:
         out += static_cast<char>(t.ch);
         attach = t.spacing == Spacing::Joint;
-        if (t.ch == ';' || (t.ch == ',' && !groups.empty() && groups.back() == Delim::Brace)) {
+        if (multiline.back() && (t.ch == ';' || (t.ch == ',' && multiline.size() > 1))) {
           newline();
         }
         break;
-      case TokenKind::Open:
+      case TokenKind::Open: {
         out += "([{"[static_cast<int>(t.delim)];
-        groups.push_back(t.delim);
-        if (t.delim == Delim::Brace) {
+        bool block = t.delim == Delim::Brace && multiline.back() && t.match != i + 1;
+        multiline.push_back(block);
+        if (block) {
           ++indent;
-          if (!(i + 1 < ts.size() && ts[i + 1].kind == TokenKind::Close)) {
-            newline();
-          }
+          newline();
         }
         break;
+      }
       case TokenKind::Close:
         out += ")]}"[static_cast<int>(t.delim)];
-        if (!groups.empty()) {
-          groups.pop_back();
+        if (multiline.size() > 1) {
+          multiline.pop_back();
         }
-        if (closes_brace && (groups.empty() || groups.back() == Delim::Brace)) {
+        if (block_close && multiline.back() && !next_is_tail(i)) {
           newline();
         }
         break;
@@ -465,9 +476,10 @@ auto token_listing(const LexedSource& src) -> std::string {
   return out;
 }
 
-auto run_derive(const TokenStream& input, TokenStream* output, std::string* internal) -> bool {
+auto run_derive(const TokenStream& input, TokenStream* output, std::string* internal, bool identity = false)
+    -> bool {
   try {
-    *output = vl::vl_derive(input);
+    *output = identity ? input : vl::vl_derive(input);
     return true;
   } catch (const vl::InternalError& e) {
     *internal = std::string(e.what) + " (" + e.file + ":" + std::to_string(e.line) + ")";
@@ -491,11 +503,16 @@ void print_errors(const std::vector<FoundError>& errors, const Locations& locs) 
 auto main(int argc, char** argv) -> int {
   std::string mode = "file";
   std::optional<std::string> path;
+  bool identity = false;
   for (int a = 1; a < argc; ++a) {
     std::string arg = argv[a];
     if (arg == "--help" || arg == "-h") {
       std::cout << kHelp;
       return kOk;
+    }
+    if (arg == "--identity") {
+      identity = true;
+      continue;
     }
     if (arg == "--item" || arg == "--echo" || arg == "--tokens" || arg == "--inputs") {
       if (mode != "file") {
@@ -512,6 +529,10 @@ auto main(int argc, char** argv) -> int {
     } else {
       path = arg;
     }
+  }
+  if (identity && mode != "file") {
+    std::cerr << "vorlin-expand: --identity works only with FILE (see --help)\n";
+    return kUsage;
   }
   if (!path) {
     if (mode == "file" || mode == "inputs") {
@@ -579,7 +600,7 @@ auto main(int argc, char** argv) -> int {
     }
     TokenStream output;
     std::string internal;
-    if (!run_derive(item.input, &output, &internal)) {
+    if (!run_derive(item.input, &output, &internal, identity)) {
       std::cout << "// internal error: " << internal << "\n";
       status = kInternal;
       continue;

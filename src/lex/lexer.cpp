@@ -1,5 +1,7 @@
 #include "lex/lexer.h"
 
+#include "lex/nfc.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
@@ -1022,11 +1024,11 @@ auto lex(std::string_view text) -> LexResult {
     std::string_view src = text.substr(t.begin, t.end - t.begin);
     switch (t.kind) {
       case RawKind::Ident:
-        ts.ident(src, new_span(a, b));
+        ts.ident(nfc_normalize(src), new_span(a, b));
         break;
       case RawKind::Lifetime: {
         Span apostrophe = new_span(a, b);
-        ts.lifetime(src.substr(1), apostrophe, new_span(a, b));
+        ts.lifetime(nfc_normalize(src.substr(1)), apostrophe, new_span(a, b));
         break;
       }
       case RawKind::Punct: {

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "lex/nfc.h"
 #include "support/lex.h"
 
 namespace vl {
@@ -108,6 +109,22 @@ TEST(Lexer, PunctuationSpacingAndIdentifiers) {
   for (const Case& c : kCases) {
     EXPECT_EQ(dump(test::lex_ok(c.source).tokens), c.tokens) << c.source;
   }
+}
+
+TEST(Lexer, IdentifiersAndLifetimesInNfc) {
+  const Case kCases[] = {
+      // Angstrom sign, decomposed e acute, raw identifier, lifetimes.
+      {"\u212B e\u0301 r#e\u0301 'e\u0301 '\u212B", "\u00C5 \u00E9 r#\u00E9 'j \u00E9 'j \u00C5"},
+      // Hangul jamo compose; a composition-excluded letter stays apart.
+      {"\u1100\u1161\u11A8 \u0915\u093C", "\uAC01 \u0915\u093C"},
+      // Marks reorder by combining class before composing.
+      {"a\u0302\u0323 q\u0307\u0323", "\u1EAD q\u0323\u0307"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(dump(test::lex_ok(c.source).tokens), c.tokens) << c.source;
+  }
+  // Literals keep their text as written.
+  EXPECT_EQ(test::lex_ok("\"e\u0301\"").tokens.text_of(0), "\"e\u0301\"");
 }
 
 TEST(Lexer, Literals) {
