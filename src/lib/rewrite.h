@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "lib/param_map.h"
@@ -24,23 +25,44 @@ auto custom_lt(std::string_view text) -> Lifetime;
 // plain spellings of one name (`r#T`, `T`) find the same entry.
 auto find_bare_param(const TypePath& path, const ParamMap& param_map) -> const std::optional<Ident>*;
 
-// The lifetimes declared by the `for<...>` binders around the walk's
-// position. They are local to the type (`for<'b> fn(&'b u8)`): they borrow
-// from nothing outside it, and renaming them to a lifetime the impl already
-// declares would shadow that lifetime, which the compiler rejects.
+// A node with a `for<...>` binder: fn pointer types, trait bounds,
+// where-predicates, closures.
+template <class N>
+concept HasBinder = requires(N& node) {
+  requires std::is_same_v<std::remove_cvref_t<decltype(node.lifetimes)>, std::optional<BoundLifetimes>>;
+};
+
+// Where `'_` is an elided lifetime of the fn signature itself: in a fn
+// pointer type and in `Fn(...) -> ...` arguments.
+template <class N>
+concept ElidesInSignature = std::is_same_v<std::remove_const_t<N>, TypeBareFn> ||
+                            std::is_same_v<std::remove_const_t<N>, ParenthesizedGenericArguments>;
+
+template <class N>
+concept OpensLifetimeScope = HasBinder<N> || ElidesInSignature<N>;
+
+// The lifetimes local to the type at the walk's position: those declared by
+// the `for<...>` binders around it, and `'_` inside a fn signature. They
+// borrow from nothing outside the type (`for<'b> fn(&'b u8)` is `'static`),
+// and renaming them to a lifetime the impl declares would shadow that
+// lifetime or tie the signature to it, which the compiler rejects.
 class BinderScope {
  public:
   auto is_bound(const Lifetime& lt) const -> bool;
 
-  // Walks `node` (a fn pointer type, trait bound or where-predicate) with
-  // the lifetimes of its binder in scope.
-  template <class V, class N>
+  // Walks `node` with its local lifetimes in scope.
+  template <class V, OpensLifetimeScope N>
   void walk_in_scope(V& v, N& node) {
     size_t mark = bound_.size();
-    if (node.lifetimes) {
-      for (const LifetimeParam& param : node.lifetimes->lifetimes.values) {
-        bound_.push_back(param.lifetime.ident.text);
+    if constexpr (HasBinder<N>) {
+      if (node.lifetimes) {
+        for (const LifetimeParam& param : node.lifetimes->lifetimes.values) {
+          bound_.push_back(param.lifetime.ident.text);
+        }
       }
+    }
+    if constexpr (ElidesInSignature<N>) {
+      bound_.emplace_back("_");
     }
     walk_fields(v, node);
     bound_.resize(mark);
@@ -50,7 +72,7 @@ class BinderScope {
   std::vector<std::string> bound_;
 };
 
-// Replaces every lifetime it reaches, except binder-local ones, by a copy
+// Replaces every lifetime it reaches, except those local to the type, by a copy
 // of its own.
 class ReplaceLifetime {
  public:
@@ -61,16 +83,17 @@ class ReplaceLifetime {
       lt = replacement_;
     }
   }
-  void visit(TypeBareFn& node) { scope_.walk_in_scope(*this, node); }
-  void visit(TraitBound& node) { scope_.walk_in_scope(*this, node); }
-  void visit(PredicateType& node) { scope_.walk_in_scope(*this, node); }
+  template <OpensLifetimeScope N>
+  void visit(N& node) {
+    scope_.walk_in_scope(*this, node);
+  }
 
  private:
   Lifetime replacement_;
   BinderScope scope_;
 };
 
-// Replaces every lifetime it reaches, except binder-local ones, and every
+// Replaces every lifetime it reaches, except those local to the type, and every
 // bare one-segment type path that names a borrowing parameter by that
 // parameter's counterpart.
 class ReplaceLifetimeAndTy {
@@ -84,9 +107,10 @@ class ReplaceLifetimeAndTy {
     }
   }
   void visit(TypePath& path);
-  void visit(TypeBareFn& node) { scope_.walk_in_scope(*this, node); }
-  void visit(TraitBound& node) { scope_.walk_in_scope(*this, node); }
-  void visit(PredicateType& node) { scope_.walk_in_scope(*this, node); }
+  template <OpensLifetimeScope N>
+  void visit(N& node) {
+    scope_.walk_in_scope(*this, node);
+  }
 
  private:
   Lifetime replacement_;
@@ -95,11 +119,11 @@ class ReplaceLifetimeAndTy {
 };
 
 // A copy of `ty` with every lifetime the type walk reaches, other than those
-// a `for<...>` binder inside the type declares, replaced by `lifetime`.
+// local to the type (see BinderScope), replaced by `lifetime`.
 // `ty` is left unchanged.
 auto replace_lifetime(const Type& ty, Lifetime lifetime) -> Type;
 
-// A copy of `ty` with every lifetime but binder-local ones replaced by
+// A copy of `ty` with every lifetime but those local to the type replaced by
 // `lifetime` and every bare
 // path naming a borrowing parameter replaced by its counterpart, which keeps
 // its own span. `ty` and `param_map` are left unchanged.

@@ -12,17 +12,18 @@
 namespace vl {
 
 // Read-only inspector for one walk; the flags only ever turn true. A
-// lifetime that a `for<...>` binder inside the type declares is local to the
-// type and borrows nothing.
+// lifetime local to the type (declared by a `for<...>` binder inside it, or
+// `'_` in a fn signature) borrows nothing.
 class TypeVisitor {
  public:
   explicit TypeVisitor(const ParamMap& param_map) : param_map_(&param_map) {}
 
   void visit(const Lifetime& lt);
   void visit(const TypePath& path);
-  void visit(const TypeBareFn& node) { scope_.walk_in_scope(*this, node); }
-  void visit(const TraitBound& node) { scope_.walk_in_scope(*this, node); }
-  void visit(const PredicateType& node) { scope_.walk_in_scope(*this, node); }
+  template <OpensLifetimeScope N>
+  void visit(const N& node) {
+    scope_.walk_in_scope(*this, node);
+  }
 
   auto found_param() const -> bool { return found_param_; }
   auto found_borrow() const -> bool { return found_borrow_; }

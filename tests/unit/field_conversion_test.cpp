@@ -97,6 +97,7 @@ const ConversionCase kEdgeCases[] = {
     {"Vec<U>", true, "Vec<U>: vorlin::VorLin<'vl, Vec<U>>", "<Vec<U> as vorlin::VorLin<'vl, Vec<U>>>::vor_lin(__binding_0)"},
     // A binder-local lifetime borrows nothing: the fn pointer is copied.
     {"for<'b> fn(&'b u8)", false, "", "*__binding_0"},
+    {"fn(&'_ str) -> &'_ str", false, "", "*__binding_0"},
     {"Box<dyn for<'b> Fn(&'b T) + 'a>", true,
      "Box<dyn for<'b> Fn(&'b T) + 'vl>: vorlin::VorLin<'vl, Box<dyn for<'b> Fn(&'b TVLParamC) + 'vl_inner>>",
      "<Box<dyn for<'b> Fn(&'b T) + 'vl> as vorlin::VorLin<'vl, Box<dyn for<'b> Fn(&'b TVLParamC) + "

@@ -75,6 +75,7 @@ const RewriteCase kRewriteExamples[] = {
 const RewriteCase kRewriteReach[] = {
     // Every lifetime, whatever it is.
     {"&'_ T", "&'vl T", "&'vl_inner TVLParamC"},
+    {"Box<dyn Tr + '_>", "Box<dyn Tr + 'vl>", "Box<dyn Tr + 'vl_inner>"},
     {"&T", "&T", "&TVLParamC"},
     {"&'a mut [&'static T]", "&'vl mut [&'vl T]", "&'vl_inner mut [&'vl_inner TVLParamC]"},
     {"Cow<'a, str>", "Cow<'vl, str>", "Cow<'vl_inner, str>"},
@@ -114,7 +115,11 @@ const RewriteCase kRewriteReach[] = {
     {"impl Sized + use<'a, T>", "impl Sized + use<'vl, T>", "impl Sized + use<'vl_inner, T>"},
     {"for<'b, 'c: 'b> fn(&'b &'c T)", "for<'b, 'c: 'b> fn(&'b &'c T)", "for<'b, 'c: 'b> fn(&'b &'c TVLParamC)"},
     {"for<'b: 'a> fn(&'b &'a T)", "for<'b: 'vl> fn(&'b &'vl T)", "for<'b: 'vl_inner> fn(&'b &'vl_inner TVLParamC)"},
-    {"fn(&'_ T)", "fn(&'vl T)", "fn(&'vl_inner TVLParamC)"},
+    // `'_` in a fn signature is elided there, not the item's lifetime.
+    {"fn(&'_ T) -> &'_ U", "fn(&'_ T) -> &'_ U", "fn(&'_ TVLParamC) -> &'_ U"},
+    {"Box<dyn Fn(&'_ T) + '_>", "Box<dyn Fn(&'_ T) + 'vl>", "Box<dyn Fn(&'_ TVLParamC) + 'vl_inner>"},
+    {"fn(&'a T, fn(&'_ T)) -> &'a T", "fn(&'vl T, fn(&'_ T)) -> &'vl T",
+     "fn(&'vl_inner TVLParamC, fn(&'_ TVLParamC)) -> &'vl_inner TVLParamC"},
     // A binder's scope ends with its fn pointer or trait bound.
     {"(for<'b> fn(&'b T), &'b T)", "(for<'b> fn(&'b T), &'vl T)", "(for<'b> fn(&'b TVLParamC), &'vl_inner TVLParamC)"},
     {"dyn for<'b> Tr<'b> + Fn(&'b T)", "dyn for<'b> Tr<'b> + Fn(&'vl T)", "dyn for<'b> Tr<'b> + Fn(&'vl_inner TVLParamC)"},
@@ -153,12 +158,12 @@ struct Collect {
 };
 
 TEST(Rewrite, LifetimesTakeTheCallSiteAndCounterpartsTheirParameterSpan) {
-  Type ty = parse_ty("fn(&'a T, &'_ U) -> &'static T");
+  Type ty = parse_ty("(&'a T, &'static U, Box<dyn Tr<'a, T> + '_>)");
   for (const Type& out : {replace_lifetime(ty, custom_lt("'vl")),
                           replace_lifetime_and_type(ty, custom_lt("'vl_inner"), borrowing_t())}) {
     Collect c;
     walk(c, out);
-    ASSERT_EQ(c.lifetimes.size(), 3u);
+    ASSERT_EQ(c.lifetimes.size(), 4u);
     for (const Lifetime& lt : c.lifetimes) {
       EXPECT_EQ(lt.apostrophe, Span::call_site());
       EXPECT_EQ(lt.ident.span, Span::call_site());
@@ -167,16 +172,18 @@ TEST(Rewrite, LifetimesTakeTheCallSiteAndCounterpartsTheirParameterSpan) {
 
   Collect orig;
   walk(orig, ty);
-  ASSERT_EQ(orig.bare.size(), 3u);  // T, U, T
+  ASSERT_EQ(orig.bare.size(), 4u);  // T, U, Box, T
   Collect inner;
   const Type rewritten = replace_lifetime_and_type(ty, custom_lt("'vl_inner"), borrowing_t());
   walk(inner, rewritten);
-  ASSERT_EQ(inner.bare.size(), 3u);
+  ASSERT_EQ(inner.bare.size(), 4u);
   EXPECT_EQ(inner.bare[0].text, "TVLParamC");
   EXPECT_EQ(inner.bare[0].span, kCounterpartSpan);
   EXPECT_EQ(inner.bare[1], orig.bare[1]);  // `U` keeps its own span
-  EXPECT_EQ(inner.bare[2].span, kCounterpartSpan);
   EXPECT_NE(orig.bare[1].span, Span::call_site());
+  EXPECT_EQ(inner.bare[2], orig.bare[2]);
+  EXPECT_EQ(inner.bare[3].text, "TVLParamC");
+  EXPECT_EQ(inner.bare[3].span, kCounterpartSpan);
 }
 
 TEST(Rewrite, InputUnchangedAndLifetimeFreeTypesComeBackEqual) {
@@ -262,6 +269,9 @@ const DetectCase kDetectReach[] = {
     {"Box<dyn Iterator<Item = T>>", kParam, kBoth},
     {"dyn for<'b> Tr<&'b u8>", kNone, kNone},
     {"for<'b> fn(&'b u8) -> &'a u8", kBorrow, kBorrow},
+    {"fn(&'_ u8) -> &'_ u8", kNone, kNone},
+    {"Box<dyn Fn(&'_ u8)>", kNone, kNone},
+    {"Box<dyn Fn(&u8) + '_>", kBorrow, kBorrow},
     {"(for<'b> fn(&'b u8), &'b u8)", kBorrow, kBorrow},
     {"for<'b> fn(&'b T)", kParam, kBoth},
     {"dyn Tr<X: Into<T>>", kParam, kBoth},
