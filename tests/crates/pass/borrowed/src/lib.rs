@@ -67,6 +67,7 @@ pub fn view<'s>(doc: &'s Doc<'_>) -> Doc<'s> {
     Doc::vor_lin(doc)
 }
 
+#[cfg(test)]
 fn sample<'a>(text: &'a str, bytes: &'a [u8], parent: &'a u8) -> Doc<'a> {
     Doc {
         title: &text[..5],

@@ -3,8 +3,7 @@
 //! `Wrap<&str>`.
 #![deny(warnings)]
 
-use std::borrow::Cow;
-
+#[cfg(test)]
 use vorlin::VorLin;
 use vorlin_derive::VorLin;
 
@@ -60,6 +59,7 @@ fn owned_views_as_borrowed() {
 
 #[test]
 fn cow_counterparts_borrow() {
+    use std::borrow::Cow;
     let owned: Wrap<Cow<'static, str>> = Wrap {
         inner: Cow::Owned(String::from("owned")),
         items: vec![Cow::Borrowed("static")],
