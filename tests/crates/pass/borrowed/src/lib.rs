@@ -224,3 +224,15 @@ fn bounds_defaults_and_recursion() {
     assert_eq!(converted, list);
     assert_eq!(converted.tail.unwrap().head.as_ptr(), text[4..].as_ptr());
 }
+
+#[test]
+fn local_items_convert() {
+    #[derive(VorLin)]
+    struct Local<'a>(&'a str, #[vorlin(clone)] String);
+
+    let text = String::from("local");
+    let local = Local(&text, String::from("owned"));
+    let converted = Local::vor_lin(&local);
+    assert_eq!(converted.0.as_ptr(), text.as_ptr());
+    assert_eq!(converted.1, "owned");
+}
