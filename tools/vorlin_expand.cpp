@@ -135,12 +135,39 @@ struct Locations {
   }
 };
 
-// Rust text over several lines: a brace group at block level (at the top
-// or directly inside another such group) puts its contents on their own
-// lines, broken after `;` and `,`. Other groups stay on one line.
+// Whether the brace group opening at `open` reads better over several
+// lines: it holds statements, match arms or braces, or is long.
+auto wants_lines(const TokenStream& ts, uint32_t open) -> bool {
+  constexpr uint32_t kLongGroup = 24;
+  uint32_t close = ts[open].match;
+  if (close - open > kLongGroup) {
+    return true;
+  }
+  for (uint32_t k = open + 1; k < close; ++k) {
+    const Token& t = ts[k];
+    if (t.kind == TokenKind::Open) {
+      if (t.delim == Delim::Brace) {
+        return true;
+      }
+      k = t.match;
+    } else if (is_punct(t, ';') || (is_punct(t, '=') && t.spacing == Spacing::Joint && is_punct(ts[k + 1], '>'))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Rust text over several lines. A brace group at block level (at the top, or
+// directly inside another such group) that wants lines puts its contents on
+// their own lines, broken after `;` and after a `,` outside angle brackets.
+// Everything else stays on one line.
 auto pretty_text(const TokenStream& ts) -> std::string {
+  struct Level {
+    bool lines;
+    int angle;
+  };
   std::string out;
-  std::vector<bool> multiline{true};  // per open group; the bottom is the top level
+  std::vector<Level> levels{{true, 0}};  // per open group; the bottom is the top level
   int indent = 0;
   bool attach = true;
   bool line_start = true;
@@ -162,8 +189,7 @@ auto pretty_text(const TokenStream& ts) -> std::string {
     if ((t.kind == TokenKind::Open || t.kind == TokenKind::Close) && t.delim == Delim::None) {
       continue;
     }
-    bool block_close = t.kind == TokenKind::Close && multiline.back() && multiline.size() > 1 &&
-                       t.delim == Delim::Brace;
+    bool block_close = t.kind == TokenKind::Close && levels.size() > 1 && levels.back().lines;
     if (block_close) {
       --indent;
       if (!line_start) {
@@ -177,6 +203,7 @@ auto pretty_text(const TokenStream& ts) -> std::string {
     }
     line_start = false;
     attach = false;
+    Level& level = levels.back();
     switch (t.kind) {
       case TokenKind::Ident:
       case TokenKind::Literal:
@@ -187,18 +214,27 @@ auto pretty_text(const TokenStream& ts) -> std::string {
         out += vl::escape_string(ts.text_of(t));
         out += '"';
         break;
-      case TokenKind::Punct:
+      case TokenKind::Punct: {
         out += static_cast<char>(t.ch);
         attach = t.spacing == Spacing::Joint;
-        if (multiline.back() && (t.ch == ';' || (t.ch == ',' && multiline.size() > 1))) {
+        bool arrow = i > 0 && (is_punct(ts[i - 1], '-') || is_punct(ts[i - 1], '=')) &&
+                     ts[i - 1].spacing == Spacing::Joint;
+        if (t.ch == '<') {
+          ++level.angle;
+        } else if (t.ch == '>' && !arrow && level.angle > 0) {
+          --level.angle;
+        }
+        bool top = levels.size() == 1;
+        if (level.lines && (t.ch == ';' || (t.ch == ',' && !top && level.angle == 0))) {
           newline();
         }
         break;
+      }
       case TokenKind::Open: {
         out += "([{"[static_cast<int>(t.delim)];
-        bool block = t.delim == Delim::Brace && multiline.back() && t.match != i + 1;
-        multiline.push_back(block);
-        if (block) {
+        bool lines = t.delim == Delim::Brace && level.lines && wants_lines(ts, i);
+        levels.push_back(Level{lines, 0});
+        if (lines) {
           ++indent;
           newline();
         }
@@ -206,10 +242,10 @@ auto pretty_text(const TokenStream& ts) -> std::string {
       }
       case TokenKind::Close:
         out += ")]}"[static_cast<int>(t.delim)];
-        if (multiline.size() > 1) {
-          multiline.pop_back();
+        if (levels.size() > 1) {
+          levels.pop_back();
         }
-        if (block_close && multiline.back() && !next_is_tail(i)) {
+        if (block_close && levels.back().lines && !next_is_tail(i)) {
           newline();
         }
         break;

@@ -180,6 +180,9 @@ struct Fault {
   size_t offset;
 };
 
+// check_escape's value for a line continuation, which stands for nothing.
+constexpr uint32_t kNoChar = 0xFFFFFFFF;
+
 class Lexer {
  public:
   explicit Lexer(std::string_view src) : s_(src) {}
@@ -601,12 +604,15 @@ auto Lexer::raw_string(size_t start, Quote q) -> bool {
   return true;
 }
 
+// Checks the escape whose backslash is at `*i` (body ends at `end`): sets
+// `*value` to the character it stands for (kNoChar for a line
+// continuation) and moves `*i` past it.
 auto Lexer::check_escape(size_t* i, size_t end, Quote q, uint32_t* value) -> bool {
   size_t at = *i;  // the backslash
   size_t len = 0;
   size_t p = at + 1;
   if (p >= end) {
-    return fail("unknown character escape: `\\u{0}`", at);
+    return fail("invalid trailing slash in literal", at);
   }
   uint32_t c = decode(s_, p, &len);
   p += len;
@@ -695,7 +701,7 @@ auto Lexer::check_escape(size_t* i, size_t end, Quote q, uint32_t* value) -> boo
         ++p;
       }
       *i = p;
-      *value = kNoIndex;
+      *value = kNoChar;
       return true;
     default:
       return fail("unknown character escape: `" + escape_default(c) + "`", at + 1);
@@ -721,7 +727,7 @@ auto Lexer::check_quoted(size_t begin, size_t end, Quote q) -> bool {
       if (!check_escape(&i, end, q, &value)) {
         return false;
       }
-      if (value == kNoIndex) {
+      if (value == kNoChar) {
         continue;
       }
       if (cstr && value == 0) {

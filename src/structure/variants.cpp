@@ -18,9 +18,14 @@ auto style_of(const Fields& fields) -> FieldsStyle {
   }
 }
 
-auto field_first_span(const Field& field) -> Span {
+// Where a field's binding is located: its name, or the first token of its
+// type for a positional field. Attributes and doc comments are passed over.
+auto binding_location(const Field& field) -> Span {
+  if (field.ident) {
+    return field.ident->span;
+  }
   TokenStream printed;
-  to_tokens(field, printed);
+  to_tokens(field.ty, printed);
   return printed.first_span();
 }
 
@@ -29,7 +34,7 @@ auto make_variant(const Ident* prefix, const Ident& name, const Fields& fields) 
   const std::vector<Field>& list = fields.list();
   info.bindings.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
-    Span at = field_first_span(list[i]).located_call_site();
+    Span at = binding_location(list[i]).located_call_site();
     info.bindings.push_back(BindingInfo{&list[i], i, Ident{"__binding_" + std::to_string(i), at}});
   }
   return info;

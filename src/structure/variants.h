@@ -16,7 +16,8 @@ namespace vl {
 struct BindingInfo {
   const Field* field;
   size_t position;
-  // Resolves at the call site and is located at the field's first token.
+  // Resolves at the call site; located at the field's name, or at the
+  // first token of a positional field's type.
   Ident binding;
 };
 
