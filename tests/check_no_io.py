@@ -35,7 +35,7 @@ ALLOWED_C = {
 # Demangled C++ names (prefix match) from the runtime that do no I/O.
 ALLOWED_CXX_PREFIXES = (
     "operator new(", "operator new[](", "operator delete(", "operator delete[](",
-    "std::__throw_", "std::terminate()",
+    "std::__throw_", "std::terminate()", "std::nothrow",
     "std::__cxx11::basic_string<", "std::basic_string<", "std::__cxx11::to_string",
     "std::_Hash_bytes(", "std::_Fnv_hash_bytes(",
     "std::__detail::_Prime_rehash_policy::",
