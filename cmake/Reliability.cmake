@@ -34,10 +34,15 @@ if(NOT VL_SANITIZER)
 endif()
 
 # Deep and huge inputs through the command-line expander.
+# Sanitizers multiply frame sizes, so sanitized runs get a larger stack.
 if(TARGET vorlin-expand)
+  set(VL_DEEP_STACK_MIB 6)
+  if(VL_SANITIZER)
+    set(VL_DEEP_STACK_MIB 256)
+  endif()
   add_test(NAME deep_inputs
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/check_deep_inputs.py
-                   $<TARGET_FILE:vorlin-expand>)
+                   $<TARGET_FILE:vorlin-expand> --stack-mib ${VL_DEEP_STACK_MIB})
   set_tests_properties(deep_inputs PROPERTIES LABELS reliability TIMEOUT 900)
 endif()
 

@@ -4,8 +4,8 @@
 Every item must end in an expansion (exit 0, one impl) or in one compile error
 (exit 1), "nesting too deep" for nesting: never a crash, an internal error or
 a hang. Each form of nesting is checked at 100,000 levels, then bisected for
-the deepest level that still expands, every probe on an 8 MiB stack (the
-compiler's thread stack). Chains that parse in a loop but build a deep tree (binary
+the deepest level that still expands, every probe on a 6 MiB stack (the
+compiler's 8 MiB thread stack less room for its own frames). Chains that parse in a loop but build a deep tree (binary
 operators, casts, postfix calls, else-if) count as nesting too. Huge items
 have 100,000 fields or variants.
 
@@ -20,9 +20,11 @@ DEEP = 100_000
 # The compiler's own limit lies far above this; a derive refusing shallower
 # items would refuse real code.
 MIN_DEPTH = 128
-STACK = 8 << 20
+# The compiler runs the derive on its 8 MiB main thread, below its own frames;
+# the derive gets 6 MiB here so that 2 MiB stay for the compiler.
+STACK = 6 << 20
 LAST_OUTPUT = ""
-TOO_DEEP = "nesting too deep"
+TOO_DEEP = "nesting too deep"  # a prefix of the message
 
 
 def nested(n):

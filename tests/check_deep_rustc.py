@@ -4,8 +4,8 @@
 A scratch crate (its own workspace, depending on the derive and the trait
 crate by path) is built once per case with JSON diagnostics:
 
-- nesting the derive accepts (parenthesized, borrowed generic and array
-  types, a few hundred levels): the crate compiles and its test converts a
+- nesting the derive accepts (1,000 parenthesized levels, 100 levels of
+  borrowed generic and array types, under the trait solver's limit): the crate compiles and its test converts a
   value through the generated impl;
 - 3,000 levels, which the compiler itself survives: one error from the
   derive, "nesting too deep", located inside the field's type; no crash;
@@ -22,7 +22,7 @@ import sys
 from pathlib import Path
 
 SOURCE = Path.cwd()
-TOO_DEEP = "nesting too deep"
+TOO_DEEP = "nesting too deep"  # a prefix of the message
 
 
 def manifest():
@@ -40,13 +40,17 @@ vorlin = {{ path = "{SOURCE / 'vorlin'}" }}
 """
 
 
-def accepted(n):
+def accepted(n, m):
+    # Parentheses cost the trait solver nothing; nested generic and array
+    # types cost it one level each, so they stay under its recursion limit.
     parens = "(" * n + "u8" + ")" * n
-    options = "Option<" * n + "&'a str" + ">" * n
-    arrays = "[" * n + "u8" + "; 1]" * n
-    value = "Some(" * n + "\"x\"" + ")" * n
-    array_value = "[" * n + "7" + "]" * n
-    return f"""use vorlin::VorLin;
+    options = "Option<" * m + "&'a str" + ">" * m
+    arrays = "[" * m + "u8" + "; 1]" * m
+    value = "Some(" * m + "\"x\"" + ")" * m
+    array_value = "[" * m + "7" + "]" * m
+    return f"""#![allow(unused_parens)]
+#![recursion_limit = "1024"]
+use vorlin::VorLin;
 use vorlin_derive::VorLin;
 
 #[derive(VorLin, Clone, Copy)]
@@ -71,8 +75,9 @@ fn converts() {{
 
 
 def too_deep(n):
-    # The field's type starts on line 4, column 15.
-    return ("use vorlin_derive::VorLin;\n\n#[derive(VorLin)]\n"
+    # The field's type starts on line 4, column 15. Without the allow, the
+    # compiler's own unused-parentheses lint takes minutes to render.
+    return ("#![allow(unused_parens)]\nuse vorlin_derive::VorLin;\n#[derive(VorLin)]\n"
             "pub struct S { a: " + "(" * n + "u8" + ")" * n + " }\n")
 
 
@@ -107,7 +112,7 @@ def run_case(crate, name, text, expect_error, env_extra=None):
         return f"{name}: built, expected the error {TOO_DEEP!r}"
     if "SIGSEGV" in r.stderr or "overflowed its stack" in r.stderr or "SIGABRT" in r.stderr:
         return f"{name}: the compiler crashed:\n{tail}"
-    ours = [d for d in errors if d["message"] == TOO_DEEP]
+    ours = [d for d in errors if d["message"].startswith(TOO_DEEP)]
     if len(ours) != 1:
         return f"{name}: expected one error {TOO_DEEP!r}, got " + \
             repr([d["message"] for d in errors][:5]) + "\n" + tail
@@ -125,7 +130,7 @@ def main():
     (crate / "src").mkdir(parents=True)
     (crate / "Cargo.toml").write_text(manifest())
     cases = [
-        ("accepted nesting (300)", accepted(300), False, None),
+        ("accepted nesting (1000 parentheses, 100 generic and array levels)", accepted(1000, 100), False, None),
         ("3000 levels", too_deep(3000), True, None),
         ("100000 levels, raised RUST_MIN_STACK", too_deep(100_000), True, {"RUST_MIN_STACK": str(4 << 30)}),
     ]
