@@ -50,6 +50,11 @@ TEST(DeriveImpl, LifetimeFreeImpls) {
        "impl<'vl, #[cfg(all())] T: ?Sized + Copy, U> vorlin::VorLin<'vl, Arr<T, U>> for Arr<T, U> "
        "where T: Copy + 'static, U: Copy + 'static { fn vor_lin(this: &'vl Self) -> Self { *this "
        "} }"},
+      // The clone marker counts on fields only; may_borrow on a field is
+      // no marker.
+      {"#[vorlin(clone)] enum V<T> { #[vorlin(clone)] A, B { #[vorlin(may_borrow)] x: T } }",
+       "impl<'vl, T> vorlin::VorLin<'vl, V<T>> for V<T> where T: Copy + 'static { fn "
+       "vor_lin(this: &'vl Self) -> Self { *this } }"},
       // A listed name that is no type parameter marks nothing.
       {"#[vorlin(may_borrow(X, N))] struct S<T, const N: usize>(T);",
        "impl<'vl, T> vorlin::VorLin<'vl, S<T>> for S<T> where T: Copy + 'static { fn "
@@ -126,6 +131,15 @@ TEST(DeriveImpl, BorrowedImpls) {
   };
   for (const ImplCase& c : kCases) {
     EXPECT_EQ(derive_text(c.item), expected_text(c.impl)) << c.item;
+  }
+}
+
+TEST(DeriveImpl, EntryReturnsTheGeneratorsTokensAlone) {
+  const char* kItems[] = {"struct Marker;", "enum Tok<'a> { Word(&'a str), End }",
+                          "struct Two<'a, 'b>;", "union U { a: u8 }"};
+  for (const char* text : kItems) {
+    TokenStream in = lex_tokens(text);
+    EXPECT_EQ(vl_derive(in), vl_derive_impl(test::parse_item(in))) << text;
   }
 }
 

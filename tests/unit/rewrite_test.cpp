@@ -6,6 +6,7 @@
 
 #include "lib/rewrite.h"
 #include "parse/parse_stream.h"
+#include "quote/token_builder.h"
 #include "support/lex.h"
 #include "support/words.h"
 #include "syntax/walk.h"
@@ -202,6 +203,24 @@ TEST(Rewrite, InputUnchangedAndLifetimeFreeTypesComeBackEqual) {
     EXPECT_EQ(replace_lifetime(ty, custom_lt("'vl")), ty) << text;
     EXPECT_EQ(replace_lifetime_and_type(ty, custom_lt("'vl_inner"), borrowing_t()), ty) << text;
   }
+}
+
+// A macro's `$t:ty` arrives as a none-delimited group around the type.
+TEST(Rewrite, ReachesIntoInvisibleGroups) {
+  TokenStream ts;
+  TokenBuilder b(ts, Span::from_id(7));
+  b.ident("Vec").punct("<").group(Delim::None, [](TokenBuilder& g) { g.rust("&'a T"); }).punct(">");
+  Parsed<Type> ty = parse_all(ts, [](ParseStream& in) { return parse_type(in); });
+  ASSERT_TRUE(ty.ok()) << ty.error().message;
+  TokenStream out;
+  to_tokens(replace_lifetime_and_type(ty.value(), custom_lt("'vl_inner"), borrowing_t()), out);
+  EXPECT_EQ(words(out), "Vec < & 'vl_inner TVLParamC >");
+  uint32_t groups = 0;
+  for (const Token& t : out.tokens()) {
+    groups += t.kind == TokenKind::Open && t.delim == Delim::None ? 1 : 0;
+  }
+  EXPECT_EQ(groups, 1u);
+  EXPECT_EQ(check_type_for_parameters(ty.value(), plain_t()), std::make_pair(true, true));
 }
 
 TEST(Rewrite, RawAndPlainSpellingsNameOneParameter) {

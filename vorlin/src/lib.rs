@@ -53,7 +53,8 @@
 //!
 //! - Primitives, `NonZero*`, `Duration`, `Ordering`, `TypeId`, the `core::net`
 //!   addresses and other plain `Copy` types of `core`: from themselves, by copy.
-//! - `&'vl T` from `&'a T` (`'a: 'vl`), from `&'a mut T`, from `T` itself, from
+//! - `&'r T` from `&'a T` (`'a: 'r`, `'r: 'vl`, so `&'static T` from
+//!   `&'static T` too); `&'vl T` from `&'a mut T`, from `T` itself, from
 //!   `Box<T>`, `Rc<T>`, `Arc<T>` and `Cow<'a, T>`; `&'vl str` from `String`;
 //!   `&'vl [T]` from `Vec<T>` and from `[T; N]`; `&'vl CStr` from `CString`.
 //! - `Cow<'vl, B>` from `Cow<'a, B>` and from `&'a B`, always as

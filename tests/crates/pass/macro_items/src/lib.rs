@@ -4,6 +4,7 @@
 
 use std::borrow::Cow;
 
+#[cfg(test)]
 use vorlin::VorLin;
 use vorlin_derive::VorLin;
 
