@@ -51,6 +51,8 @@ Runs the VorLin derive over Rust source and prints what it generates.
                           treat the whole input as one derive input (the
                           item's tokens as the compiler hands them over) and
                           print the derive's output tokens on one line
+  --edition YEAR          lex as Rust edition 2015, 2018, 2021 (the default)
+                          or 2024
   --help                  show this text
 
 Debugging:
@@ -540,6 +542,7 @@ auto main(int argc, char** argv) -> int {
   std::string mode = "file";
   std::optional<std::string> path;
   bool identity = false;
+  vl::Edition edition = vl::Edition::E2021;
   for (int a = 1; a < argc; ++a) {
     std::string arg = argv[a];
     if (arg == "--help" || arg == "-h") {
@@ -548,6 +551,22 @@ auto main(int argc, char** argv) -> int {
     }
     if (arg == "--identity") {
       identity = true;
+      continue;
+    }
+    if (arg == "--edition") {
+      std::string year = a + 1 < argc ? argv[++a] : "";
+      if (year == "2015") {
+        edition = vl::Edition::E2015;
+      } else if (year == "2018") {
+        edition = vl::Edition::E2018;
+      } else if (year == "2021") {
+        edition = vl::Edition::E2021;
+      } else if (year == "2024") {
+        edition = vl::Edition::E2024;
+      } else {
+        std::cerr << "vorlin-expand: --edition takes 2015, 2018, 2021 or 2024 (see --help)\n";
+        return kUsage;
+      }
       continue;
     }
     if (arg == "--item" || arg == "--echo" || arg == "--tokens" || arg == "--inputs") {
@@ -582,7 +601,7 @@ auto main(int argc, char** argv) -> int {
     std::cerr << "vorlin-expand: cannot read " << *path << ": " << std::strerror(errno) << "\n";
     return kUnreadable;
   }
-  vl::LexResult lexed = vl::lex(text);
+  vl::LexResult lexed = vl::lex(text, edition);
   if (!lexed.ok()) {
     std::cerr << (*path == "-" ? "<stdin>" : *path) << ":" << lexed.error->line << ":" << lexed.error->column
               << ": " << lexed.error->message << "\n";
