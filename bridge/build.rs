@@ -24,7 +24,7 @@ fn main() {
     let include = root.join("include");
 
     println!("cargo:rerun-if-changed=bridge/build.rs");
-    for var in ["CXX", "CXXFLAGS", "AR", "NUM_JOBS"] {
+    for var in ["CXX", "CXXFLAGS", "AR"] {
         println!("cargo:rerun-if-env-changed={var}");
     }
     // The directories catch added files; each file is listed too.
