@@ -258,6 +258,9 @@ class Lexer {
   size_t pos_ = 0;
   bool space_ = false;
   std::vector<uint32_t> open_;  // indices of unclosed Open tokens
+  // The first mismatched delimiter. Lexing goes on, recovering as the
+  // compiler does, because a later fault of another kind is reported first.
+  std::optional<Fault> pending_;
 };
 
 auto Lexer::run() -> bool {
@@ -307,8 +310,12 @@ auto Lexer::run() -> bool {
       return false;
     }
   }
+  if (pending_) {
+    fault = std::move(*pending_);
+    return false;
+  }
   if (!open_.empty()) {
-    return fail("this file contains an unclosed delimiter", tokens[open_.back()].begin);
+    return fail("this file contains an unclosed delimiter", s_.size());
   }
   return true;
 }
@@ -555,12 +562,11 @@ auto Lexer::raw_string(size_t start, Quote q) -> bool {
     bump();
     ++hashes;
   }
-  size_t quote_at = pos_;
   uint32_t c = bump();
   if (c != '"') {
     return fail("found invalid character; only `#` is allowed in raw string delimitation: " +
                     (c == kEof ? std::string("\\u{0}") : escape_default(c)),
-                quote_at);
+                start);
   }
   size_t body = pos_;
   size_t body_end = 0;
@@ -680,7 +686,7 @@ auto Lexer::check_escape(size_t* i, size_t end, Quote q, uint32_t* value) -> boo
     }
     case '\n':
       if (q == Quote::Char || q == Quote::Byte) {
-        return fail("unknown character escape: `\\n`", at);
+        return fail("unknown character escape: `\\n`", at + 1);
       }
       // A line continuation: skip the line break and leading whitespace.
       while (p < end && (s_[p] == ' ' || s_[p] == '\t' || s_[p] == '\n' || s_[p] == '\r')) {
@@ -690,7 +696,7 @@ auto Lexer::check_escape(size_t* i, size_t end, Quote q, uint32_t* value) -> boo
       *value = kNoIndex;
       return true;
     default:
-      return fail("unknown character escape: `" + escape_default(c) + "`", at);
+      return fail("unknown character escape: `" + escape_default(c) + "`", at + 1);
   }
   *i = p;
   return true;
@@ -855,13 +861,22 @@ auto Lexer::delimiter(size_t start, uint32_t c) -> bool {
     return true;
   }
   std::string shown(1, static_cast<char>(c));
+  while (!open_.empty() && tokens[open_.back()].delim != delim) {
+    // The innermost group is unclosed; the delimiter closes an outer group
+    // that it matches, else it is dropped.
+    if (!pending_) {
+      pending_ = Fault{"mismatched closing delimiter: `" + shown + "`", tokens[open_.back()].begin};
+    }
+    open_.pop_back();
+    bool closes_outer = std::any_of(open_.begin(), open_.end(), [&](uint32_t o) { return tokens[o].delim == delim; });
+    if (!closes_outer) {
+      return true;
+    }
+  }
   if (open_.empty()) {
     return fail("unexpected closing delimiter: `" + shown + "`", start);
   }
   RawToken& o = tokens[open_.back()];
-  if (o.delim != delim) {
-    return fail("mismatched closing delimiter: `" + shown + "`", start);
-  }
   o.aux_begin = static_cast<uint32_t>(tokens.size());
   open_.pop_back();
   push(RawKind::Close, start, pos_);
@@ -900,7 +915,13 @@ class Locator {
 
 auto error_at(std::string_view s, std::string message, size_t offset) -> LexResult {
   Locator loc(s);
-  auto p = loc.at(offset);
+  // The end of a text that ends in a line break reads as one column past
+  // the end of the last line.
+  bool after_last_break = offset == s.size() && !s.empty() && s.back() == '\n';
+  auto p = loc.at(after_last_break ? offset - 1 : offset);
+  if (after_last_break) {
+    ++p.col;
+  }
   LexResult r;
   r.error = LexError{std::move(message), p.line, p.col};
   return r;
