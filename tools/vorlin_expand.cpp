@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -51,12 +52,17 @@ Runs the VorLin derive over Rust source and prints what it generates.
                           treat the whole input as one derive input (the
                           item's tokens as the compiler hands them over) and
                           print the derive's output tokens on one line
+  --edition YEAR          lex as Rust edition 2015, 2018, 2021 or 2024; by
+                          default the edition of the package whose
+                          Cargo.toml is nearest above FILE, else 2021
   --help                  show this text
 
 Debugging:
   --echo [FILE | -]       print the lexed input back as tokens on one line
   --inputs FILE           print the derive input of every annotated item
   --tokens [FILE | -]     list the lexed tokens with their line:col ranges
+  --identity              with FILE: run an identity derive (output = input)
+                          in place of VorLin, to check the printing
 
 FILE `-` (or no FILE with --item, --echo, --tokens) reads standard input.
 The input handed to the derive is the item with its attributes, except the
@@ -96,6 +102,59 @@ auto read_input(const std::string& path, std::string* out) -> bool {
   return true;
 }
 
+auto edition_named(std::string_view year) -> std::optional<vl::Edition> {
+  if (year == "2015") {
+    return vl::Edition::E2015;
+  }
+  if (year == "2018") {
+    return vl::Edition::E2018;
+  }
+  if (year == "2021") {
+    return vl::Edition::E2021;
+  }
+  if (year == "2024") {
+    return vl::Edition::E2024;
+  }
+  return std::nullopt;
+}
+
+// The edition in the Cargo.toml nearest above `path` (2015 when it names
+// none); 2021 for standard input, without a manifest, or when the edition
+// is inherited from a workspace.
+auto manifest_edition(const std::string& path) -> vl::Edition {
+  if (path == "-") {
+    return vl::Edition::E2021;
+  }
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::absolute(path, ec).parent_path();
+  for (; !ec && !dir.empty(); dir = dir.parent_path()) {
+    std::ifstream manifest(dir / "Cargo.toml");
+    if (manifest) {
+      std::string line;
+      while (std::getline(manifest, line)) {
+        size_t k = line.find_first_not_of(" \t");
+        if (k == std::string::npos || line.compare(k, 7, "edition") != 0) {
+          continue;
+        }
+        std::string_view rest = std::string_view(line).substr(k + 7);
+        size_t q = rest.find('"');
+        if (rest.find_first_not_of(" \t=") != q || q == std::string_view::npos) {
+          return vl::Edition::E2021;  // e.g. `edition.workspace = true`
+        }
+        if (auto e = edition_named(rest.substr(q + 1, 4))) {
+          return *e;
+        }
+        return vl::Edition::E2021;
+      }
+      return vl::Edition::E2015;
+    }
+    if (dir == dir.root_path()) {
+      break;
+    }
+  }
+  return vl::Edition::E2021;
+}
+
 auto is_punct(const Token& t, char c) -> bool {
   return t.kind == TokenKind::Punct && t.ch == static_cast<unsigned char>(c);
 }
@@ -133,11 +192,39 @@ struct Locations {
   }
 };
 
-// Rust text over several lines: a line break after `{`, `;` and a `,`
-// directly inside braces, and before `}`.
+// Whether the brace group opening at `open` reads better over several
+// lines: it holds statements, match arms or braces, or is long.
+auto wants_lines(const TokenStream& ts, uint32_t open) -> bool {
+  constexpr uint32_t kLongGroup = 24;
+  uint32_t close = ts[open].match;
+  if (close - open > kLongGroup) {
+    return true;
+  }
+  for (uint32_t k = open + 1; k < close; ++k) {
+    const Token& t = ts[k];
+    if (t.kind == TokenKind::Open) {
+      if (t.delim == Delim::Brace) {
+        return true;
+      }
+      k = t.match;
+    } else if (is_punct(t, ';') || (is_punct(t, '=') && t.spacing == Spacing::Joint && is_punct(ts[k + 1], '>'))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Rust text over several lines. A brace group at block level (at the top, or
+// directly inside another such group) that wants lines puts its contents on
+// their own lines, broken after `;` and after a `,` outside angle brackets.
+// Everything else stays on one line.
 auto pretty_text(const TokenStream& ts) -> std::string {
+  struct Level {
+    bool lines;
+    int angle;
+  };
   std::string out;
-  std::vector<Delim> groups;
+  std::vector<Level> levels{{true, 0}};  // per open group; the bottom is the top level
   int indent = 0;
   bool attach = true;
   bool line_start = true;
@@ -146,26 +233,34 @@ auto pretty_text(const TokenStream& ts) -> std::string {
     line_start = true;
     attach = true;
   };
+  auto next_is_tail = [&](uint32_t i) {
+    if (i + 1 >= ts.size()) {
+      return false;
+    }
+    const Token& n = ts[i + 1];
+    return (n.kind == TokenKind::Punct && (n.ch == ',' || n.ch == ';' || n.ch == '.' || n.ch == '?')) ||
+           (n.kind == TokenKind::Close && n.delim != Delim::Brace);
+  };
   for (uint32_t i = 0; i < ts.size(); ++i) {
     const Token& t = ts[i];
     if ((t.kind == TokenKind::Open || t.kind == TokenKind::Close) && t.delim == Delim::None) {
       continue;
     }
-    bool closes_brace = t.kind == TokenKind::Close && t.delim == Delim::Brace;
-    bool empty_braces = closes_brace && i > 0 && ts[i - 1].kind == TokenKind::Open;
-    if (closes_brace) {
+    bool block_close = t.kind == TokenKind::Close && levels.size() > 1 && levels.back().lines;
+    if (block_close) {
       --indent;
-      if (!empty_braces && !line_start) {
+      if (!line_start) {
         newline();
       }
     }
-    if (line_start && !empty_braces) {
-      out.append(static_cast<size_t>(indent > 0 ? indent : 0) * 4, ' ');
+    if (line_start) {
+      out.append(static_cast<size_t>(indent) * 4, ' ');
     } else if (!attach) {
       out += ' ';
     }
     line_start = false;
     attach = false;
+    Level& level = levels.back();
     switch (t.kind) {
       case TokenKind::Ident:
       case TokenKind::Literal:
@@ -176,29 +271,38 @@ auto pretty_text(const TokenStream& ts) -> std::string {
         out += vl::escape_string(ts.text_of(t));
         out += '"';
         break;
-      case TokenKind::Punct:
+      case TokenKind::Punct: {
         out += static_cast<char>(t.ch);
         attach = t.spacing == Spacing::Joint;
-        if (t.ch == ';' || (t.ch == ',' && !groups.empty() && groups.back() == Delim::Brace)) {
+        bool arrow = i > 0 && (is_punct(ts[i - 1], '-') || is_punct(ts[i - 1], '=')) &&
+                     ts[i - 1].spacing == Spacing::Joint;
+        if (t.ch == '<') {
+          ++level.angle;
+        } else if (t.ch == '>' && !arrow && level.angle > 0) {
+          --level.angle;
+        }
+        bool top = levels.size() == 1;
+        if (level.lines && (t.ch == ';' || (t.ch == ',' && !top && level.angle == 0))) {
           newline();
         }
         break;
-      case TokenKind::Open:
+      }
+      case TokenKind::Open: {
         out += "([{"[static_cast<int>(t.delim)];
-        groups.push_back(t.delim);
-        if (t.delim == Delim::Brace) {
+        bool lines = t.delim == Delim::Brace && level.lines && wants_lines(ts, i);
+        levels.push_back(Level{lines, 0});
+        if (lines) {
           ++indent;
-          if (!(i + 1 < ts.size() && ts[i + 1].kind == TokenKind::Close)) {
-            newline();
-          }
+          newline();
         }
         break;
+      }
       case TokenKind::Close:
         out += ")]}"[static_cast<int>(t.delim)];
-        if (!groups.empty()) {
-          groups.pop_back();
+        if (levels.size() > 1) {
+          levels.pop_back();
         }
-        if (closes_brace && (groups.empty() || groups.back() == Delim::Brace)) {
+        if (block_close && levels.back().lines && !next_is_tail(i)) {
           newline();
         }
         break;
@@ -465,9 +569,10 @@ auto token_listing(const LexedSource& src) -> std::string {
   return out;
 }
 
-auto run_derive(const TokenStream& input, TokenStream* output, std::string* internal) -> bool {
+auto run_derive(const TokenStream& input, TokenStream* output, std::string* internal, bool identity = false)
+    -> bool {
   try {
-    *output = vl::vl_derive(input);
+    *output = identity ? input : vl::vl_derive(input);
     return true;
   } catch (const vl::InternalError& e) {
     *internal = std::string(e.what) + " (" + e.file + ":" + std::to_string(e.line) + ")";
@@ -491,11 +596,25 @@ void print_errors(const std::vector<FoundError>& errors, const Locations& locs) 
 auto main(int argc, char** argv) -> int {
   std::string mode = "file";
   std::optional<std::string> path;
+  bool identity = false;
+  std::optional<vl::Edition> edition;
   for (int a = 1; a < argc; ++a) {
     std::string arg = argv[a];
     if (arg == "--help" || arg == "-h") {
       std::cout << kHelp;
       return kOk;
+    }
+    if (arg == "--identity") {
+      identity = true;
+      continue;
+    }
+    if (arg == "--edition") {
+      edition = edition_named(a + 1 < argc ? argv[++a] : "");
+      if (!edition) {
+        std::cerr << "vorlin-expand: --edition takes 2015, 2018, 2021 or 2024 (see --help)\n";
+        return kUsage;
+      }
+      continue;
     }
     if (arg == "--item" || arg == "--echo" || arg == "--tokens" || arg == "--inputs") {
       if (mode != "file") {
@@ -513,6 +632,10 @@ auto main(int argc, char** argv) -> int {
       path = arg;
     }
   }
+  if (identity && mode != "file") {
+    std::cerr << "vorlin-expand: --identity works only with FILE (see --help)\n";
+    return kUsage;
+  }
   if (!path) {
     if (mode == "file" || mode == "inputs") {
       std::cerr << "vorlin-expand: no input file (see --help)\n";
@@ -525,7 +648,7 @@ auto main(int argc, char** argv) -> int {
     std::cerr << "vorlin-expand: cannot read " << *path << ": " << std::strerror(errno) << "\n";
     return kUnreadable;
   }
-  vl::LexResult lexed = vl::lex(text);
+  vl::LexResult lexed = vl::lex(text, edition ? *edition : manifest_edition(*path));
   if (!lexed.ok()) {
     std::cerr << (*path == "-" ? "<stdin>" : *path) << ":" << lexed.error->line << ":" << lexed.error->column
               << ": " << lexed.error->message << "\n";
@@ -579,7 +702,7 @@ auto main(int argc, char** argv) -> int {
     }
     TokenStream output;
     std::string internal;
-    if (!run_derive(item.input, &output, &internal)) {
+    if (!run_derive(item.input, &output, &internal, identity)) {
       std::cout << "// internal error: " << internal << "\n";
       status = kInternal;
       continue;

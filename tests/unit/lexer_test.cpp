@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "lex/nfc.h"
 #include "support/lex.h"
 
 namespace vl {
@@ -110,6 +111,22 @@ TEST(Lexer, PunctuationSpacingAndIdentifiers) {
   }
 }
 
+TEST(Lexer, IdentifiersAndLifetimesInNfc) {
+  const Case kCases[] = {
+      // Angstrom sign, decomposed e acute, raw identifier, lifetimes.
+      {"\u212B e\u0301 r#e\u0301 'e\u0301 '\u212B", "\u00C5 \u00E9 r#\u00E9 'j \u00E9 'j \u00C5"},
+      // Hangul jamo compose; a composition-excluded letter stays apart.
+      {"\u1100\u1161\u11A8 \u0915\u093C", "\uAC01 \u0915\u093C"},
+      // Marks reorder by combining class before composing.
+      {"a\u0302\u0323 q\u0307\u0323", "\u1EAD q\u0323\u0307"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(dump(test::lex_ok(c.source).tokens), c.tokens) << c.source;
+  }
+  // Literals keep their text as written.
+  EXPECT_EQ(test::lex_ok("\"e\u0301\"").tokens.text_of(0), "\"e\u0301\"");
+}
+
 TEST(Lexer, Literals) {
   // Each source is one literal token with the source's text.
   const char* kLiterals[] = {
@@ -168,6 +185,32 @@ TEST(Lexer, DocCommentsBecomeAttributes) {
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(dump(test::lex_ok(c.source).tokens), c.tokens) << c.source;
+  }
+}
+
+TEST(Lexer, EditionRules) {
+  struct EditionCase {
+    Edition edition;
+    const char* source;
+    const char* tokens;  // or the fault's message
+  };
+  const EditionCase kCases[] = {
+      // Before 2021 an unknown prefix is an identifier, a C string is `c`
+      // and a string, and `'r#a` is the lifetime `'r` and `#a`.
+      {Edition::E2018, "kind#value foo\"s\" foo'x'", "kind # value foo `\"s\"` foo `'x'`"},
+      {Edition::E2018, "c\"x\" cr\"y\" 'r#a 'a#b", "c `\"x\"` cr `\"y\"` 'j r # a 'j a # b"},
+      {Edition::E2015, "r#fn async", "r#fn async"},
+      {Edition::E2021, "c\"x\" 'r#a ## #\"x\"", "`c\"x\"` 'j r#a #j # # `\"x\"`"},
+      {Edition::E2021, "kind#value", "prefix `kind` is unknown"},
+      // 2024 reserves `#"..."#` and `##`.
+      {Edition::E2024, "# # #x c\"x\"", "# # # x `c\"x\"`"},
+      {Edition::E2024, "a ## b", "reserved multi-hash token is forbidden"},
+      {Edition::E2024, "a #\"x\"# b", "invalid string literal"},
+      {Edition::E2024, "a #\"x b", "unterminated double quote string"},
+  };
+  for (const EditionCase& c : kCases) {
+    LexResult r = lex(c.source, c.edition);
+    EXPECT_EQ(r.ok() ? dump(r.source->tokens) : r.error->message, c.tokens) << c.source;
   }
 }
 
