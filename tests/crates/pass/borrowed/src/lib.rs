@@ -54,6 +54,35 @@ pub struct Node<'a, T> {
     pub all: &'a [T],
 }
 
+// A bounded parameter, a default, a clone of a borrowing field, and a field
+// type reached through a trait's associated type.
+pub trait Named {
+    type Name: Copy;
+}
+
+impl Named for u8 {
+    type Name = &'static str;
+}
+
+// `T::Name` names no parameter for the derive, so it is copied; the
+// qualified form converts through its own impl.
+#[derive(VorLin)]
+pub struct Keyed<'a, T: Named, U = u16> {
+    pub short: T::Name,
+    pub name: <T as Named>::Name,
+    pub key: &'a T,
+    pub extra: U,
+    #[vorlin(clone)]
+    pub copies: Vec<&'a str>,
+}
+
+// A recursive type converts through its own impl.
+#[derive(VorLin, Debug, PartialEq)]
+pub struct List<'a> {
+    pub head: &'a str,
+    pub tail: Option<Box<List<'a>>>,
+}
+
 // Derived types nest.
 #[derive(VorLin, Debug, PartialEq)]
 pub struct Outer<'a> {
@@ -146,6 +175,12 @@ fn plain_parameters_convert_through_their_impls() {
     assert!(std::ptr::eq(converted.next.unwrap(), &numbers[1]));
     assert_eq!(converted.all.as_ptr(), numbers.as_ptr());
 
+    let statics = ["s"];
+    let node: Node<'_, &'static str> = Node { value: "static", next: None, all: &statics };
+    let converted = Node::vor_lin(&node);
+    assert_eq!(converted, node);
+    assert_eq!(converted.value.as_ptr(), node.value.as_ptr());
+
     let names = [String::from("a"), String::from("b")];
     let node = Node { value: String::from("cloned"), next: None, all: &names };
     let converted = Node::vor_lin(&node);
@@ -169,4 +204,35 @@ fn derived_types_nest() {
     assert_eq!(converted.doc.title.as_ptr(), text.as_ptr());
     assert!(matches!(converted.toks[0], Tok::Word(word) if word.as_ptr() == text[6..].as_ptr()));
     assert_eq!(converted.first.unwrap().0.as_ptr(), text.as_ptr());
+}
+
+#[test]
+fn bounds_defaults_and_recursion() {
+    let text = String::from("key rest");
+    let key = 3u8;
+    let keyed: Keyed<'_, u8> =
+        Keyed { short: "3", name: "three", key: &key, extra: 5, copies: vec![&text[4..]] };
+    let converted = Keyed::vor_lin(&keyed);
+    assert_eq!((converted.short, converted.name, converted.extra), ("3", "three", 5));
+    assert_eq!(converted.copies, keyed.copies);
+    assert!(std::ptr::eq(converted.key, &key));
+    assert_ne!(converted.copies.as_ptr(), keyed.copies.as_ptr());
+    assert_eq!(converted.copies[0].as_ptr(), text[4..].as_ptr());
+
+    let list = List { head: &text[..3], tail: Some(Box::new(List { head: &text[4..], tail: None })) };
+    let converted = List::vor_lin(&list);
+    assert_eq!(converted, list);
+    assert_eq!(converted.tail.unwrap().head.as_ptr(), text[4..].as_ptr());
+}
+
+#[test]
+fn local_items_convert() {
+    #[derive(VorLin)]
+    struct Local<'a>(&'a str, #[vorlin(clone)] String);
+
+    let text = String::from("local");
+    let local = Local(&text, String::from("owned"));
+    let converted = Local::vor_lin(&local);
+    assert_eq!(converted.0.as_ptr(), text.as_ptr());
+    assert_eq!(converted.1, "owned");
 }

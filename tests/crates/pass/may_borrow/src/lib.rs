@@ -35,6 +35,18 @@ pub enum Either<#[vorlin(may_borrow)] A, B> {
     Right { value: B },
 }
 
+#[derive(VorLin, Debug, PartialEq)]
+pub struct Word<'a>(pub &'a str);
+
+#[test]
+fn derived_counterparts() {
+    let text = String::from("word");
+    let words = Wrap { inner: Word(&text), items: vec![Word(&text[1..])], maybe: None };
+    let view: Wrap<Word<'_>> = Wrap::vor_lin(&words);
+    assert_eq!(view, words);
+    assert_eq!(view.items[0].0.as_ptr(), text[1..].as_ptr());
+}
+
 #[test]
 fn owned_views_as_borrowed() {
     let owned = Wrap {
