@@ -1,10 +1,14 @@
 #include "lex/lexer.h"
 
+#include "lex/nfc.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
 
-namespace vl {
+// Internals live in their own namespace so that a unity build of the core
+// sees no clash with other files' helpers.
+namespace vl::lexing {
 namespace {
 
 struct CodeRange {
@@ -178,9 +182,12 @@ struct Fault {
   size_t offset;
 };
 
+// check_escape's value for a line continuation, which stands for nothing.
+constexpr uint32_t kNoChar = 0xFFFFFFFF;
+
 class Lexer {
  public:
-  explicit Lexer(std::string_view src) : s_(src) {}
+  Lexer(std::string_view src, Edition edition) : s_(src), edition_(edition) {}
 
   // Fills `tokens`; returns false with `fault` set on a lexical fault.
   auto run() -> bool;
@@ -229,6 +236,7 @@ class Lexer {
   auto block_comment(size_t start) -> bool;
   auto check_doc_body(size_t begin, size_t end) -> bool;
   auto ident_or_prefix(size_t start) -> bool;
+  auto reserved_guarded_string(size_t start) -> bool;
   auto raw_ident(size_t start) -> bool;
   auto lifetime_or_char(size_t start) -> bool;
   auto number(size_t start, uint32_t first) -> bool;
@@ -254,10 +262,16 @@ class Lexer {
     space_ = false;
   }
 
+  auto at_least_2021() const -> bool { return edition_ >= Edition::E2021; }
+
   std::string_view s_;
+  Edition edition_;
   size_t pos_ = 0;
   bool space_ = false;
   std::vector<uint32_t> open_;  // indices of unclosed Open tokens
+  // The first mismatched delimiter. Lexing goes on, recovering as the
+  // compiler does, because a later fault of another kind is reported first.
+  std::optional<Fault> pending_;
 };
 
 auto Lexer::run() -> bool {
@@ -277,10 +291,10 @@ auto Lexer::run() -> bool {
       ok = raw_ident(start);
     } else if (c == 'r' && (peek() == '#' || peek() == '"')) {
       ok = raw_string(start, Quote::RawStr);
-    } else if ((c == 'b' || c == 'c') && peek() == '"') {
+    } else if ((c == 'b' || (c == 'c' && at_least_2021())) && peek() == '"') {
       bump();
       ok = double_quoted(start, c == 'b' ? Quote::ByteStr : Quote::CStr);
-    } else if ((c == 'b' || c == 'c') && peek() == 'r' && (peek(1) == '"' || peek(1) == '#')) {
+    } else if ((c == 'b' || (c == 'c' && at_least_2021())) && peek() == 'r' && (peek(1) == '"' || peek(1) == '#')) {
       bump();
       ok = raw_string(start, c == 'b' ? Quote::RawByteStr : Quote::RawCStr);
     } else if (c == 'b' && peek() == '\'') {
@@ -296,6 +310,8 @@ auto Lexer::run() -> bool {
       ok = double_quoted(start, Quote::Str);
     } else if (c == '(' || c == '[' || c == '{' || c == ')' || c == ']' || c == '}') {
       ok = delimiter(start, c);
+    } else if (c == '#' && edition_ >= Edition::E2024 && (peek() == '"' || peek() == '#')) {
+      ok = reserved_guarded_string(start);
     } else if (is_punct_char(c)) {
       push(RawKind::Punct, start, pos_);
     } else {
@@ -307,8 +323,12 @@ auto Lexer::run() -> bool {
       return false;
     }
   }
+  if (pending_) {
+    fault = std::move(*pending_);
+    return false;
+  }
   if (!open_.empty()) {
-    return fail("this file contains an unclosed delimiter", tokens[open_.back()].begin);
+    return fail("this file contains an unclosed delimiter", s_.size());
   }
   return true;
 }
@@ -437,7 +457,7 @@ auto Lexer::raw_ident(size_t start) -> bool {
 auto Lexer::ident_or_prefix(size_t start) -> bool {
   eat_while(is_id_continue);
   uint32_t next = peek();
-  if (next == '#' || next == '"' || next == '\'') {
+  if (at_least_2021() && (next == '#' || next == '"' || next == '\'')) {
     return fail("prefix `" + std::string(s_.substr(start, pos_ - start)) + "` is unknown", start);
   }
   push(RawKind::Ident, start, pos_);
@@ -449,7 +469,8 @@ auto Lexer::lifetime_or_char(size_t start) -> bool {
   if (!can_be_lifetime) {
     return single_quoted(start, Quote::Char);
   }
-  if (peek() == 'r' && peek(1) == '#' && is_id_start(peek(2))) {
+  // Before 2021, `'r#a` is the lifetime `'r` followed by `#a`.
+  if (at_least_2021() && peek() == 'r' && peek(1) == '#' && is_id_start(peek(2))) {
     bump();
     bump();
     bump();
@@ -477,11 +498,32 @@ auto Lexer::lifetime_or_char(size_t start) -> bool {
   if (starts_with_number) {
     return fail("lifetimes cannot start with a number", start);
   }
-  if (peek() == '#') {
+  if (peek() == '#' && at_least_2021()) {
     return fail("prefix `" + std::string(s_.substr(start, pos_ - start)) + "` is unknown", start);
   }
   push(RawKind::Lifetime, start, pos_);
   return true;
+}
+
+// From 2024, `#"..."`, `##"..."##` and `##` are reserved. `pos_` is past
+// the first `#`.
+auto Lexer::reserved_guarded_string(size_t start) -> bool {
+  size_t p = pos_;
+  while (p < s_.size() && s_[p] == '#') {
+    ++p;
+  }
+  if (p >= s_.size() || s_[p] != '"') {
+    return fail("reserved multi-hash token is forbidden", start);
+  }
+  for (size_t q = p + 1; q < s_.size(); ++q) {
+    if (s_[q] == '"') {
+      return fail("invalid string literal", start);
+    }
+    if (s_[q] == '\\' && q + 1 < s_.size() && (s_[q + 1] == '\\' || s_[q + 1] == '"')) {
+      ++q;
+    }
+  }
+  return fail("unterminated double quote string", p);
 }
 
 // `pos_` is just past the opening quote.
@@ -555,12 +597,11 @@ auto Lexer::raw_string(size_t start, Quote q) -> bool {
     bump();
     ++hashes;
   }
-  size_t quote_at = pos_;
   uint32_t c = bump();
   if (c != '"') {
     return fail("found invalid character; only `#` is allowed in raw string delimitation: " +
                     (c == kEof ? std::string("\\u{0}") : escape_default(c)),
-                quote_at);
+                start);
   }
   size_t body = pos_;
   size_t body_end = 0;
@@ -593,12 +634,15 @@ auto Lexer::raw_string(size_t start, Quote q) -> bool {
   return true;
 }
 
+// Checks the escape whose backslash is at `*i` (body ends at `end`): sets
+// `*value` to the character it stands for (kNoChar for a line
+// continuation) and moves `*i` past it.
 auto Lexer::check_escape(size_t* i, size_t end, Quote q, uint32_t* value) -> bool {
   size_t at = *i;  // the backslash
   size_t len = 0;
   size_t p = at + 1;
   if (p >= end) {
-    return fail("unknown character escape: `\\u{0}`", at);
+    return fail("invalid trailing slash in literal", at);
   }
   uint32_t c = decode(s_, p, &len);
   p += len;
@@ -680,17 +724,17 @@ auto Lexer::check_escape(size_t* i, size_t end, Quote q, uint32_t* value) -> boo
     }
     case '\n':
       if (q == Quote::Char || q == Quote::Byte) {
-        return fail("unknown character escape: `\\n`", at);
+        return fail("unknown character escape: `\\n`", at + 1);
       }
       // A line continuation: skip the line break and leading whitespace.
       while (p < end && (s_[p] == ' ' || s_[p] == '\t' || s_[p] == '\n' || s_[p] == '\r')) {
         ++p;
       }
       *i = p;
-      *value = kNoIndex;
+      *value = kNoChar;
       return true;
     default:
-      return fail("unknown character escape: `" + escape_default(c) + "`", at);
+      return fail("unknown character escape: `" + escape_default(c) + "`", at + 1);
   }
   *i = p;
   return true;
@@ -713,7 +757,7 @@ auto Lexer::check_quoted(size_t begin, size_t end, Quote q) -> bool {
       if (!check_escape(&i, end, q, &value)) {
         return false;
       }
-      if (value == kNoIndex) {
+      if (value == kNoChar) {
         continue;
       }
       if (cstr && value == 0) {
@@ -855,13 +899,22 @@ auto Lexer::delimiter(size_t start, uint32_t c) -> bool {
     return true;
   }
   std::string shown(1, static_cast<char>(c));
+  while (!open_.empty() && tokens[open_.back()].delim != delim) {
+    // The innermost group is unclosed; the delimiter closes an outer group
+    // that it matches, else it is dropped.
+    if (!pending_) {
+      pending_ = Fault{"mismatched closing delimiter: `" + shown + "`", tokens[open_.back()].begin};
+    }
+    open_.pop_back();
+    bool closes_outer = std::any_of(open_.begin(), open_.end(), [&](uint32_t o) { return tokens[o].delim == delim; });
+    if (!closes_outer) {
+      return true;
+    }
+  }
   if (open_.empty()) {
     return fail("unexpected closing delimiter: `" + shown + "`", start);
   }
   RawToken& o = tokens[open_.back()];
-  if (o.delim != delim) {
-    return fail("mismatched closing delimiter: `" + shown + "`", start);
-  }
   o.aux_begin = static_cast<uint32_t>(tokens.size());
   open_.pop_back();
   push(RawKind::Close, start, pos_);
@@ -900,15 +953,25 @@ class Locator {
 
 auto error_at(std::string_view s, std::string message, size_t offset) -> LexResult {
   Locator loc(s);
-  auto p = loc.at(offset);
+  // The end of a text that ends in a line break reads as one column past
+  // the end of the last line.
+  bool after_last_break = offset == s.size() && !s.empty() && s.back() == '\n';
+  auto p = loc.at(after_last_break ? offset - 1 : offset);
+  if (after_last_break) {
+    ++p.col;
+  }
   LexResult r;
   r.error = LexError{std::move(message), p.line, p.col};
   return r;
 }
 
 }  // namespace
+}  // namespace vl::lexing
+
+namespace vl {
 
 auto escape_doc_comment(std::string_view body) -> std::string {
+  using namespace lexing;
   std::string out;
   out.reserve(body.size() + 8);
   size_t i = 0;
@@ -945,7 +1008,8 @@ auto format_location(const SpanLocation& loc) -> std::string {
          std::to_string(loc.line_end) + ":" + std::to_string(loc.col_end);
 }
 
-auto lex(std::string_view text) -> LexResult {
+auto lex(std::string_view text, Edition edition) -> LexResult {
+  using namespace lexing;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") {
     text.remove_prefix(3);
   }
@@ -967,7 +1031,7 @@ auto lex(std::string_view text) -> LexResult {
     return error_at(text, "source file is too large", 0);
   }
 
-  Lexer lexer(text);
+  Lexer lexer(text, edition);
   if (!lexer.run()) {
     return error_at(text, std::move(lexer.fault.message), lexer.fault.offset);
   }
@@ -1001,11 +1065,11 @@ auto lex(std::string_view text) -> LexResult {
     std::string_view src = text.substr(t.begin, t.end - t.begin);
     switch (t.kind) {
       case RawKind::Ident:
-        ts.ident(src, new_span(a, b));
+        ts.ident(nfc_normalize(src), new_span(a, b));
         break;
       case RawKind::Lifetime: {
         Span apostrophe = new_span(a, b);
-        ts.lifetime(src.substr(1), apostrophe, new_span(a, b));
+        ts.lifetime(nfc_normalize(src.substr(1)), apostrophe, new_span(a, b));
         break;
       }
       case RawKind::Punct: {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,8 @@ namespace vl::test {
 
 // Lexes `text`; a lexical fault fails the current test and yields an empty
 // source.
-inline auto lex_ok(std::string_view text) -> LexedSource {
-  LexResult r = lex(text);
+inline auto lex_ok(std::string_view text, Edition edition = Edition::E2021) -> LexedSource {
+  LexResult r = lex(text, edition);
   if (!r.ok()) {
     ADD_FAILURE() << "lexical fault at " << r.error->line << ":" << r.error->column << ": "
                   << r.error->message << "\n  in: " << text;
@@ -37,3 +38,11 @@ inline auto span_text(const LexedSource& src, Span span) -> std::string {
 }
 
 }  // namespace vl::test
+
+namespace vl {
+
+inline void PrintTo(const LexError& e, std::ostream* os) {
+  *os << e.line << ":" << e.column << ": " << e.message;
+}
+
+}  // namespace vl

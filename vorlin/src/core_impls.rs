@@ -11,13 +11,21 @@ use core::ptr::NonNull;
 
 use crate::VorLin;
 
-/// Types that hold no borrow and are built from themselves by copy.
+/// Types that hold no borrow, built by copy from themselves and from a
+/// reference to themselves (the way back from a `&'vl T` view of a `T`).
 macro_rules! copy_from_self {
     ($($t:ty),* $(,)?) => {$(
         impl<'vl> VorLin<'vl, $t> for $t {
             #[inline]
             fn vor_lin(this: &'vl $t) -> Self {
                 *this
+            }
+        }
+
+        impl<'vl, 'a> VorLin<'vl, &'a $t> for $t {
+            #[inline]
+            fn vor_lin(this: &'vl &'a $t) -> Self {
+                **this
             }
         }
     )*};
@@ -43,9 +51,11 @@ copy_from_self! {
     PhantomPinned,
 }
 
-// A reference re-borrowed for the shorter lifetime: the form the derive uses
-// for every `&'a T` field, called with a `&'vl &'vl_inner T`.
-impl<'vl, 'a: 'vl, T: ?Sized> VorLin<'vl, &'a T> for &'vl T {
+// A reference re-borrowed for a lifetime its source outlives. The derive uses
+// it for every `&'a T` field as `&'vl T` from `&'vl_inner T`; keeping `'r`
+// apart from `'vl` also gives `&'static T` from `&'static T`, which a plain
+// type parameter instantiated with `&'static str` needs.
+impl<'vl, 'r: 'vl, 'a: 'r, T: ?Sized> VorLin<'vl, &'a T> for &'r T {
     #[inline]
     fn vor_lin(this: &'vl &'a T) -> Self {
         this
