@@ -1,0 +1,221 @@
+// Compiles the C++ core under src/ into a static library and links it, with
+// the C++ standard library, into the proc-macro crate. Needs only a C++20
+// compiler and `ar`; no crate from a registry.
+
+use std::env;
+use std::ffi::OsString;
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::process::{exit, Command, Output};
+use std::sync::atomic::{AtomicUsize, Ordering};
+use std::sync::Mutex;
+use std::thread;
+
+// Proc-macro build scripts see OPT_LEVEL=0 in every profile, so the core's
+// level is fixed here: -O1 keeps the clean build short and runs the derive at
+// close to -O2 speed (see the README's build notes).
+const OPT_FLAGS: &[&str] = &["-O1"];
+const LIB_NAME: &str = "vorlin_core";
+
+fn main() {
+    let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
+    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
+    let src = root.join("src");
+    let include = root.join("include");
+
+    println!("cargo:rerun-if-changed=bridge/build.rs");
+    for var in ["CXX", "CXXFLAGS", "AR", "NUM_JOBS"] {
+        println!("cargo:rerun-if-env-changed={var}");
+    }
+    // The directories catch added files; each file is listed too.
+    println!("cargo:rerun-if-changed={}", src.display());
+    println!("cargo:rerun-if-changed={}", include.display());
+    let mut files = Vec::new();
+    collect_files(&src, &mut files);
+    collect_files(&include, &mut files);
+    files.sort();
+    for f in &files {
+        println!("cargo:rerun-if-changed={}", f.display());
+    }
+    let sources: Vec<PathBuf> = files
+        .iter()
+        .filter(|f| f.starts_with(&src) && f.extension().map_or(false, |e| e == "cpp"))
+        .cloned()
+        .collect();
+    if sources.is_empty() {
+        fail(&format!("no C++ sources found under {}", src.display()));
+    }
+
+    let cxx = find_cxx();
+    let user_flags = split_flags(env::var("CXXFLAGS").unwrap_or_default().as_str());
+    let mut flags: Vec<OsString> = ["-std=c++20", "-fPIC"].iter().map(OsString::from).collect();
+    flags.extend(OPT_FLAGS.iter().map(OsString::from));
+    flags.push(OsString::from("-I"));
+    flags.push(src.clone().into_os_string());
+    flags.push(OsString::from("-I"));
+    flags.push(include.into_os_string());
+    // User flags last, so they can override the defaults.
+    flags.extend(user_flags.iter().map(OsString::from));
+
+    let obj_dir = out_dir.join("obj");
+    fs::create_dir_all(&obj_dir).unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj_dir.display())));
+    let objects: Vec<PathBuf> = sources
+        .iter()
+        .map(|s| {
+            let rel = s.strip_prefix(&src).unwrap_or(s);
+            let name = rel.to_string_lossy().replace(['/', '\\'], "_");
+            obj_dir.join(format!("{name}.o"))
+        })
+        .collect();
+
+    compile_all(&cxx, &flags, &sources, &objects);
+
+    let lib = out_dir.join(format!("lib{LIB_NAME}.a"));
+    let _ = fs::remove_file(&lib);
+    let ar = env::var_os("AR").unwrap_or_else(|| OsString::from("ar"));
+    let mut cmd = Command::new(&ar);
+    cmd.arg("crs").arg(&lib).args(&objects);
+    let out = cmd
+        .output()
+        .unwrap_or_else(|e| fail(&format!("cannot run the archiver `{}`: {e}", ar.to_string_lossy())));
+    if !out.status.success() {
+        report_output(&out);
+        fail(&format!("the archiver `{}` failed", ar.to_string_lossy()));
+    }
+
+    println!("cargo:rustc-link-search=native={}", out_dir.display());
+    println!("cargo:rustc-link-lib=static={LIB_NAME}");
+    println!("cargo:rustc-link-lib={}", cxx_stdlib(&cxx, &user_flags));
+}
+
+fn collect_files(dir: &Path, out: &mut Vec<PathBuf>) {
+    let Ok(entries) = fs::read_dir(dir) else { return };
+    for entry in entries.flatten() {
+        let path = entry.path();
+        match entry.file_type() {
+            Ok(t) if t.is_dir() => collect_files(&path, out),
+            Ok(t) if t.is_file() => {
+                if path.extension().map_or(false, |e| e == "cpp" || e == "h") {
+                    out.push(path);
+                }
+            }
+            _ => {}
+        }
+    }
+}
+
+fn split_flags(s: &str) -> Vec<String> {
+    s.split_whitespace().map(str::to_owned).collect()
+}
+
+// `CXX` (a compiler, optionally followed by flags such as "clang++ -m64"),
+// else the first of c++, g++, clang++ on PATH.
+fn find_cxx() -> Vec<OsString> {
+    if let Some(cxx) = env::var_os("CXX").filter(|v| !v.is_empty()) {
+        let parts: Vec<OsString> = cxx.to_string_lossy().split_whitespace().map(OsString::from).collect();
+        if parts.is_empty() || find_on_path(&parts[0]).is_none() {
+            fail(&format!(
+                "the C++ compiler named by CXX (`{}`) was not found; vorlin-derive needs a C++20 compiler",
+                cxx.to_string_lossy()
+            ));
+        }
+        return parts;
+    }
+    for name in ["c++", "g++", "clang++"] {
+        if find_on_path(OsString::from(name).as_os_str()).is_some() {
+            return vec![OsString::from(name)];
+        }
+    }
+    fail(
+        "no C++ compiler found: vorlin-derive compiles its C++20 core at build time and needs \
+         g++ (10 or later) or clang++ (13 or later) on PATH, or the CXX environment variable \
+         naming one (on Debian or Ubuntu: `apt-get install g++`)",
+    );
+}
+
+fn find_on_path(name: &std::ffi::OsStr) -> Option<PathBuf> {
+    let p = Path::new(name);
+    if p.components().count() > 1 {
+        return p.is_file().then(|| p.to_path_buf());
+    }
+    env::split_paths(&env::var_os("PATH")?).map(|d| d.join(p)).find(|c| c.is_file())
+}
+
+fn jobs(n: usize) -> usize {
+    let cores = thread::available_parallelism().map_or(1, |n| n.get());
+    let limit = env::var("NUM_JOBS").ok().and_then(|v| v.parse::<usize>().ok()).unwrap_or(cores);
+    limit.clamp(1, cores.max(1)).min(n.max(1))
+}
+
+fn compile_all(cxx: &[OsString], flags: &[OsString], sources: &[PathBuf], objects: &[PathBuf]) {
+    let next = AtomicUsize::new(0);
+    let failures: Mutex<Vec<(PathBuf, String)>> = Mutex::new(Vec::new());
+    thread::scope(|scope| {
+        for _ in 0..jobs(sources.len()) {
+            scope.spawn(|| loop {
+                let i = next.fetch_add(1, Ordering::Relaxed);
+                if i >= sources.len() || !failures.lock().unwrap().is_empty() {
+                    break;
+                }
+                let mut cmd = Command::new(&cxx[0]);
+                cmd.args(&cxx[1..]).args(flags).arg("-c").arg(&sources[i]).arg("-o").arg(&objects[i]);
+                let message = match cmd.output() {
+                    Ok(out) if out.status.success() => {
+                        // Warnings reach the user only with `cargo build -vv`.
+                        report_output(&out);
+                        continue;
+                    }
+                    Ok(out) => {
+                        String::from_utf8_lossy(&out.stdout).into_owned() + &String::from_utf8_lossy(&out.stderr)
+                    }
+                    Err(e) => format!("cannot run `{}`: {e}", cxx[0].to_string_lossy()),
+                };
+                failures.lock().unwrap().push((sources[i].clone(), message));
+            });
+        }
+    });
+    let failures = failures.into_inner().unwrap();
+    if let Some((file, message)) = failures.first() {
+        eprintln!("{message}");
+        fail(&format!(
+            "compiling {} with `{}` failed (vorlin-derive needs a C++20 compiler: g++ 10+ or clang++ 13+)",
+            file.display(),
+            cxx.iter().map(|s| s.to_string_lossy()).collect::<Vec<_>>().join(" ")
+        ));
+    }
+}
+
+// libc++ when asked for in CXXFLAGS or when it is the platform's default.
+fn cxx_stdlib(cxx: &[OsString], user_flags: &[String]) -> &'static str {
+    let cxx_flags = cxx[1..].iter().map(|s| s.to_string_lossy().into_owned());
+    let asked = cxx_flags.chain(user_flags.iter().cloned()).filter_map(|f| f.strip_prefix("-stdlib=").map(str::to_owned)).last();
+    match asked.as_deref() {
+        Some("libc++") => "c++",
+        Some(_) => "stdc++",
+        None => {
+            let os = env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
+            if matches!(os.as_str(), "macos" | "ios" | "freebsd" | "openbsd") {
+                "c++"
+            } else {
+                "stdc++"
+            }
+        }
+    }
+}
+
+fn report_output(out: &Output) {
+    let stdout = String::from_utf8_lossy(&out.stdout);
+    let stderr = String::from_utf8_lossy(&out.stderr);
+    if !stdout.trim().is_empty() {
+        eprintln!("{stdout}");
+    }
+    if !stderr.trim().is_empty() {
+        eprintln!("{stderr}");
+    }
+}
+
+fn fail(message: &str) -> ! {
+    eprintln!("error: vorlin-derive: {message}");
+    println!("cargo:warning=vorlin-derive: {message}");
+    exit(1);
+}

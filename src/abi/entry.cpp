@@ -1,0 +1,246 @@
+#include <algorithm>
+#include <cstddef>
+#include <bit>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "abi/expand.h"
+#include "lib/entry.h"
+#include "parse/error.h"
+
+namespace vl {
+namespace {
+
+static_assert(sizeof(VlToken) == sizeof(Token));
+static_assert(offsetof(VlToken, kind) == offsetof(Token, kind));
+static_assert(offsetof(VlToken, spacing) == offsetof(Token, spacing));
+static_assert(offsetof(VlToken, delim) == offsetof(Token, delim));
+static_assert(offsetof(VlToken, ch) == offsetof(Token, ch));
+static_assert(offsetof(VlToken, span) == offsetof(Token, span));
+static_assert(offsetof(VlToken, group_span) == offsetof(Token, group_span));
+static_assert(offsetof(VlToken, text_begin) == offsetof(Token, text_begin));
+static_assert(offsetof(VlToken, text_len) == offsetof(Token, text_len));
+static_assert(offsetof(VlToken, source) == offsetof(Token, source));
+static_assert(offsetof(VlToken, match) == offsetof(Token, match));
+static_assert(VL_NO_INDEX == kNoIndex);
+
+struct OwnedOutput : VlOutput {
+  std::vector<VlToken> token_store;
+  std::string text_store;
+};
+
+// Prebuilt compile errors for when no output can be allocated.
+constexpr auto fallback_record(uint8_t kind, uint32_t ch, uint8_t spacing, uint32_t text_begin,
+                               uint32_t text_len, uint32_t match) -> VlToken {
+  return VlToken{kind, spacing, VL_DELIM_BRACE, 0, ch, 0, 0, text_begin, text_len, VL_NO_INDEX, match};
+}
+
+constexpr char kFallbackText[] =
+    "corecompile_error"
+    "vorlin-derive: internal error: out of memory"
+    "vorlin-derive: internal error: unexpected exception";
+constexpr uint32_t kOomBegin = 17;
+constexpr uint32_t kOomLen = 44;
+constexpr uint32_t kUnexpectedBegin = kOomBegin + kOomLen;
+constexpr uint32_t kUnexpectedLen = 51;
+static_assert(kUnexpectedBegin + kUnexpectedLen + 1 == sizeof(kFallbackText));
+
+constexpr auto fallback_tokens(uint32_t message_begin, uint32_t message_len) {
+  struct Records {
+    VlToken r[10];
+  };
+  return Records{{
+      fallback_record(VL_TOKEN_PUNCT, ':', VL_SPACING_JOINT, 0, 0, VL_NO_INDEX),
+      fallback_record(VL_TOKEN_PUNCT, ':', VL_SPACING_ALONE, 0, 0, VL_NO_INDEX),
+      fallback_record(VL_TOKEN_IDENT, 0, 0, 0, 4, VL_NO_INDEX),
+      fallback_record(VL_TOKEN_PUNCT, ':', VL_SPACING_JOINT, 0, 0, VL_NO_INDEX),
+      fallback_record(VL_TOKEN_PUNCT, ':', VL_SPACING_ALONE, 0, 0, VL_NO_INDEX),
+      fallback_record(VL_TOKEN_IDENT, 0, 0, 4, 13, VL_NO_INDEX),
+      fallback_record(VL_TOKEN_PUNCT, '!', VL_SPACING_ALONE, 0, 0, VL_NO_INDEX),
+      fallback_record(VL_TOKEN_OPEN, 0, 0, 0, 0, 9),
+      fallback_record(VL_TOKEN_STR_VALUE, 0, 0, message_begin, message_len, VL_NO_INDEX),
+      fallback_record(VL_TOKEN_CLOSE, 0, 0, 0, 0, 7),
+  }};
+}
+
+constexpr auto kOomTokens = fallback_tokens(kOomBegin, kOomLen);
+constexpr auto kUnexpectedTokens = fallback_tokens(kUnexpectedBegin, kUnexpectedLen);
+constexpr VlOutput kOutOfMemory{kOomTokens.r, 10, kFallbackText, sizeof(kFallbackText) - 1, false};
+constexpr VlOutput kUnexpected{kUnexpectedTokens.r, 10, kFallbackText, sizeof(kFallbackText) - 1, false};
+
+auto prebuilt(const VlOutput& out) -> VlOutput* { return const_cast<VlOutput*>(&out); }
+
+auto is_punct_char(uint32_t ch) -> bool {
+  return ch < 128 && ch != 0 && std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(static_cast<char>(ch)) !=
+                                    std::string_view::npos;
+}
+
+// The input as a token stream, with the index of the input identifier or
+// literal that carries each span id.
+struct Loaded {
+  TokenStream tokens;
+  std::vector<uint32_t> by_span_id;
+};
+
+// Loads and checks the records; returns the fault for malformed input.
+auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
+  if (in == nullptr) {
+    return "no input";
+  }
+  if ((in->len != 0 && in->tokens == nullptr) || (in->text_len != 0 && in->text == nullptr)) {
+    return "null token or text array";
+  }
+  if (in->len >= kNoIndex || in->text_len > UINT32_MAX) {
+    return "input too large";
+  }
+  std::string_view text(in->text_len == 0 ? "" : in->text, in->text_len);
+  auto n = static_cast<uint32_t>(in->len);
+  out.tokens.reserve(n, in->text_len);
+  uint32_t max_id = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const VlToken& r = in->tokens[i];
+    std::string_view token_text;
+    switch (r.kind) {
+      case VL_TOKEN_IDENT:
+      case VL_TOKEN_LITERAL:
+        if (r.text_len == 0 || uint64_t{r.text_begin} + r.text_len > text.size()) {
+          return "token " + std::to_string(i) + ": text out of range";
+        }
+        token_text = text.substr(r.text_begin, r.text_len);
+        max_id = std::max(max_id, Span{r.span}.id());
+        break;
+      case VL_TOKEN_PUNCT:
+        if (!is_punct_char(r.ch) || r.spacing > VL_SPACING_JOINT) {
+          return "token " + std::to_string(i) + ": bad punctuation";
+        }
+        break;
+      case VL_TOKEN_OPEN:
+      case VL_TOKEN_CLOSE:
+        if (r.delim > VL_DELIM_NONE) {
+          return "token " + std::to_string(i) + ": bad delimiter";
+        }
+        break;
+      default:
+        return "token " + std::to_string(i) + ": bad kind";
+    }
+    out.tokens.push_raw(std::bit_cast<Token>(r), token_text);
+  }
+  if (!out.tokens.link_groups()) {
+    return "unbalanced groups";
+  }
+  // The bridge numbers spans densely; ids beyond this bound get no copy.
+  uint64_t table_size = std::min<uint64_t>(uint64_t{max_id} + 1, uint64_t{n} * 4 + 64);
+  out.by_span_id.assign(static_cast<size_t>(table_size), kNoIndex);
+  for (uint32_t i = 0; i < n; ++i) {
+    const Token& t = out.tokens[i];
+    if ((t.kind == TokenKind::Ident || t.kind == TokenKind::Literal) && !t.span.resolves_at_call_site() &&
+        t.span.id() != 0 && t.span.id() < out.by_span_id.size()) {
+      out.by_span_id[t.span.id()] = i;
+    }
+  }
+  return std::nullopt;
+}
+
+auto to_output(const TokenStream& ts, const Loaded* input) -> VlOutput* {
+  auto* out = new OwnedOutput();
+  try {
+    out->token_store.resize(ts.size());
+    out->text_store = ts.text();
+  } catch (...) {
+    delete out;
+    throw;
+  }
+  for (uint32_t i = 0; i < ts.size(); ++i) {
+    const Token& t = ts[i];
+    VlToken& r = out->token_store[i];
+    r = std::bit_cast<VlToken>(t);
+    r.source = VL_NO_INDEX;
+    if (input == nullptr || (t.kind != TokenKind::Ident && t.kind != TokenKind::Literal) ||
+        t.span.resolves_at_call_site() || t.span.id() >= input->by_span_id.size()) {
+      continue;
+    }
+    uint32_t k = input->by_span_id[t.span.id()];
+    if (k != kNoIndex && input->tokens[k].kind == t.kind && input->tokens.text_of(k) == ts.text_of(t)) {
+      r.source = k;
+    }
+  }
+  out->tokens = out->token_store.data();
+  out->len = out->token_store.size();
+  out->text = out->text_store.data();
+  out->text_len = out->text_store.size();
+  out->owned = true;
+  return out;
+}
+
+auto internal_error(std::string message) -> VlOutput* {
+  try {
+    SpannedError err{"vorlin-derive: internal error: " + std::move(message), Span::call_site(),
+                     Span::call_site()};
+    return to_output(render_compile_error(err), nullptr);
+  } catch (...) {
+    return prebuilt(kOutOfMemory);
+  }
+}
+
+auto check_message(const InternalError& e) -> std::string {
+  std::string_view file = e.file == nullptr ? "?" : e.file;
+  if (auto at = file.rfind("src/"); at != std::string_view::npos) {
+    file.remove_prefix(at);
+  }
+  return "check `" + std::string(e.what == nullptr ? "?" : e.what) + "` failed at " + std::string(file) + ":" +
+         std::to_string(e.line) + "; please report this with the item that triggered it";
+}
+
+}  // namespace
+
+auto expand_records(const VlInput* input, DeriveFn derive) noexcept -> VlOutput* {
+  try {
+    Loaded loaded;
+    if (auto fault = load(input, loaded)) {
+      return internal_error("malformed token records (" + *fault + ")");
+    }
+    TokenStream result = derive(loaded.tokens);
+    return to_output(result, &loaded);
+  } catch (const InternalError& e) {
+    try {
+      return internal_error(check_message(e));
+    } catch (...) {
+      return prebuilt(kOutOfMemory);
+    }
+  } catch (const std::bad_alloc&) {
+    return prebuilt(kOutOfMemory);
+  } catch (...) {
+    return prebuilt(kUnexpected);
+  }
+}
+
+}  // namespace vl
+
+extern "C" {
+
+VlOutput* vl_expand(const VlInput* input) { return vl::expand_records(input, &vl::vl_derive); }
+
+const VlToken* vl_output_tokens(const VlOutput* output, size_t* len) {
+  if (len != nullptr) {
+    *len = output == nullptr ? 0 : output->len;
+  }
+  return output == nullptr ? nullptr : output->tokens;
+}
+
+const char* vl_output_text(const VlOutput* output, size_t* len) {
+  if (len != nullptr) {
+    *len = output == nullptr ? 0 : output->text_len;
+  }
+  return output == nullptr ? nullptr : output->text;
+}
+
+void vl_output_free(VlOutput* output) {
+  if (output != nullptr && output->owned) {
+    delete static_cast<vl::OwnedOutput*>(output);
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,2 @@
+//! Lifetime-free items converted through the derive.
+#![deny(warnings)]

@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Runs clippy over the pass crates and fails on any lint.
+
+Usage: tests/run_clippy.py [--target-dir DIR]
+
+Lints raised inside the code the derive generated are marked as such, so a
+lint the derive causes is told apart from one in the crates' own code. DIR
+defaults to $VL_CLIPPY_TARGET_DIR, else target/clippy. Prints each lint and a
+closing line "N passed, N failed" (one entry per pass crate).
+"""
+
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+PASS = ROOT / "tests" / "crates" / "pass"
+DERIVE = "#[derive(VorLin)]"
+
+
+def package_name(manifest):
+    match = re.search(r'(?m)^name\s*=\s*"([^"]+)"', manifest.read_text(encoding="utf-8"))
+    return match.group(1) if match else None
+
+
+def from_generated_code(message):
+    for span in message.get("spans", []):
+        while span:
+            expansion = span.get("expansion") or {}
+            if expansion.get("macro_decl_name") == DERIVE:
+                return True
+            span = expansion.get("span")
+    return False
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--target-dir", default=os.environ.get("VL_CLIPPY_TARGET_DIR"))
+    args = parser.parse_args()
+    target_dir = Path(args.target_dir) if args.target_dir else ROOT / "target" / "clippy"
+
+    packages = sorted(filter(None, (package_name(m) for m in PASS.glob("*/Cargo.toml"))))
+    if not packages:
+        sys.exit(f"run_clippy: no pass crates in {PASS}")
+    command = ["cargo", "clippy", "--offline", "--quiet", "--message-format=json",
+               "--manifest-path", str(ROOT / "Cargo.toml"), "--target-dir", str(target_dir),
+               "--all-targets"]
+    for package in packages:
+        command += ["-p", package]
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    lints = {package: [] for package in packages}
+    for line in result.stdout.splitlines():
+        try:
+            record = json.loads(line)
+        except ValueError:
+            continue
+        if record.get("reason") != "compiler-message":
+            continue
+        package = record.get("target", {}).get("name", "").replace("_", "-")
+        message = record["message"]
+        if message.get("level") not in ("warning", "error") or not message.get("spans"):
+            continue
+        origin = "generated code" if from_generated_code(message) else "crate code"
+        lints.setdefault(package, []).append((origin, message.get("rendered") or message["message"]))
+    if result.returncode != 0 and not any(lints.values()):
+        sys.stderr.write(result.stderr)
+        sys.exit("run_clippy: cargo clippy failed")
+
+    passed = failed = 0
+    for package in packages:
+        found = lints.get(package, [])
+        if found:
+            failed += 1
+            print(f"FAIL {package}")
+            for origin, rendered in found:
+                print(f"  [{origin}] {rendered.rstrip()}")
+        else:
+            passed += 1
+            print(f"ok   {package}")
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
