@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "parse/parse_stream.h"
 #include "syntax/stmt.h"
 
 namespace vl {
@@ -452,6 +453,19 @@ struct Expr {
 };
 
 // ---- Used across the expression, statement and pattern files ----
+
+// One level of expression, statement or pattern nesting, held for the
+// duration of the call. Their parse frames are large, so a level counts
+// four times against the parse-depth limit.
+class ExprNesting {
+ public:
+  explicit ExprNesting(ParseStream& in) : a_(in), b_(in), c_(in), d_(in) {}
+  auto ok() const -> bool { return d_.ok(); }
+  auto error() const -> SpannedError { return d_.error(); }
+
+ private:
+  DepthGuard a_, b_, c_, d_;
+};
 
 // Whether a `{` right after a path may open a struct literal: not in the
 // condition of `if` and `while`, a `match` scrutinee or a `for` iterable.

@@ -301,6 +301,10 @@ auto parse_array_or_repeat(ParseStream& in) -> Parsed<Expr> {
 
 // `if` cond block (`else` (if | block))?
 auto parse_if(ParseStream& in) -> Parsed<Expr> {
+  ExprNesting guard(in);
+  if (!guard.ok()) {
+    return guard.error();
+  }
   ExprIf node;
   VL_TRY(node.if_token, in.expect(Kw{"if"}));
   VL_TRY(Expr cond, parse_expr_with(in, AllowStruct::No));

@@ -1,5 +1,7 @@
 // Expressions: operators, precedence and the postfix forms around a
 // primary expression.
+#include <string>
+
 #include "parse/parse_stream.h"
 #include "syntax/expr.h"
 
@@ -83,6 +85,16 @@ auto peek_precedence(const ParseStream& in) -> Prec {
   return Prec::Any;
 }
 
+// A left-nested chain (`a + b + c`, `x.f().g()`) deepens the tree
+// without deepening the parse; its length counts against the same limit.
+auto chain_too_deep(const ParseStream& in, uint32_t chain) -> bool {
+  return in.depth() + chain > kMaxParseDepth;
+}
+
+auto too_deep(const ParseStream& in) -> SpannedError {
+  return in.error("nesting too deep: more than " + std::to_string(kMaxParseDepth) + " levels");
+}
+
 auto is_comparison(const Expr& e) -> bool {
   const auto* bin = std::get_if<ExprBinary>(&e.kind);
   return bin != nullptr && op_info(bin->op.kind).prec == Prec::Compare;
@@ -94,6 +106,10 @@ auto parse_binary(ParseStream& in, Expr lhs, AllowStruct allow, Prec base) -> Pa
 // expression extended by every operator that binds tighter (or as tight,
 // for the right-associative assignments).
 auto parse_rhs(ParseStream& in, AllowStruct allow, Prec prec) -> Parsed<Expr> {
+  ExprNesting guard(in);
+  if (!guard.ok()) {
+    return guard.error();
+  }
   VL_TRY(Expr rhs, parse_unary_expr(in, allow));
   for (;;) {
     Prec next = peek_precedence(in);
@@ -150,7 +166,10 @@ auto check_cast(const ParseStream& in) -> Status {
 
 // lhs (op rhs)*, taking operators no weaker than `base`.
 auto parse_binary(ParseStream& in, Expr lhs, AllowStruct allow, Prec base) -> Parsed<Expr> {
-  for (;;) {
+  for (uint32_t chain = 0;; ++chain) {
+    if (chain_too_deep(in, chain)) {
+      return too_deep(in);
+    }
     if (const OpInfo* op = peek_binop(in)) {
       if (op->prec < base) {
         return lhs;
@@ -288,7 +307,10 @@ auto parse_comma_exprs(ParseStream& in) -> Parsed<Punctuated<Expr>> {
 // atom (call | `.` member | `.` method call | `.await` | index | `?`)*
 // e.g. `a.b(1)[2]?.await`
 auto parse_trailer(ParseStream& in, Expr e) -> Parsed<Expr> {
-  for (;;) {
+  for (uint32_t chain = 0;; ++chain) {
+    if (chain_too_deep(in, chain)) {
+      return too_deep(in);
+    }
     if (in.peek(kParen)) {
       ExprCall call;
       VL_TRY(auto group, in.parse_group(Delim::Paren));
@@ -344,6 +366,10 @@ auto parse_trailer_expr(ParseStream& in, std::vector<Attribute> attrs, AllowStru
 // e.g. `&mut *x`, `-!a`, `&raw const p`
 auto parse_unary_after_attrs(ParseStream& in, std::vector<Attribute> attrs, AllowStruct allow)
     -> Parsed<Expr> {
+  ExprNesting guard(in);
+  if (!guard.ok()) {
+    return guard.error();
+  }
   if (in.peek(Punct{"&"})) {
     Span and_token = *in.eat_punct('&');
     if (in.peek(Kw{"raw"}) && (in.peek2(Kw{"const"}) || in.peek2(Kw{"mut"}))) {
@@ -435,6 +461,10 @@ auto parse_expr_early(ParseStream& in) -> Parsed<Expr> {
 }
 
 auto parse_expr_early(ParseStream& in, std::vector<Attribute> attrs) -> Parsed<Expr> {
+  ExprNesting guard(in);
+  if (!guard.ok()) {
+    return guard.error();
+  }
   bool block_start = !in.peek_none_group() &&
                      (in.peek(Kw{"if"}) || in.peek(Kw{"while"}) || in.peek(Kw{"for"}) ||
                       in.peek(Kw{"loop"}) || in.peek(Kw{"match"}) || in.peek(kBrace) ||

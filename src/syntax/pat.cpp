@@ -368,6 +368,10 @@ void print_pat(const PatWild& p, TokenStream& out) { out.ident("_", p.underscore
 
 // One pattern without a top-level `|`, e.g. `Some(ref x)`, `0..=9`, `&(a, _)`
 auto parse_pat_single(ParseStream& in) -> Parsed<Pat> {
+  ExprNesting guard(in);
+  if (!guard.ok()) {
+    return guard.error();
+  }
   Lookahead look = in.lookahead();
   bool ident = look.peek(kIdent);
   if ((ident && (in.peek2(Punct{"::"}) || (in.peek2(Punct{"!"}) && !in.peek2(Punct{"!="})) ||

@@ -257,6 +257,10 @@ auto parse_block_stmts(ParseStream& in) -> Parsed<std::vector<Stmt>> {
 
 // `{` `#![inner]`* stmts `}`, e.g. `{ let x: u8 = 1; x }`
 auto parse_block(ParseStream& in) -> Parsed<Block> {
+  ExprNesting guard(in);
+  if (!guard.ok()) {
+    return guard.error();
+  }
   Block block;
   VL_TRY(auto group, in.parse_group(Delim::Brace));
   block.brace = group.second;
