@@ -363,10 +363,10 @@ struct ExprStruct {
   std::optional<QSelf> qself;
   Path path;
   GroupSpans brace;
-  Punctuated<FieldValue> field_values;
+  Punctuated<FieldValue> fields;
   std::optional<Dot2> dot2_token;
   std::optional<Box<Expr>> rest;
-  VL_NODE(ExprStruct, attrs, qself, path, brace, field_values, dot2_token, rest)
+  VL_NODE(ExprStruct, attrs, qself, path, brace, fields, dot2_token, rest)
 };
 
 // `expr?`

@@ -192,12 +192,12 @@ auto parse_struct_literal(ParseStream& in, std::optional<QSelf> qself, Path path
       break;
     }
     VL_TRY(FieldValue field, parse_field_value(body));
-    node.field_values.push(std::move(field));
+    node.fields.push(std::move(field));
     if (body.is_empty()) {
       break;
     }
     VL_TRY(Span comma, body.expect_punct(','));
-    node.field_values.push_punct(comma);
+    node.fields.push_punct(comma);
   }
   return Expr(std::move(node));
 }

@@ -277,16 +277,16 @@ void print(const ExprReturn& e, TokenStream& out) {
 void print(const ExprStruct& e, TokenStream& out) {
   qpath_to_tokens(e.qself, e.path, out);
   out.open(Delim::Brace, e.brace);
-  for (size_t i = 0; i < e.field_values.values.size(); ++i) {
-    const FieldValue& f = e.field_values.values[i];
+  for (size_t i = 0; i < e.fields.values.size(); ++i) {
+    const FieldValue& f = e.fields.values[i];
     print_attrs(f.attrs, out);
     if (f.colon_token) {
       to_tokens(f.member, out);
       out.punct(':', Spacing::Alone, *f.colon_token);
     }
     to_tokens(*f.expr, out);
-    if (i < e.field_values.puncts.size()) {
-      out.punct(',', Spacing::Alone, e.field_values.puncts[i]);
+    if (i < e.fields.puncts.size()) {
+      out.punct(',', Spacing::Alone, e.fields.puncts[i]);
     }
   }
   if (e.dot2_token) {

@@ -174,12 +174,12 @@ auto parse_pat_struct(ParseStream& in, std::optional<QSelf> qself, Path path) ->
       break;
     }
     VL_TRY(FieldPat field, parse_field_pat(body, std::move(attrs)));
-    node.field_pats.push(std::move(field));
+    node.fields.push(std::move(field));
     if (body.is_empty()) {
       break;
     }
     VL_TRY(Span comma, body.expect_punct(','));
-    node.field_pats.push_punct(comma);
+    node.fields.push_punct(comma);
   }
   return Pat(std::move(node));
 }
@@ -324,16 +324,16 @@ void print_pat(const PatSlice& p, TokenStream& out) {
 void print_pat(const PatStruct& p, TokenStream& out) {
   print_qpath(p.qself, p.path, out);
   out.open(Delim::Brace, p.brace);
-  for (size_t i = 0; i < p.field_pats.values.size(); ++i) {
-    const FieldPat& f = p.field_pats.values[i];
+  for (size_t i = 0; i < p.fields.values.size(); ++i) {
+    const FieldPat& f = p.fields.values[i];
     print_attrs(f.attrs, out);
     if (f.colon_token) {
       to_tokens(f.member, out);
       out.punct(':', Spacing::Alone, *f.colon_token);
     }
     to_tokens(*f.pat, out);
-    if (i < p.field_pats.puncts.size()) {
-      out.punct(',', Spacing::Alone, p.field_pats.puncts[i]);
+    if (i < p.fields.puncts.size()) {
+      out.punct(',', Spacing::Alone, p.fields.puncts[i]);
     }
   }
   if (p.rest) {

@@ -151,9 +151,9 @@ struct PatStruct {
   std::optional<QSelf> qself;
   Path path;
   GroupSpans brace;
-  Punctuated<FieldPat> field_pats;
+  Punctuated<FieldPat> fields;
   std::optional<PatRest> rest;
-  VL_NODE(PatStruct, attrs, qself, path, brace, field_pats, rest)
+  VL_NODE(PatStruct, attrs, qself, path, brace, fields, rest)
 };
 
 struct PatTuple {

@@ -611,5 +611,36 @@ TEST(ExprParse, DeepNesting) {
   }
 }
 
+// A macro's `$e:expr` arrives in a none-delimited group: it stays one
+// operand whatever operators it holds.
+TEST(ExprParse, InvisibleGroups) {
+  auto sp = [](uint32_t id) { return Span::from_id(id); };
+  TokenStream ts;
+  ts.open(Delim::None, GroupSpans{sp(1), sp(2), sp(3)});
+  ts.ident("a", sp(4));
+  ts.punct('+', Spacing::Alone, sp(5));
+  ts.ident("b", sp(6));
+  ts.close();
+  ts.punct('*', Spacing::Alone, sp(7));
+  ts.literal("2", sp(8));
+  auto r = parse_all(ts, parse_expr);
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(dump(r.value()),
+            "(ExprBinary (ExprGroup (ExprBinary (ExprPath a) + (ExprPath b))) * (ExprLit 2))");
+  EXPECT_TRUE(same_tokens(printed(r.value()), ts));
+
+  // A group that goes on as a path is read through: `$m!()`.
+  TokenStream mac;
+  mac.open(Delim::None, GroupSpans{sp(1), sp(2), sp(3)});
+  mac.ident("m", sp(4));
+  mac.close();
+  mac.punct('!', Spacing::Alone, sp(5));
+  mac.open(Delim::Paren, GroupSpans{sp(6), sp(7), sp(8)});
+  mac.close();
+  auto m = parse_all(mac, parse_expr);
+  ASSERT_TRUE(m.ok()) << m.error().message;
+  EXPECT_EQ(dump(m.value()), "(ExprMacro (Macro m {}))");
+}
+
 }  // namespace
 }  // namespace vl
