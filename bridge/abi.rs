@@ -108,3 +108,140 @@ impl Drop for Output {
         unsafe { vl_output_free(self.0) }
     }
 }
+
+/// Checks the core's output before it is rebuilt: known kinds and
+/// delimiters, balanced groups, span ids below `spans`, text inside the
+/// arena and UTF-8, punctuation the compiler accepts, and copies that name
+/// an input token of the same kind (`input_kind(k)`).
+pub fn check_output(
+    records: &[VlToken],
+    text: &[u8],
+    spans: usize,
+    input_kind: impl Fn(u32) -> Option<u8>,
+) -> Result<(), String> {
+    let mut open: Vec<u8> = Vec::new();
+    for (i, r) in records.iter().enumerate() {
+        let bad = |what: &str| Err(format!("output token {i}: {what}"));
+        let span_ok = |h: u32| ((h >> 1) as usize) < spans;
+        if r.source != NO_INDEX {
+            if !matches!(r.kind, KIND_IDENT | KIND_LITERAL | KIND_PUNCT) || input_kind(r.source) != Some(r.kind) {
+                return bad("copies an input token of another kind");
+            }
+            continue;
+        }
+        match r.kind {
+            KIND_IDENT | KIND_LITERAL | KIND_STR_VALUE => {
+                if text_of(text, r).is_none() {
+                    return bad("text out of range or not UTF-8");
+                }
+                if r.kind != KIND_STR_VALUE && r.text_len == 0 {
+                    return bad("empty text");
+                }
+            }
+            KIND_PUNCT => {
+                if !char::from_u32(r.ch).map_or(false, is_punct_char) {
+                    return bad("not a punctuation character");
+                }
+                if r.spacing > SPACING_JOINT {
+                    return bad("bad spacing");
+                }
+            }
+            KIND_OPEN => {
+                if r.delim > DELIM_NONE {
+                    return bad("bad delimiter");
+                }
+                if !span_ok(r.group_span) {
+                    return bad("group span out of range");
+                }
+                open.push(r.delim);
+                continue;
+            }
+            KIND_CLOSE => {
+                if open.pop() != Some(r.delim) {
+                    return bad("unbalanced group");
+                }
+                continue;
+            }
+            _ => return bad("unknown kind"),
+        }
+        if !span_ok(r.span) {
+            return bad("span out of range");
+        }
+    }
+    if !open.is_empty() {
+        return Err("unclosed group in the output".to_owned());
+    }
+    Ok(())
+}
+
+pub fn is_punct_char(c: char) -> bool {
+    "=<>!~+-*/%^&|@.,;:#$?'".contains(c)
+}
+
+/// The text of an identifier, literal or string record.
+pub fn text_of<'t>(text: &'t [u8], r: &VlToken) -> Option<&'t str> {
+    let begin = r.text_begin as usize;
+    let bytes = text.get(begin..begin.checked_add(r.text_len as usize)?)?;
+    std::str::from_utf8(bytes).ok()
+}
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+
+    fn rec(kind: u8) -> VlToken {
+        VlToken { kind, source: NO_INDEX, match_: NO_INDEX, ..VlToken::default() }
+    }
+
+    // `a ( + "s" ) b` over the text "as", input tokens: 0 ident, 1 literal.
+    fn good() -> Vec<VlToken> {
+        let mut v = vec![rec(KIND_IDENT), rec(KIND_OPEN), rec(KIND_PUNCT), rec(KIND_STR_VALUE), rec(KIND_CLOSE), rec(KIND_IDENT)];
+        v[0].text_len = 1;
+        v[1].group_span = 2 << 1 | 1;
+        v[2].ch = '+' as u32;
+        v[3].text_begin = 1;
+        v[3].text_len = 1;
+        v[5].source = 0;
+        v
+    }
+
+    fn check(records: &[VlToken], text: &[u8]) -> Result<(), String> {
+        check_output(records, text, 3, |k| [KIND_IDENT, KIND_LITERAL].get(k as usize).copied())
+    }
+
+    #[test]
+    fn accepts_well_formed_output() {
+        assert_eq!(check(&good(), b"as"), Ok(()));
+        assert_eq!(check(&[], b""), Ok(()));
+    }
+
+    #[test]
+    fn refuses_malformed_output() {
+        type Spoil = fn(&mut Vec<VlToken>);
+        let cases: &[(&str, Spoil, &str)] = &[
+            ("unknown kind", |v| v[0].kind = 9, "output token 0: unknown kind"),
+            ("text past the end", |v| v[3].text_begin = 2, "output token 3: text out of range or not UTF-8"),
+            ("offset overflow", |v| v[3].text_begin = u32::MAX, "output token 3: text out of range or not UTF-8"),
+            ("empty identifier", |v| v[0].text_len = 0, "output token 0: empty text"),
+            ("letter as punct", |v| v[2].ch = 'x' as u32, "output token 2: not a punctuation character"),
+            ("surrogate as punct", |v| v[2].ch = 0xD800, "output token 2: not a punctuation character"),
+            ("bad spacing", |v| v[2].spacing = 2, "output token 2: bad spacing"),
+            ("bad delimiter", |v| v[1].delim = 7, "output token 1: bad delimiter"),
+            ("span id too large", |v| v[2].span = 3 << 1, "output token 2: span out of range"),
+            ("group span too large", |v| v[1].group_span = 9 << 1, "output token 1: group span out of range"),
+            ("close mismatched", |v| v[4].delim = DELIM_BRACE, "output token 4: unbalanced group"),
+            ("close without open", |v| { v[1].kind = KIND_PUNCT; v[1].ch = '#' as u32; }, "output token 4: unbalanced group"),
+            ("stray close", |v| v.insert(0, rec(KIND_CLOSE)), "output token 0: unbalanced group"),
+            ("unclosed", |v| { v.remove(4); }, "unclosed group in the output"),
+            ("copy of another kind", |v| v[5].source = 1, "output token 5: copies an input token of another kind"),
+            ("copy out of range", |v| v[5].source = 2, "output token 5: copies an input token of another kind"),
+            ("copy of a string", |v| v[3].source = 1, "output token 3: copies an input token of another kind"),
+        ];
+        for (name, spoil, want) in cases {
+            let mut v = good();
+            spoil(&mut v);
+            assert_eq!(check(&v, b"as"), Err(want.to_string()), "{name}");
+        }
+        assert!(check(&good(), b"a\xff").is_err(), "invalid UTF-8");
+    }
+}

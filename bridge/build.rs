@@ -57,18 +57,7 @@ fn main() {
     // User flags last, so they can override the defaults.
     flags.extend(user_flags.iter().map(OsString::from));
 
-    let obj_dir = out_dir.join("obj");
-    fs::create_dir_all(&obj_dir).unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj_dir.display())));
-    let objects: Vec<PathBuf> = sources
-        .iter()
-        .map(|s| {
-            let rel = s.strip_prefix(&src).unwrap_or(s);
-            let name = rel.to_string_lossy().replace(['/', '\\'], "_");
-            obj_dir.join(format!("{name}.o"))
-        })
-        .collect();
-
-    compile_all(&cxx, &flags, &sources, &objects);
+    let objects = compile_all(&cxx, &flags, &sources, &out_dir.join("obj"));
 
     let lib = out_dir.join(format!("lib{LIB_NAME}.a"));
     let _ = fs::remove_file(&lib);
@@ -147,42 +136,113 @@ fn jobs(n: usize) -> usize {
     limit.clamp(1, cores.max(1)).min(n.max(1))
 }
 
-fn compile_all(cxx: &[OsString], flags: &[OsString], sources: &[PathBuf], objects: &[PathBuf]) {
-    let next = AtomicUsize::new(0);
-    let failures: Mutex<Vec<(PathBuf, String)>> = Mutex::new(Vec::new());
+// One compile: a source file, or a unity file that includes several.
+struct Task {
+    input: PathBuf,
+    object: PathBuf,
+    members: Vec<PathBuf>,
+}
+
+// The core's headers dominate its compile time, so the sources are compiled
+// as one unity file per job, balanced by size. A unity file that does not
+// compile (two files defining the same internal name) falls back to its files
+// one by one. Returns the object files.
+fn compile_all(cxx: &[OsString], flags: &[OsString], sources: &[PathBuf], obj_dir: &Path) -> Vec<PathBuf> {
+    let _ = fs::remove_dir_all(obj_dir);
+    fs::create_dir_all(obj_dir).unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj_dir.display())));
+    let n = jobs(sources.len());
+    let mut chunks: Vec<(u64, Vec<PathBuf>)> = vec![(0, Vec::new()); n];
+    let mut by_size: Vec<(u64, &PathBuf)> =
+        sources.iter().map(|s| (fs::metadata(s).map_or(0, |m| m.len()), s)).collect();
+    by_size.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
+    for (size, source) in by_size {
+        let lightest = chunks.iter_mut().min_by_key(|c| c.0).expect("at least one chunk");
+        lightest.0 += size.max(1);
+        lightest.1.push(source.clone());
+    }
+    let mut tasks = Vec::new();
+    for (i, (_, mut members)) in chunks.into_iter().enumerate() {
+        members.sort();
+        match members.len() {
+            0 => {}
+            1 => tasks.push(single(&members[0], obj_dir)),
+            _ => {
+                let input = obj_dir.join(format!("unity_{i}.cpp"));
+                let body: String = members.iter().map(|m| format!("#include \"{}\"\n", m.display())).collect();
+                fs::write(&input, body).unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", input.display())));
+                tasks.push(Task { object: input.with_extension("o"), input, members });
+            }
+        }
+    }
+
+    let queue = Mutex::new(tasks);
+    let objects = Mutex::new(Vec::new());
+    let failure: Mutex<Option<(PathBuf, String)>> = Mutex::new(None);
+    let running = AtomicUsize::new(0);
     thread::scope(|scope| {
-        for _ in 0..jobs(sources.len()) {
+        for _ in 0..n {
             scope.spawn(|| loop {
-                let i = next.fetch_add(1, Ordering::Relaxed);
-                if i >= sources.len() || !failures.lock().unwrap().is_empty() {
-                    break;
-                }
+                let task = {
+                    let mut q = queue.lock().unwrap();
+                    if failure.lock().unwrap().is_some() {
+                        break;
+                    }
+                    match q.pop() {
+                        Some(t) => {
+                            running.fetch_add(1, Ordering::SeqCst);
+                            t
+                        }
+                        // Fallback tasks may still be queued by a running unity compile.
+                        None if running.load(Ordering::SeqCst) > 0 => {
+                            drop(q);
+                            thread::sleep(std::time::Duration::from_millis(20));
+                            continue;
+                        }
+                        None => break,
+                    }
+                };
                 let mut cmd = Command::new(&cxx[0]);
-                cmd.args(&cxx[1..]).args(flags).arg("-c").arg(&sources[i]).arg("-o").arg(&objects[i]);
-                let message = match cmd.output() {
+                cmd.args(&cxx[1..]).args(flags).arg("-c").arg(&task.input).arg("-o").arg(&task.object);
+                match cmd.output() {
                     Ok(out) if out.status.success() => {
                         // Warnings reach the user only with `cargo build -vv`.
                         report_output(&out);
-                        continue;
+                        objects.lock().unwrap().push(task.object);
+                    }
+                    Ok(_) if !task.members.is_empty() => {
+                        let mut q = queue.lock().unwrap();
+                        q.extend(task.members.iter().map(|m| single(m, obj_dir)));
                     }
                     Ok(out) => {
-                        String::from_utf8_lossy(&out.stdout).into_owned() + &String::from_utf8_lossy(&out.stderr)
+                        let message = String::from_utf8_lossy(&out.stdout).into_owned()
+                            + &String::from_utf8_lossy(&out.stderr);
+                        failure.lock().unwrap().get_or_insert((task.input, message));
                     }
-                    Err(e) => format!("cannot run `{}`: {e}", cxx[0].to_string_lossy()),
-                };
-                failures.lock().unwrap().push((sources[i].clone(), message));
+                    Err(e) => {
+                        let message = format!("cannot run `{}`: {e}", cxx[0].to_string_lossy());
+                        failure.lock().unwrap().get_or_insert((task.input, message));
+                    }
+                }
+                running.fetch_sub(1, Ordering::SeqCst);
             });
         }
     });
-    let failures = failures.into_inner().unwrap();
-    if let Some((file, message)) = failures.first() {
+    if let Some((file, message)) = failure.into_inner().unwrap() {
         eprintln!("{message}");
         fail(&format!(
-            "compiling {} with `{}` failed (vorlin-derive needs a C++20 compiler: g++ 10+ or clang++ 13+)",
+            "compiling {} with `{}` failed",
             file.display(),
             cxx.iter().map(|s| s.to_string_lossy()).collect::<Vec<_>>().join(" ")
         ));
     }
+    let mut objects = objects.into_inner().unwrap();
+    objects.sort();
+    objects
+}
+
+fn single(source: &Path, obj_dir: &Path) -> Task {
+    let name = source.to_string_lossy().replace(['/', '\\', ':'], "_");
+    Task { input: source.to_path_buf(), object: obj_dir.join(format!("{name}.o")), members: Vec::new() }
 }
 
 // libc++ when asked for in CXXFLAGS or when it is the platform's default.

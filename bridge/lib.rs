@@ -120,93 +120,84 @@ impl Flat {
     }
 
     // A span handle: (id << 1) | flag; the flag asks for call-site resolution
-    // located at the span.
-    fn resolve(&self, handle: u32) -> Result<Span, String> {
+    // located at the span. Ids are checked against the table beforehand.
+    fn resolve(&self, handle: u32) -> Span {
         let id = (handle >> 1) as usize;
         match self.spans.get(id) {
-            None => Err(format!("span handle {handle} out of range")),
-            Some(_) if id == 0 => Ok(Span::call_site()),
-            Some(s) if handle & 1 == 1 => Ok(Span::call_site().located_at(*s)),
-            Some(s) => Ok(*s),
+            Some(s) if id != 0 && handle & 1 == 1 => Span::call_site().located_at(*s),
+            Some(s) if id != 0 => *s,
+            _ => Span::call_site(),
         }
     }
 
+    // Rebuilds the compiler's tokens from checked output records.
     fn rebuild(&self, records: &[VlToken], text: &[u8]) -> Result<TokenStream, String> {
+        let input_kind = |k: u32| match (self.records.get(k as usize), self.originals.get(k as usize)) {
+            (Some(r), Some(Some(_))) => Some(r.kind),
+            _ => None,
+        };
+        abi::check_output(records, text, self.spans.len(), input_kind)?;
         struct Frame {
             trees: Vec<TokenTree>,
-            delim: u8,
+            delim: Delimiter,
             span: Span,
         }
-        let mut stack = vec![Frame { trees: Vec::new(), delim: abi::DELIM_NONE, span: Span::call_site() }];
+        let mut stack = vec![Frame { trees: Vec::new(), delim: Delimiter::None, span: Span::call_site() }];
         for (i, r) in records.iter().enumerate() {
-            let bad = |what: &str| Err(format!("output token {i}: {what}"));
             let tree = if r.source != abi::NO_INDEX {
-                let original = self.originals.get(r.source as usize).and_then(Option::as_ref);
-                match (r.kind, original) {
-                    (abi::KIND_IDENT, Some(t @ TokenTree::Ident(_)))
-                    | (abi::KIND_LITERAL, Some(t @ TokenTree::Literal(_)))
-                    | (abi::KIND_PUNCT, Some(t @ TokenTree::Punct(_))) => t.clone(),
-                    _ => return bad("copies an input token of another kind"),
+                match self.originals.get(r.source as usize) {
+                    Some(Some(t)) => t.clone(),
+                    _ => return Err(format!("output token {i}: bad copy")),
                 }
             } else {
+                let text = abi::text_of(text, r).unwrap_or("");
                 match r.kind {
-                    abi::KIND_IDENT => {
-                        let Some(s) = text_of(text, r) else { return bad("identifier text out of range") };
-                        match make_ident(s, self.resolve(r.span)?) {
-                            Some(ident) => TokenTree::Ident(ident),
-                            None => return bad(&format!("`{s}` is not an identifier")),
-                        }
-                    }
+                    abi::KIND_IDENT => match make_ident(text, self.resolve(r.span)) {
+                        Some(ident) => TokenTree::Ident(ident),
+                        None => return Err(format!("output token {i}: `{text}` is not an identifier")),
+                    },
                     abi::KIND_PUNCT => {
-                        let ch = char::from_u32(r.ch).filter(|c| "=<>!~+-*/%^&|@.,;:#$?'".contains(*c));
-                        let spacing = match r.spacing {
-                            abi::SPACING_ALONE => Spacing::Alone,
-                            abi::SPACING_JOINT => Spacing::Joint,
-                            _ => return bad("bad spacing"),
-                        };
-                        let Some(ch) = ch else { return bad("not a punctuation character") };
-                        let mut p = Punct::new(ch, spacing);
-                        p.set_span(self.resolve(r.span)?);
+                        let spacing = if r.spacing == abi::SPACING_JOINT { Spacing::Joint } else { Spacing::Alone };
+                        let mut p = Punct::new(char::from_u32(r.ch).unwrap_or('?'), spacing);
+                        p.set_span(self.resolve(r.span));
                         TokenTree::Punct(p)
                     }
                     abi::KIND_LITERAL => {
-                        let Some(s) = text_of(text, r) else { return bad("literal text out of range") };
-                        let Ok(mut lit) = s.parse::<Literal>() else { return bad(&format!("`{s}` is not a literal")) };
-                        lit.set_span(self.resolve(r.span)?);
+                        let Ok(mut lit) = text.parse::<Literal>() else {
+                            return Err(format!("output token {i}: `{text}` is not a literal"));
+                        };
+                        lit.set_span(self.resolve(r.span));
                         TokenTree::Literal(lit)
                     }
                     abi::KIND_STR_VALUE => {
-                        let Some(s) = text_of(text, r) else { return bad("string text out of range") };
-                        let mut lit = Literal::string(s);
-                        lit.set_span(self.resolve(r.span)?);
+                        let mut lit = Literal::string(text);
+                        lit.set_span(self.resolve(r.span));
                         TokenTree::Literal(lit)
                     }
                     abi::KIND_OPEN => {
-                        if delimiter(r.delim).is_none() {
-                            return bad("bad delimiter");
-                        }
-                        stack.push(Frame { trees: Vec::new(), delim: r.delim, span: self.resolve(r.group_span)? });
+                        stack.push(Frame { trees: Vec::new(), delim: delimiter(r.delim), span: self.resolve(r.group_span) });
                         continue;
                     }
-                    abi::KIND_CLOSE => {
-                        if stack.len() < 2 || stack.last().map(|f| f.delim) != Some(r.delim) {
-                            return bad("unbalanced group");
-                        }
-                        let frame = stack.pop().expect("frame");
-                        let delim = delimiter(frame.delim).expect("checked at open");
-                        let mut g = Group::new(delim, frame.trees.into_iter().collect());
+                    _ => {
+                        // A close: checked to match the innermost open.
+                        let Some(frame) = stack.pop().filter(|_| !stack.is_empty()) else {
+                            return Err(format!("output token {i}: unbalanced group"));
+                        };
+                        let mut g = Group::new(frame.delim, frame.trees.into_iter().collect());
                         g.set_span(frame.span);
                         TokenTree::Group(g)
                     }
-                    _ => return bad("unknown kind"),
                 }
             };
-            stack.last_mut().expect("root frame").trees.push(tree);
+            match stack.last_mut() {
+                Some(frame) => frame.trees.push(tree),
+                None => return Err(format!("output token {i}: unbalanced group")),
+            }
         }
-        if stack.len() != 1 {
-            return Err("unclosed group in the output".to_owned());
+        match (stack.pop(), stack.is_empty()) {
+            (Some(root), true) => Ok(root.trees.into_iter().collect()),
+            _ => Err("unclosed group in the output".to_owned()),
         }
-        Ok(stack.pop().expect("root frame").trees.into_iter().collect())
     }
 }
 
@@ -214,19 +205,12 @@ fn record() -> VlToken {
     VlToken { source: abi::NO_INDEX, match_: abi::NO_INDEX, ..VlToken::default() }
 }
 
-fn text_of<'t>(text: &'t [u8], r: &VlToken) -> Option<&'t str> {
-    let begin = r.text_begin as usize;
-    let bytes = text.get(begin..begin.checked_add(r.text_len as usize)?)?;
-    std::str::from_utf8(bytes).ok()
-}
-
-fn delimiter(d: u8) -> Option<Delimiter> {
+fn delimiter(d: u8) -> Delimiter {
     match d {
-        abi::DELIM_PAREN => Some(Delimiter::Parenthesis),
-        abi::DELIM_BRACKET => Some(Delimiter::Bracket),
-        abi::DELIM_BRACE => Some(Delimiter::Brace),
-        abi::DELIM_NONE => Some(Delimiter::None),
-        _ => None,
+        abi::DELIM_PAREN => Delimiter::Parenthesis,
+        abi::DELIM_BRACKET => Delimiter::Bracket,
+        abi::DELIM_BRACE => Delimiter::Brace,
+        _ => Delimiter::None,
     }
 }
 

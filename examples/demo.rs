@@ -8,7 +8,7 @@ use std::borrow::Cow;
 use vorlin::VorLin;
 use vorlin_derive::VorLin;
 
-#[derive(VorLin, Debug)]
+#[derive(VorLin)]
 struct Header<'a> {
     name: &'a str,
     value: Cow<'a, str>,
@@ -32,7 +32,7 @@ fn main() {
     let value: Cow<str> = VorLin::vor_lin(&header.value);
     assert!(matches!(value, Cow::Borrowed(_)));
 
-    println!("{header:?}");
+    println!("{}: {}", header.name, header.value);
     println!("value borrowed from the header: {value}");
     println!("kinds: {:?} {:?}", Kind::Note, Kind::Task { done: false });
 }

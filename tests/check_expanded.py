@@ -10,7 +10,9 @@ it), and compares every `vorlin::VorLin` impl in the expansion, in order, with
 the impls written out in tests/crates/pass/expanded/expected.rs. Both sides go
 through the compiler's pretty printer, so only the tokens are compared, not
 their layout. Prints the differences and a closing line; exits non-zero on a
-mismatch. DIR defaults to $VL_EXPAND_TARGET_DIR, else target/expand.
+mismatch, and with 77 (skipped) when the toolchain is not installed. DIR
+defaults to $VL_EXPAND_TARGET_DIR, else nightly/ in $CARGO_TARGET_DIR or in
+target/: the nightly build is kept apart from the stable one.
 """
 
 import argparse
@@ -23,6 +25,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 CRATE = ROOT / "tests" / "crates" / "pass" / "expanded"
 TRAIT = "vorlin::VorLin<"
+SKIPPED = 77
 
 
 def impls_of(text):
@@ -62,7 +65,15 @@ def main():
     parser.add_argument("--target-dir", default=os.environ.get("VL_EXPAND_TARGET_DIR"))
     parser.add_argument("--toolchain", default="nightly")
     args = parser.parse_args()
-    target_dir = Path(args.target_dir) if args.target_dir else ROOT / "target" / "expand"
+    if args.target_dir:
+        target_dir = Path(args.target_dir)
+    else:
+        target_dir = Path(os.environ.get("CARGO_TARGET_DIR") or ROOT / "target") / "nightly"
+    probe = subprocess.run(["rustc", f"+{args.toolchain}", "--version"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if probe.returncode != 0:
+        print(f"skipped: toolchain {args.toolchain} is not installed")
+        return SKIPPED
 
     expanded = run([
         "cargo", f"+{args.toolchain}", "rustc", "--offline", "--quiet",

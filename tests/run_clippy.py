@@ -5,7 +5,7 @@ Usage: tests/run_clippy.py [--target-dir DIR]
 
 Lints raised inside the code the derive generated are marked as such, so a
 lint the derive causes is told apart from one in the crates' own code. DIR
-defaults to $VL_CLIPPY_TARGET_DIR, else target/clippy. Prints each lint and a
+defaults to $VL_CLIPPY_TARGET_DIR, else $CARGO_TARGET_DIR, else target/. Prints each lint and a
 closing line "N passed, N failed" (one entry per pass crate).
 """
 
@@ -39,9 +39,10 @@ def from_generated_code(message):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--target-dir", default=os.environ.get("VL_CLIPPY_TARGET_DIR"))
+    parser.add_argument("--target-dir",
+                        default=os.environ.get("VL_CLIPPY_TARGET_DIR") or os.environ.get("CARGO_TARGET_DIR"))
     args = parser.parse_args()
-    target_dir = Path(args.target_dir) if args.target_dir else ROOT / "target" / "clippy"
+    target_dir = Path(args.target_dir) if args.target_dir else ROOT / "target"
 
     packages = sorted(filter(None, (package_name(m) for m in PASS.glob("*/Cargo.toml"))))
     if not packages:

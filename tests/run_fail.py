@@ -4,7 +4,7 @@
 Usage: tests/run_fail.py [--target-dir DIR] [CASE.rs ...]
 
 Builds vorlin-derive and vorlin once with cargo (offline) into DIR (default:
-$VL_FAIL_TARGET_DIR, else target/run-fail in the repository), then compiles
+$VL_FAIL_TARGET_DIR, else $CARGO_TARGET_DIR, else target/), then compiles
 every case of tests/crates/fail (or the given files) as a library with rustc
 against them and compares the errors with the case's comments:
 
@@ -184,11 +184,12 @@ def check(case, returncode, errors):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--target-dir", default=os.environ.get("VL_FAIL_TARGET_DIR"),
+    parser.add_argument("--target-dir",
+                        default=os.environ.get("VL_FAIL_TARGET_DIR") or os.environ.get("CARGO_TARGET_DIR"),
                         help="cargo target directory for the derive and the trait crate")
     parser.add_argument("cases", nargs="*", type=Path, help="case files (default: all)")
     args = parser.parse_args()
-    target_dir = Path(args.target_dir) if args.target_dir else ROOT / "target" / "run-fail"
+    target_dir = Path(args.target_dir) if args.target_dir else ROOT / "target"
     paths = args.cases or sorted(CASES.glob("*.rs"))
     if not paths:
         print(f"no cases in {CASES}\n0 passed, 0 failed")

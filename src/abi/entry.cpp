@@ -73,7 +73,7 @@ constexpr VlOutput kUnexpected{kUnexpectedTokens.r, 10, kFallbackText, sizeof(kF
 
 auto prebuilt(const VlOutput& out) -> VlOutput* { return const_cast<VlOutput*>(&out); }
 
-auto is_punct_char(uint32_t ch) -> bool {
+auto valid_punct(uint32_t ch) -> bool {
   return ch < 128 && ch != 0 && std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(static_cast<char>(ch)) !=
                                     std::string_view::npos;
 }
@@ -113,7 +113,7 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
         max_id = std::max(max_id, Span{r.span}.id());
         break;
       case VL_TOKEN_PUNCT:
-        if (!is_punct_char(r.ch) || r.spacing > VL_SPACING_JOINT) {
+        if (!valid_punct(r.ch) || r.spacing > VL_SPACING_JOINT) {
           return "token " + std::to_string(i) + ": bad punctuation";
         }
         break;

@@ -1,5 +1,7 @@
 #include "lex/lexer.h"
 
+#include "lex/nfc.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
@@ -178,6 +180,9 @@ struct Fault {
   size_t offset;
 };
 
+// check_escape's value for a line continuation, which stands for nothing.
+constexpr uint32_t kNoChar = 0xFFFFFFFF;
+
 class Lexer {
  public:
   explicit Lexer(std::string_view src) : s_(src) {}
@@ -258,6 +263,9 @@ class Lexer {
   size_t pos_ = 0;
   bool space_ = false;
   std::vector<uint32_t> open_;  // indices of unclosed Open tokens
+  // The first mismatched delimiter. Lexing goes on, recovering as the
+  // compiler does, because a later fault of another kind is reported first.
+  std::optional<Fault> pending_;
 };
 
 auto Lexer::run() -> bool {
@@ -307,8 +315,12 @@ auto Lexer::run() -> bool {
       return false;
     }
   }
+  if (pending_) {
+    fault = std::move(*pending_);
+    return false;
+  }
   if (!open_.empty()) {
-    return fail("this file contains an unclosed delimiter", tokens[open_.back()].begin);
+    return fail("this file contains an unclosed delimiter", s_.size());
   }
   return true;
 }
@@ -555,12 +567,11 @@ auto Lexer::raw_string(size_t start, Quote q) -> bool {
     bump();
     ++hashes;
   }
-  size_t quote_at = pos_;
   uint32_t c = bump();
   if (c != '"') {
     return fail("found invalid character; only `#` is allowed in raw string delimitation: " +
                     (c == kEof ? std::string("\\u{0}") : escape_default(c)),
-                quote_at);
+                start);
   }
   size_t body = pos_;
   size_t body_end = 0;
@@ -593,12 +604,15 @@ auto Lexer::raw_string(size_t start, Quote q) -> bool {
   return true;
 }
 
+// Checks the escape whose backslash is at `*i` (body ends at `end`): sets
+// `*value` to the character it stands for (kNoChar for a line
+// continuation) and moves `*i` past it.
 auto Lexer::check_escape(size_t* i, size_t end, Quote q, uint32_t* value) -> bool {
   size_t at = *i;  // the backslash
   size_t len = 0;
   size_t p = at + 1;
   if (p >= end) {
-    return fail("unknown character escape: `\\u{0}`", at);
+    return fail("invalid trailing slash in literal", at);
   }
   uint32_t c = decode(s_, p, &len);
   p += len;
@@ -680,17 +694,17 @@ auto Lexer::check_escape(size_t* i, size_t end, Quote q, uint32_t* value) -> boo
     }
     case '\n':
       if (q == Quote::Char || q == Quote::Byte) {
-        return fail("unknown character escape: `\\n`", at);
+        return fail("unknown character escape: `\\n`", at + 1);
       }
       // A line continuation: skip the line break and leading whitespace.
       while (p < end && (s_[p] == ' ' || s_[p] == '\t' || s_[p] == '\n' || s_[p] == '\r')) {
         ++p;
       }
       *i = p;
-      *value = kNoIndex;
+      *value = kNoChar;
       return true;
     default:
-      return fail("unknown character escape: `" + escape_default(c) + "`", at);
+      return fail("unknown character escape: `" + escape_default(c) + "`", at + 1);
   }
   *i = p;
   return true;
@@ -713,7 +727,7 @@ auto Lexer::check_quoted(size_t begin, size_t end, Quote q) -> bool {
       if (!check_escape(&i, end, q, &value)) {
         return false;
       }
-      if (value == kNoIndex) {
+      if (value == kNoChar) {
         continue;
       }
       if (cstr && value == 0) {
@@ -855,13 +869,22 @@ auto Lexer::delimiter(size_t start, uint32_t c) -> bool {
     return true;
   }
   std::string shown(1, static_cast<char>(c));
+  while (!open_.empty() && tokens[open_.back()].delim != delim) {
+    // The innermost group is unclosed; the delimiter closes an outer group
+    // that it matches, else it is dropped.
+    if (!pending_) {
+      pending_ = Fault{"mismatched closing delimiter: `" + shown + "`", tokens[open_.back()].begin};
+    }
+    open_.pop_back();
+    bool closes_outer = std::any_of(open_.begin(), open_.end(), [&](uint32_t o) { return tokens[o].delim == delim; });
+    if (!closes_outer) {
+      return true;
+    }
+  }
   if (open_.empty()) {
     return fail("unexpected closing delimiter: `" + shown + "`", start);
   }
   RawToken& o = tokens[open_.back()];
-  if (o.delim != delim) {
-    return fail("mismatched closing delimiter: `" + shown + "`", start);
-  }
   o.aux_begin = static_cast<uint32_t>(tokens.size());
   open_.pop_back();
   push(RawKind::Close, start, pos_);
@@ -900,7 +923,13 @@ class Locator {
 
 auto error_at(std::string_view s, std::string message, size_t offset) -> LexResult {
   Locator loc(s);
-  auto p = loc.at(offset);
+  // The end of a text that ends in a line break reads as one column past
+  // the end of the last line.
+  bool after_last_break = offset == s.size() && !s.empty() && s.back() == '\n';
+  auto p = loc.at(after_last_break ? offset - 1 : offset);
+  if (after_last_break) {
+    ++p.col;
+  }
   LexResult r;
   r.error = LexError{std::move(message), p.line, p.col};
   return r;
@@ -1001,11 +1030,11 @@ auto lex(std::string_view text) -> LexResult {
     std::string_view src = text.substr(t.begin, t.end - t.begin);
     switch (t.kind) {
       case RawKind::Ident:
-        ts.ident(src, new_span(a, b));
+        ts.ident(nfc_normalize(src), new_span(a, b));
         break;
       case RawKind::Lifetime: {
         Span apostrophe = new_span(a, b);
-        ts.lifetime(src.substr(1), apostrophe, new_span(a, b));
+        ts.lifetime(nfc_normalize(src.substr(1)), apostrophe, new_span(a, b));
         break;
       }
       case RawKind::Punct: {

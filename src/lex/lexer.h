@@ -57,9 +57,9 @@ struct LexResult {
 // LF, comments vanish, doc comments become `#[doc = "..."]` and
 // `#![doc = "..."]`, punctuation comes one character per token, joined to
 // an immediately following punctuation character, `-` is never part of a
-// literal, and literal tokens keep their source text. Identifiers are kept
-// as written (not NFC-normalised). Never throws on bad input; nesting depth
-// is limited only by memory.
+// literal, and literal tokens keep their source text. Identifiers and
+// lifetimes are put in NFC, as the compiler does. Never throws on bad input;
+// nesting depth is limited only by memory.
 auto lex(std::string_view text) -> LexResult;
 
 // `s` as "line:col..line:col" from the span table, e.g. "3:1..3:6".

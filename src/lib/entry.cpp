@@ -1,8 +1,17 @@
 #include "lib/entry.h"
 
+#include "lib/impl_generator.h"
+#include "parse/parse_stream.h"
+#include "syntax/syntax.h"
+
 namespace vl {
 
-// Placeholder until the generator lands: no output.
-auto vl_derive(const TokenStream& /*input*/) -> TokenStream { return TokenStream(); }
+auto vl_derive(const TokenStream& input) -> TokenStream {
+  Parsed<DeriveInput> item = parse_all(input, parse_derive_input);
+  if (!item.ok()) {
+    return render_compile_error(item.error());
+  }
+  return vl_derive_impl(item.value());
+}
 
 }  // namespace vl

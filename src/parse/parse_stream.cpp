@@ -56,7 +56,38 @@ ParseStream::ParseStream(const TokenStream& ts)
     : ts_(&ts), pos_(0), end_(ts.size()), scope_(Span::call_site()) {}
 
 ParseStream::ParseStream(const TokenStream& ts, uint32_t begin, uint32_t end, Span scope)
-    : ts_(&ts), pos_(begin), end_(end), scope_(scope) {}
+    : ts_(&ts), pos_(begin), end_(end), scope_(scope), begin_(begin) {}
+
+auto ParseStream::inner(uint32_t begin, uint32_t end, Span scope) const -> ParseStream {
+  ParseStream in(*ts_, begin, end, scope);
+  in.depth_ = depth_;
+  return in;
+}
+
+auto ParseStream::prev_span() const -> Span {
+  uint32_t i = pos_;
+  while (i > begin_) {
+    --i;
+    const Token& t = (*ts_)[i];
+    if ((t.kind == TokenKind::Open || t.kind == TokenKind::Close) && t.delim == Delim::None) {
+      continue;
+    }
+    return t.span;
+  }
+  return scope_;
+}
+
+auto ParseStream::skip_stray_close(uint32_t i) const -> uint32_t {
+  while (i < end_ && (*ts_)[i].kind == TokenKind::Close) {
+    ++i;
+  }
+  return i;
+}
+
+auto DepthGuard::error() const -> SpannedError {
+  return SpannedError::at(in_->span(), "nesting too deep: more than " +
+                                           std::to_string(kMaxParseDepth) + " levels");
+}
 
 auto ParseStream::skip_none(uint32_t i) const -> uint32_t {
   while (i < end_) {
@@ -109,8 +140,8 @@ auto ParseStream::ident_text_ahead(size_t n) const -> std::string_view {
 }
 
 auto ParseStream::peek_none_group() const -> bool {
-  const Token* t = raw();
-  return t != nullptr && t->kind == TokenKind::Open && t->delim == Delim::None;
+  uint32_t i = skip_stray_close(pos_);
+  return i < end_ && (*ts_)[i].kind == TokenKind::Open && (*ts_)[i].delim == Delim::None;
 }
 
 auto ParseStream::peek_at(const TokenTest& test, size_t n) const -> bool {
@@ -279,22 +310,24 @@ auto ParseStream::parse_group(Delim delim) -> Parsed<std::pair<ParseStream, Grou
   const Token& close = (*ts_)[open.match];
   pos_ = open.match + 1;
   GroupSpans spans{open.span, close.span, open.group_span};
-  return std::pair<ParseStream, GroupSpans>{ParseStream(*ts_, i + 1, open.match, close.span), spans};
+  return std::pair<ParseStream, GroupSpans>{inner(i + 1, open.match, close.span), spans};
 }
 
 auto ParseStream::parse_none_group() -> Parsed<std::pair<ParseStream, GroupSpans>> {
   if (!peek_none_group()) {
     return error("expected invisible group");
   }
+  pos_ = skip_stray_close(pos_);
   const Token& open = (*ts_)[pos_];
   const Token& close = (*ts_)[open.match];
   uint32_t begin = pos_ + 1;
   pos_ = open.match + 1;
   GroupSpans spans{open.span, close.span, open.group_span};
-  return std::pair<ParseStream, GroupSpans>{ParseStream(*ts_, begin, open.match, close.span), spans};
+  return std::pair<ParseStream, GroupSpans>{inner(begin, open.match, close.span), spans};
 }
 
 auto ParseStream::skip_tree() -> bool {
+  pos_ = skip_stray_close(pos_);
   if (pos_ >= end_) {
     return false;
   }
@@ -303,6 +336,7 @@ auto ParseStream::skip_tree() -> bool {
 }
 
 auto ParseStream::take_tree(TokenStream& out) -> bool {
+  pos_ = skip_stray_close(pos_);
   if (pos_ >= end_) {
     return false;
   }
@@ -313,10 +347,8 @@ auto ParseStream::take_tree(TokenStream& out) -> bool {
 }
 
 void ParseStream::take_rest(TokenStream& out) {
-  if (pos_ < end_) {
-    out.append(*ts_, pos_, end_);
+  while (take_tree(out)) {
   }
-  pos_ = end_;
 }
 
 auto ParseStream::expect_end() const -> Status {

@@ -52,6 +52,11 @@ auto is_keyword_any_edition(std::string_view text) -> bool;
 auto is_keyword_2021(std::string_view text) -> bool;
 
 class Lookahead;
+class DepthGuard;
+
+// The deepest nesting of types, bounds, paths and expressions the parsers
+// follow; deeper input is a fault at the token where the limit is reached.
+inline constexpr uint32_t kMaxParseDepth = 1024;
 
 class ParseStream {
  public:
@@ -63,6 +68,9 @@ class ParseStream {
   auto pos() const -> uint32_t { return pos_; }
   auto end() const -> uint32_t { return end_; }
   auto scope() const -> Span { return scope_; }
+  // Nesting depth of the recursive parse at this stream; inner group
+  // streams and forks start at their parent's depth.
+  auto depth() const -> uint32_t { return depth_; }
 
   // A copy to parse ahead with; commit with advance_to.
   auto fork() const -> ParseStream { return *this; }
@@ -116,7 +124,13 @@ class ParseStream {
   auto parse_group(Delim delim) -> Parsed<std::pair<ParseStream, GroupSpans>>;
   // A none-delimited group at the raw position.
   auto parse_none_group() -> Parsed<std::pair<ParseStream, GroupSpans>>;
-  // Takes the next token tree whatever it is; false at the end.
+  // The span of the last token before the current position, or the scope
+  // span when nothing was taken.
+  auto prev_span() const -> Span;
+
+  // Takes the next token tree whatever it is; false at the end. A
+  // none-delimited group is one tree; the closing delimiter of a group that
+  // was entered by looking through it is passed over.
   auto skip_tree() -> bool;
   // Copies the next token tree into `out`; false at the end.
   auto take_tree(TokenStream& out) -> bool;
@@ -132,13 +146,37 @@ class ParseStream {
   auto expected(const TokenTest& test) const -> SpannedError;
 
  private:
+  friend class DepthGuard;
+
   auto skip_none(uint32_t i) const -> uint32_t;
+  auto skip_stray_close(uint32_t i) const -> uint32_t;
   auto tree_end(uint32_t i) const -> uint32_t;
+  auto inner(uint32_t begin, uint32_t end, Span scope) const -> ParseStream;
 
   const TokenStream* ts_;
   uint32_t pos_;
   uint32_t end_;
   Span scope_;
+  uint32_t begin_ = 0;
+  uint32_t depth_ = 0;
+};
+
+// One level of a recursive parse, held for the duration of the call:
+//   DepthGuard guard(in);
+//   if (!guard.ok()) return guard.error();
+class DepthGuard {
+ public:
+  explicit DepthGuard(ParseStream& in) : in_(&in) { ++in_->depth_; }
+  ~DepthGuard() { --in_->depth_; }
+  DepthGuard(const DepthGuard&) = delete;
+  auto operator=(const DepthGuard&) -> DepthGuard& = delete;
+
+  auto ok() const -> bool { return in_->depth_ <= kMaxParseDepth; }
+  // "nesting too deep" at the next token.
+  auto error() const -> SpannedError;
+
+ private:
+  ParseStream* in_;
 };
 
 // Collects the tests that failed, to build "expected X", "expected X or Y"
@@ -147,6 +185,9 @@ class Lookahead {
  public:
   explicit Lookahead(const ParseStream& in) : in_(&in) {}
   auto peek(const TokenTest& test) -> bool;
+  // Records `test` as expected without testing it (a test that needs more
+  // than one token and failed).
+  void expected(const TokenTest& test) { expected_.push_back(test.display()); }
   auto error() const -> SpannedError;
 
  private:

@@ -68,25 +68,28 @@ struct Punctuated {
   void push(T value) { values.push_back(std::move(value)); }
   void push_punct(P punct) { puncts.push_back(punct); }
 
-  auto fields() { return std::tie(values); }
-  auto fields() const { return std::tie(values); }
+  auto node_fields() { return std::tie(values); }
+  auto node_fields() const { return std::tie(values); }
   static constexpr std::string_view kName = "Punctuated";
   friend auto operator==(const Punctuated&, const Punctuated&) -> bool = default;
 };
 
 // Declares a node's name and its fields in source order; gives the walk
-// and the dump their view of the node, and member-wise equality.
+// and the dump their view of the node (kFieldNames: the field names as
+// written, comma-separated), and member-wise equality.
 #define VL_NODE(Name, ...)                                                    \
   static constexpr std::string_view kName = #Name;                            \
-  auto fields() { return std::tie(__VA_ARGS__); }                             \
-  auto fields() const { return std::tie(__VA_ARGS__); }                       \
+  static constexpr std::string_view kFieldNames = #__VA_ARGS__;               \
+  auto node_fields() { return std::tie(__VA_ARGS__); }                          \
+  auto node_fields() const { return std::tie(__VA_ARGS__); }                    \
   friend auto operator==(const Name&, const Name&) -> bool = default;
 
 // For nodes without fields of their own.
 #define VL_LEAF_NODE(Name)                                                    \
   static constexpr std::string_view kName = #Name;                            \
-  auto fields() { return std::tuple<>(); }                                    \
-  auto fields() const { return std::tuple<>(); }                              \
+  static constexpr std::string_view kFieldNames = "";                         \
+  auto node_fields() { return std::tuple<>(); }                                 \
+  auto node_fields() const { return std::tuple<>(); }                           \
   friend auto operator==(const Name&, const Name&) -> bool = default;
 
 }  // namespace vl

@@ -83,12 +83,13 @@ struct ReturnType {
   VL_NODE(ReturnType, arrow, ty)
 };
 
-// `(A, B) -> C` as in `Fn(A, B) -> C`.
+// `(A, B) -> C` as in `Fn(A, B) -> C`, optionally with a leading `::`.
 struct ParenthesizedGenericArguments {
+  std::optional<Colon2> colon2_token;
   GroupSpans paren;
   Punctuated<Box<Type>> inputs;
   ReturnType output;
-  VL_NODE(ParenthesizedGenericArguments, paren, inputs, output)
+  VL_NODE(ParenthesizedGenericArguments, colon2_token, paren, inputs, output)
 };
 
 struct PathArguments {

@@ -33,7 +33,7 @@ template <class... T>
 struct IsVariant<std::variant<T...>> : std::true_type {};
 
 template <class T>
-concept HasFields = requires(T& t) { t.fields(); };
+concept HasFields = requires(T& t) { t.node_fields(); };
 
 }  // namespace walk_detail
 
@@ -60,7 +60,7 @@ void walk_fields(V& v, N& node) {
   } else if constexpr (walk_detail::IsVariant<T>::value) {
     std::visit([&v](auto& alt) { walk(v, alt); }, node);
   } else if constexpr (walk_detail::HasFields<T>) {
-    std::apply([&v](auto&... f) { (walk(v, f), ...); }, node.fields());
+    std::apply([&v](auto&... f) { (walk(v, f), ...); }, node.node_fields());
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -37,3 +38,11 @@ inline auto span_text(const LexedSource& src, Span span) -> std::string {
 }
 
 }  // namespace vl::test
+
+namespace vl {
+
+inline void PrintTo(const LexError& e, std::ostream* os) {
+  *os << e.line << ":" << e.column << ": " << e.message;
+}
+
+}  // namespace vl

@@ -43,9 +43,11 @@ copy_from_self! {
     PhantomPinned,
 }
 
-// A reference re-borrowed for the shorter lifetime: the form the derive uses
-// for every `&'a T` field, called with a `&'vl &'vl_inner T`.
-impl<'vl, 'a: 'vl, T: ?Sized> VorLin<'vl, &'a T> for &'vl T {
+// A reference re-borrowed for a lifetime its source outlives. The derive uses
+// it for every `&'a T` field as `&'vl T` from `&'vl_inner T`; keeping `'r`
+// apart from `'vl` also gives `&'static T` from `&'static T`, which a plain
+// type parameter instantiated with `&'static str` needs.
+impl<'vl, 'r: 'vl, 'a: 'r, T: ?Sized> VorLin<'vl, &'a T> for &'r T {
     #[inline]
     fn vor_lin(this: &'vl &'a T) -> Self {
         this

@@ -53,7 +53,8 @@
 //!
 //! - Primitives, `NonZero*`, `Duration`, `Ordering`, `TypeId`, the `core::net`
 //!   addresses and other plain `Copy` types of `core`: from themselves, by copy.
-//! - `&'vl T` from `&'a T` (`'a: 'vl`), from `&'a mut T`, from `T` itself, from
+//! - `&'r T` from `&'a T` (`'a: 'r`, `'r: 'vl`, so `&'static T` from
+//!   `&'static T` too); `&'vl T` from `&'a mut T`, from `T` itself, from
 //!   `Box<T>`, `Rc<T>`, `Arc<T>` and `Cow<'a, T>`; `&'vl str` from `String`;
 //!   `&'vl [T]` from `Vec<T>` and from `[T; N]`; `&'vl CStr` from `CString`.
 //! - `Cow<'vl, B>` from `Cow<'a, B>` and from `&'a B`, always as
@@ -77,6 +78,14 @@
 //! Trait objects (`Box<dyn Trait + 'a>`) and function pointers have no
 //! implementation; a field of such a type can be marked `#[vorlin(clone)]`
 //! when it is `Clone`.
+//!
+//! # Why there is no blanket implementation
+//!
+//! An implementation `impl<T: Copy> VorLin<'vl, T> for T` would overlap with
+//! every impl the derive writes for a user's type (`VorLin<'vl, Name> for
+//! Name`) and with `&'vl T` from `&'a T`. Each standard type therefore has its
+//! own implementation, and the impls for one target type differ in their
+//! source type, so they never overlap.
 //!
 //! # Features
 //!

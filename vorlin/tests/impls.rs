@@ -51,6 +51,19 @@ fn views_point_into_the_source() {
 }
 
 #[test]
+fn static_references_stay_static() {
+    fn keep<'vl>(source: &'vl &'static str) -> &'static str {
+        <&'static str as VorLin<'vl, &'static str>>::vor_lin(source)
+    }
+    let source: &'static str = "static";
+    let kept = keep(&source);
+    assert_eq!(kept.as_ptr(), source.as_ptr());
+    let some = Some(source);
+    let option: Option<&'static str> = conv(&some);
+    assert_eq!(option, Some("static"));
+}
+
+#[test]
 fn cow_is_always_borrowed() {
     let owned: Cow<str> = Cow::Owned(String::from("owned"));
     let borrowed: Cow<str> = Cow::Borrowed("borrowed");

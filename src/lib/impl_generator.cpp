@@ -1,0 +1,265 @@
+#include "lib/impl_generator.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/attrs.h"
+#include "lib/field_conversion.h"
+#include "lib/params.h"
+#include "parse/parse_stream.h"
+#include "quote/token_builder.h"
+#include "structure/variants.h"
+#include "syntax/syntax.h"
+#include "syntax/walk.h"
+
+namespace vl {
+namespace {
+
+constexpr std::string_view kMayBorrowMessage =
+    "#[vorlin(may_borrow)] on the struct takes in a comma separated list of type parameters, like "
+    "so: `#[vorlin(may_borrow(A, B, C, D)]`";
+constexpr std::string_view kLifetimesMessage =
+    "derive(VorLin) cannot have multiple lifetime parameters";
+
+// What the analysis leaves for the two impls.
+struct Analysis {
+  std::vector<TypeParam> impl_type_params;
+  std::vector<Ident> type_param_names;
+  size_t lifetime_count = 0;
+  std::vector<VariantInfo> variants;
+  ParamMap param_map;
+};
+
+// The derive's own helper attribute is not in scope in the impl, so a
+// `#[vorlin(...)]` on a type parameter is not copied there.
+auto is_helper_attr(const Attribute& attr) -> bool {
+  const Path& p = attr.path;
+  return !p.leading_colon && p.segments.size() == 1 &&
+         p.segments.values[0].ident.unraw() == "vorlin" &&
+         p.segments.values[0].arguments.is_none();
+}
+
+// `#[attr] T: A + B`: attributes other than the helper's, the name, and the
+// bounds only when there are any.
+void write_type_param(const TypeParam& param, TokenBuilder& b) {
+  for (const Attribute& attr : param.attrs) {
+    if (!is_helper_attr(attr)) {
+      b.append(attr);
+    }
+  }
+  b.append(param.ident);
+  if (param.bounds.empty()) {
+    return;
+  }
+  b.at(param.colon_token.value_or(Span::call_site())).rust(":");
+  for (size_t i = 0; i < param.bounds.size(); ++i) {
+    if (i > 0) {
+      b.at(i - 1 < param.bounds.puncts.size() ? param.bounds.puncts[i - 1] : Span::call_site())
+          .rust("+");
+    }
+    b.append(param.bounds.values[i]);
+  }
+}
+
+void write_type_params(const std::vector<TypeParam>& params, TokenBuilder& b) {
+  b.separated(params, ",", [](TokenBuilder& e, const TypeParam& p) { write_type_param(p, e); });
+}
+
+void write_names(const std::vector<Ident>& names, TokenBuilder& b) {
+  b.separated(names, ",", [](TokenBuilder& e, const Ident& n) { e.append(n); });
+}
+
+// Puts `'vl` in place of the item's lifetime parameter wherever a bound of
+// the item's type parameters names it: the impl does not declare that name,
+// and the self type takes `'vl` in its place.
+struct ItemLifetimeToOuter {
+  std::string_view item_lifetime;
+  void visit(Lifetime& lt) {
+    if (lt.ident.text == item_lifetime) {
+      lt = Lifetime{Span::call_site(), Ident{"vl", Span::call_site()}};
+    }
+  }
+};
+
+auto refuse(SpannedError error) -> TokenStream { return render_compile_error(error); }
+
+// impl<'vl, #params> vorlin::VorLin<'vl, #name<#names>> for #name<#names>
+// where #names: Copy + 'static, ... { fn vor_lin(this: &'vl Self) -> Self { *this } }
+auto lifetime_free_impl(const DeriveInput& item, const Analysis& a) -> TokenStream {
+  bool needs_clone = false;
+  for (const VariantInfo& v : a.variants) {
+    for (const BindingInfo& f : v.bindings) {
+      if (has_attr(f.field->attrs, "clone")) {
+        needs_clone = true;
+        break;
+      }
+    }
+    if (needs_clone) {
+      break;
+    }
+  }
+  std::string_view bound = needs_clone ? ": Clone + 'static" : ": Copy + 'static";
+
+  TokenStream out;
+  TokenBuilder b(out);
+  b.rust("impl<'vl, ");
+  write_type_params(a.impl_type_params, b);
+  b.rust("> vorlin::VorLin<'vl, ").append(item.ident).rust("<");
+  write_names(a.type_param_names, b);
+  b.rust(">> for ").append(item.ident).rust("<");
+  write_names(a.type_param_names, b);
+  b.rust("> where ");
+  b.separated(a.type_param_names, ",",
+              [&](TokenBuilder& e, const Ident& n) { e.append(n).rust(bound); });
+  b.rust("{ fn vor_lin(this: &'vl Self) -> Self {");
+  b.rust(needs_clone ? "this.clone()" : "*this");
+  b.rust("} }");
+  return out;
+}
+
+// Gives every `__binding_N` that `convert_field` wrote on the call site the
+// pattern's span, so both are the same name at the same place.
+auto relocate_binding(const TokenStream& expr, const Ident& binding) -> TokenStream {
+  TokenStream out;
+  out.reserve(expr.size(), expr.text().size());
+  for (const Token& t : expr.tokens()) {
+    Token copy = t;
+    if (t.kind == TokenKind::Ident && t.span.is_call_site() && expr.text_of(t) == binding.text) {
+      copy.span = binding.span;
+    }
+    out.push_raw(copy, expr.text_of(t));
+  }
+  VL_CHECK(out.link_groups());
+  return out;
+}
+
+// `K: vorlin::VorLin<'vl_inner, T>`
+auto counterpart_predicate(const Ident& counterpart, const Ident& param) -> WherePredicate {
+  TokenStream tokens;
+  TokenBuilder b(tokens);
+  b.append(counterpart).rust(": vorlin::VorLin<'vl_inner, ").append(param).rust(">");
+  Parsed<WherePredicate> parsed = parse_all(tokens, parse_where_predicate);
+  VL_CHECK(parsed.ok());
+  return std::move(parsed).value();
+}
+
+// impl<'vl, 'vl_inner, #params> vorlin::VorLin<'vl, #name<'vl_inner, #source_args>>
+// for #name<'vl, #names> where #predicates, { fn vor_lin(this: &'vl
+// #name<'vl_inner, #source_args>) -> Self { match *this { #arms } } }
+auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
+  for (const GenericParam& param : item.generics.params.values) {
+    if (const auto* lp = std::get_if<LifetimeParam>(&param.kind)) {
+      ItemLifetimeToOuter rewrite{lp->lifetime.ident.text};
+      for (TypeParam& p : a.impl_type_params) {
+        walk(rewrite, p.bounds);
+      }
+    }
+  }
+  std::vector<WherePredicate> where_predicates;
+
+  TokenStream arms;
+  TokenBuilder ab(arms);
+  for (const VariantInfo& v : a.variants) {
+    std::vector<TokenStream> exprs;
+    exprs.reserve(v.bindings.size());
+    for (const BindingInfo& f : v.bindings) {
+      TokenStream e = convert_field(*f.field, f.position, a.param_map, where_predicates);
+      exprs.push_back(relocate_binding(e, f.binding));
+    }
+    write_pattern(v, ab);
+    ab.rust("=>").group(Delim::Brace, [&](TokenBuilder& g) { write_constructor(v, exprs, g); });
+  }
+
+  std::vector<Ident> source_type_args = a.type_param_names;
+  for (size_t i = 0; i < source_type_args.size(); ++i) {
+    const Ident& param = a.type_param_names[i];
+    auto entry = a.param_map.find(param.text);
+    if (entry == a.param_map.end() || !entry->second) {
+      continue;
+    }
+    const Ident& counterpart = *entry->second;
+    source_type_args[i] = counterpart;
+    where_predicates.push_back(counterpart_predicate(counterpart, param));
+    TypeParam bare;
+    bare.ident = counterpart;
+    a.impl_type_params.push_back(std::move(bare));
+  }
+
+  bool has_lifetime = a.lifetime_count == 1;
+  auto borrowed_from = [&](TokenBuilder& e) {
+    e.append(item.ident).rust("<");
+    if (has_lifetime) {
+      e.rust("'vl_inner,");
+    }
+    write_names(source_type_args, e);
+  };
+
+  TokenStream out;
+  TokenBuilder b(out);
+  b.rust("impl<'vl, 'vl_inner, ");
+  write_type_params(a.impl_type_params, b);
+  b.rust("> vorlin::VorLin<'vl, ");
+  borrowed_from(b);
+  b.rust(">> for ").append(item.ident).rust("<");
+  if (has_lifetime) {
+    b.rust("'vl,");
+  }
+  write_names(a.type_param_names, b);
+  b.rust("> where ");
+  for (const WherePredicate& p : where_predicates) {
+    b.append(p).rust(",");
+  }
+  b.rust("{ fn vor_lin(this: &'vl ");
+  borrowed_from(b);
+  b.rust(">) -> Self { match *this {").append(arms).rust("} } }");
+  return out;
+}
+
+}  // namespace
+
+auto vl_derive_impl(const DeriveInput& item) -> TokenStream {
+  Analysis a;
+  for (const GenericParam& param : item.generics.params.values) {
+    if (const auto* tp = std::get_if<TypeParam>(&param.kind)) {
+      TypeParam copy = *tp;
+      copy.eq_token.reset();
+      copy.default_.reset();
+      a.impl_type_params.push_back(std::move(copy));
+    } else if (std::holds_alternative<LifetimeParam>(param.kind)) {
+      ++a.lifetime_count;
+    }
+  }
+  a.type_param_names.reserve(a.impl_type_params.size());
+  for (const TypeParam& p : a.impl_type_params) {
+    a.type_param_names.push_back(p.ident);
+  }
+
+  Parsed<std::vector<VariantInfo>> view = build_variant_view(item);
+  if (!view.ok()) {
+    return refuse(std::move(view).error());
+  }
+  a.variants = std::move(view).value();
+
+  std::variant<MayBorrowSet, Span> may_borrow = get_may_borrow_attr(item.attrs);
+  if (const Span* at = std::get_if<Span>(&may_borrow)) {
+    return refuse(SpannedError::at(*at, std::string(kMayBorrowMessage)));
+  }
+  const MayBorrowSet& set = std::get<MayBorrowSet>(may_borrow);
+  for (TypeParam& p : a.impl_type_params) {
+    auto [name, counterpart] = classify_type_param(p, set);
+    a.param_map.insert_or_assign(std::move(name), std::move(counterpart));
+  }
+  bool borrowing = has_borrowing_param(a.param_map);
+
+  if (a.lifetime_count == 0 && !borrowing) {
+    return lifetime_free_impl(item, a);
+  }
+  if (a.lifetime_count > 1) {
+    Span lt = item.generics.lt_token.value_or(Span::call_site());
+    return refuse(SpannedError::at(lt, std::string(kLifetimesMessage)));
+  }
+  return borrowed_impl(item, a);
+}
+
+}  // namespace vl

@@ -1,0 +1,81 @@
+#include "lib/rewrite.h"
+
+
+namespace vl {
+
+namespace {
+
+// An apostrophe followed by an ASCII or non-ASCII identifier.
+auto is_lifetime_text(std::string_view text) -> bool {
+  auto starts = [](char c) {
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+  };
+  if (text.size() < 2 || text[0] != '\'' || !starts(text[1])) {
+    return false;
+  }
+  for (char c : text.substr(2)) {
+    if (!starts(c) && !(c >= '0' && c <= '9')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+auto find_bare_param(const TypePath& path, const ParamMap& param_map) -> const std::optional<Ident>* {
+  if (path.qself || path.path.leading_colon || path.path.segments.size() != 1) {
+    return nullptr;
+  }
+  const PathSegment& segment = path.path.segments.values.front();
+  if (!segment.arguments.is_none()) {
+    return nullptr;
+  }
+  const Ident& ident = segment.ident;
+  auto it = param_map.find(ident.text);
+  if (it == param_map.end()) {
+    it = param_map.find(ident.is_raw() ? std::string(ident.unraw()) : "r#" + ident.text);
+  }
+  return it == param_map.end() ? nullptr : &it->second;
+}
+
+auto BinderScope::is_bound(const Lifetime& lt) const -> bool {
+  for (const std::string& name : bound_) {
+    if (name == lt.ident.text) {
+      return true;
+    }
+  }
+  return false;
+}
+
+auto custom_lt(std::string_view text) -> Lifetime {
+  VL_CHECK(is_lifetime_text(text));
+  return Lifetime{Span::call_site(), Ident{std::string(text.substr(1)), Span::call_site()}};
+}
+
+void ReplaceLifetimeAndTy::visit(TypePath& node) {
+  const std::optional<Ident>* entry = find_bare_param(node, *param_map_);
+  if (entry != nullptr && entry->has_value()) {
+    Path path;
+    path.segments.push(PathSegment{**entry, PathArguments{}});
+    node = TypePath{std::nullopt, std::move(path)};
+    return;
+  }
+  walk_fields(*this, node);
+}
+
+auto replace_lifetime(const Type& ty, Lifetime lifetime) -> Type {
+  Type copy = ty;
+  ReplaceLifetime rewrite(std::move(lifetime));
+  walk(rewrite, copy);
+  return copy;
+}
+
+auto replace_lifetime_and_type(const Type& ty, Lifetime lifetime, const ParamMap& param_map) -> Type {
+  Type copy = ty;
+  ReplaceLifetimeAndTy rewrite(std::move(lifetime), param_map);
+  walk(rewrite, copy);
+  return copy;
+}
+
+}  // namespace vl

@@ -1,0 +1,117 @@
+#include "structure/variants.h"
+
+#include <string>
+
+#include "syntax/syntax.h"
+
+namespace vl {
+namespace {
+
+auto style_of(const Fields& fields) -> FieldsStyle {
+  switch (fields.kind.index()) {
+    case 0:
+      return FieldsStyle::Named;
+    case 1:
+      return FieldsStyle::Unnamed;
+    default:
+      return FieldsStyle::Unit;
+  }
+}
+
+// Where a field's binding is located: its name, or the first token of its
+// type for a positional field. Attributes and doc comments are passed over.
+auto binding_location(const Field& field) -> Span {
+  if (field.ident) {
+    return field.ident->span;
+  }
+  TokenStream printed;
+  to_tokens(field.ty, printed);
+  return printed.first_span();
+}
+
+auto make_variant(const Ident* prefix, const Ident& name, const Fields& fields) -> VariantInfo {
+  VariantInfo info{prefix, &name, style_of(fields), {}};
+  const std::vector<Field>& list = fields.list();
+  info.bindings.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    Span at = binding_location(list[i]).located_call_site();
+    info.bindings.push_back(BindingInfo{&list[i], i, Ident{"__binding_" + std::to_string(i), at}});
+  }
+  return info;
+}
+
+void write_path(const VariantInfo& variant, TokenBuilder& b) {
+  if (variant.prefix != nullptr) {
+    b.append(*variant.prefix).rust("::");
+  }
+  b.append(*variant.name);
+}
+
+}  // namespace
+
+auto build_variant_view(const DeriveInput& item) -> Parsed<std::vector<VariantInfo>> {
+  std::vector<VariantInfo> view;
+  if (const auto* s = std::get_if<DataStruct>(&item.data.kind)) {
+    view.push_back(make_variant(nullptr, item.ident, s->fields));
+    return view;
+  }
+  if (const auto* e = std::get_if<DataEnum>(&item.data.kind)) {
+    view.reserve(e->variants.size());
+    for (const Variant& v : e->variants.values) {
+      view.push_back(make_variant(&item.ident, v.ident, v.fields));
+    }
+    return view;
+  }
+  TokenStream printed;
+  to_tokens(item, printed);
+  return SpannedError{"unexpected unsupported untagged union", printed.first_span(),
+                      printed.last_span()};
+}
+
+void write_pattern(const VariantInfo& variant, TokenBuilder& b) {
+  write_path(variant, b);
+  switch (variant.style) {
+    case FieldsStyle::Named:
+      b.group(Delim::Brace, [&](TokenBuilder& g) {
+        for (const BindingInfo& f : variant.bindings) {
+          g.append(*f.field->ident).rust(": ref ").append(f.binding).rust(",");
+        }
+      });
+      break;
+    case FieldsStyle::Unnamed:
+      b.group(Delim::Paren, [&](TokenBuilder& g) {
+        for (const BindingInfo& f : variant.bindings) {
+          g.rust("ref ").append(f.binding).rust(",");
+        }
+      });
+      break;
+    case FieldsStyle::Unit:
+      break;
+  }
+}
+
+void write_constructor(const VariantInfo& variant, const std::vector<TokenStream>& exprs,
+                       TokenBuilder& b) {
+  VL_CHECK(exprs.size() == variant.bindings.size());
+  write_path(variant, b);
+  switch (variant.style) {
+    case FieldsStyle::Named:
+      b.group(Delim::Brace, [&](TokenBuilder& g) {
+        for (const BindingInfo& f : variant.bindings) {
+          g.append(*f.field->ident).rust(":").append(exprs[f.position]).rust(",");
+        }
+      });
+      break;
+    case FieldsStyle::Unnamed:
+      b.group(Delim::Paren, [&](TokenBuilder& g) {
+        for (const BindingInfo& f : variant.bindings) {
+          g.append(exprs[f.position]).rust(",");
+        }
+      });
+      break;
+    case FieldsStyle::Unit:
+      break;
+  }
+}
+
+}  // namespace vl

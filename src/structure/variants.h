@@ -1,0 +1,48 @@
+// The variant view of a struct or enum: its variants, their fields with
+// positions and binding names, and the match pattern and constructor of
+// each variant.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "parse/error.h"
+#include "quote/token_builder.h"
+#include "syntax/data.h"
+
+namespace vl {
+
+// One field of a variant, bound in the match pattern as `__binding_N`.
+struct BindingInfo {
+  const Field* field;
+  size_t position;
+  // Resolves at the call site; located at the field's name, or at the
+  // first token of a positional field's type.
+  Ident binding;
+};
+
+enum class FieldsStyle { Named, Unnamed, Unit };
+
+// A struct (no prefix, the struct's name) or one enum variant (the enum's
+// name as prefix, the variant's name).
+struct VariantInfo {
+  const Ident* prefix;
+  const Ident* name;
+  FieldsStyle style;
+  std::vector<BindingInfo> bindings;
+};
+
+// The variants of `item` in declaration order; a union is refused with
+// "unexpected unsupported untagged union" over the whole item. The view
+// points into `item`, which must outlive it.
+auto build_variant_view(const DeriveInput& item) -> Parsed<std::vector<VariantInfo>>;
+
+// `P::V { f: ref __binding_0, }`, `P::V(ref __binding_0,)` or `P::V`.
+void write_pattern(const VariantInfo& variant, TokenBuilder& b);
+
+// `P::V { f: #e0, }`, `P::V(#e0,)` or `P::V`, with `exprs[i]` the
+// expression of the field at position i.
+void write_constructor(const VariantInfo& variant, const std::vector<TokenStream>& exprs,
+                       TokenBuilder& b);
+
+}  // namespace vl

@@ -1,0 +1,331 @@
+// Visibility, fields, variants and the derive input: parsing, then printing.
+#include "syntax/data.h"
+
+#include "syntax/expr.h"
+#include "syntax/grammar.h"
+
+namespace vl {
+
+auto Fields::list() const -> const std::vector<Field>& {
+  static const std::vector<Field> kNone;
+  if (const auto* named = std::get_if<FieldsNamed>(&kind)) {
+    return named->named.values;
+  }
+  if (const auto* unnamed = std::get_if<FieldsUnnamed>(&kind)) {
+    return unnamed->unnamed.values;
+  }
+  return kNone;
+}
+
+// `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`, or nothing.
+// `pub (crate::A, B)` in a tuple field is `pub` and a tuple type.
+auto parse_visibility(ParseStream& in) -> Parsed<Visibility> {
+  if (in.peek_none_group()) {
+    ParseStream ahead = in.fork();
+    VL_TRY(auto group, ahead.parse_none_group());
+    if (group.first.is_empty()) {
+      in.advance_to(ahead);
+      return Visibility{VisInherited{}};
+    }
+  }
+  if (!in.peek(Kw{"pub"})) {
+    return Visibility{VisInherited{}};
+  }
+  Span pub = *in.eat(Kw{"pub"});
+  if (in.peek(kParen)) {
+    ParseStream ahead = in.fork();
+    VL_TRY(auto group, ahead.parse_group(Delim::Paren));
+    ParseStream& content = group.first;
+    if (content.peek(Kw{"crate"}) || content.peek(Kw{"self"}) || content.peek(Kw{"super"})) {
+      VL_TRY(Ident id, content.parse_any_ident());
+      if (content.is_empty()) {
+        in.advance_to(ahead);
+        VisRestricted node{pub, group.second, std::nullopt, {}};
+        node.path.segments.push(PathSegment{std::move(id), {}});
+        return Visibility{std::move(node)};
+      }
+    } else if (content.peek(Kw{"in"})) {
+      VisRestricted node{pub, group.second, content.eat(Kw{"in"}), {}};
+      VL_TRY(node.path, parse_path_mod_style(content));
+      VL_TRY_STATUS(content.expect_end());
+      in.advance_to(ahead);
+      return Visibility{std::move(node)};
+    }
+  }
+  return Visibility{VisPublic{pub}};
+}
+
+namespace {
+
+auto parse_boxed_expr(ParseStream& in) -> Parsed<Box<Expr>> {
+  VL_TRY(Expr e, parse_expr(in));
+  return box(std::move(e));
+}
+
+// attrs vis `unsafe`? ident `:` type (`=` expr)?
+// e.g. `#[vorlin(clone)] pub name: String = String::new()`
+auto parse_named_field(ParseStream& in) -> Parsed<Field> {
+  Field field;
+  VL_TRY(field.attrs, parse_outer_attributes(in));
+  VL_TRY(field.vis, parse_visibility(in));
+  if (in.peek(Kw{"unsafe"}) && in.peek_any_ident(1) && in.peek3(Punct{":"})) {
+    field.unsafe_token = in.eat(Kw{"unsafe"});
+  }
+  bool unnamed = in.peek(Kw{"_"});
+  if (unnamed) {
+    VL_TRY(field.ident, in.parse_any_ident());
+  } else {
+    VL_TRY(field.ident, in.parse_ident());
+  }
+  VL_TRY(field.colon_token, in.expect_punct(':'));
+  if (unnamed && (in.peek(Kw{"struct"}) || (in.peek(Kw{"union"}) && in.peek2(kBrace)))) {
+    // An anonymous struct or union type: `_: struct { .. }`.
+    ParseStream begin = in.fork();
+    in.skip_tree();
+    VL_TRY_STATUS(in.parse_group(Delim::Brace));
+    field.ty = Type(TypeVerbatim{verbatim_between(begin, in)});
+  } else {
+    VL_TRY(field.ty, parse_type(in));
+  }
+  if (in.peek(Punct{"="}) && !in.peek(Punct{"=="})) {
+    field.eq_token = in.eat_punct('=');
+    VL_TRY(field.default_, parse_boxed_expr(in));
+  }
+  return field;
+}
+
+// attrs vis type
+auto parse_unnamed_field(ParseStream& in) -> Parsed<Field> {
+  Field field;
+  VL_TRY(field.attrs, parse_outer_attributes(in));
+  VL_TRY(field.vis, parse_visibility(in));
+  VL_TRY(field.ty, parse_type(in));
+  return field;
+}
+
+auto parse_fields_named(ParseStream& in) -> Parsed<FieldsNamed> {
+  FieldsNamed node;
+  VL_TRY(auto group, in.parse_group(Delim::Brace));
+  node.brace = group.second;
+  VL_TRY(node.named, parse_terminated<Field>(group.first, parse_named_field));
+  return node;
+}
+
+auto parse_fields_unnamed(ParseStream& in) -> Parsed<FieldsUnnamed> {
+  FieldsUnnamed node;
+  VL_TRY(auto group, in.parse_group(Delim::Paren));
+  node.paren = group.second;
+  VL_TRY(node.unnamed, parse_terminated<Field>(group.first, parse_unnamed_field));
+  return node;
+}
+
+// attrs vis ident fields? (`=` expr)?
+// e.g. `#[default] A { x: u8 } = 3`
+auto parse_variant(ParseStream& in) -> Parsed<Variant> {
+  Variant node;
+  VL_TRY(node.attrs, parse_outer_attributes(in));
+  VL_TRY(node.vis, parse_visibility(in));
+  VL_TRY(node.ident, in.parse_ident());
+  if (in.peek(kBrace)) {
+    VL_TRY(FieldsNamed named, parse_fields_named(in));
+    node.fields.kind = std::move(named);
+  } else if (in.peek(kParen)) {
+    VL_TRY(FieldsUnnamed unnamed, parse_fields_unnamed(in));
+    node.fields.kind = std::move(unnamed);
+  } else {
+    node.fields.kind = FieldsUnit{};
+  }
+  if (in.peek(Punct{"="}) && !in.peek(Punct{"=="})) {
+    Discriminant d;
+    d.eq_token = *in.eat_punct('=');
+    VL_TRY(d.expr, parse_boxed_expr(in));
+    node.discriminant = std::move(d);
+  }
+  return node;
+}
+
+// where? `{` fields `}`  |  `(` fields `)` where? `;`  |  where? `;`
+auto parse_struct_body(ParseStream& in, Generics& generics) -> Parsed<DataStruct> {
+  DataStruct data;
+  Lookahead look = in.lookahead();
+  if (look.peek(Kw{"where"})) {
+    VL_TRY(generics.where_clause, parse_where_clause(in));
+    look = in.lookahead();
+  }
+  if (!generics.where_clause && look.peek(kParen)) {
+    VL_TRY(FieldsUnnamed fields, parse_fields_unnamed(in));
+    data.fields.kind = std::move(fields);
+    look = in.lookahead();
+    if (look.peek(Kw{"where"})) {
+      VL_TRY(generics.where_clause, parse_where_clause(in));
+      look = in.lookahead();
+    }
+    if (!look.peek(Punct{";"})) {
+      return look.error();
+    }
+    data.semi_token = in.eat_punct(';');
+    return data;
+  }
+  if (look.peek(kBrace)) {
+    VL_TRY(FieldsNamed fields, parse_fields_named(in));
+    data.fields.kind = std::move(fields);
+    return data;
+  }
+  if (look.peek(Punct{";"})) {
+    data.fields.kind = FieldsUnit{};
+    data.semi_token = in.eat_punct(';');
+    return data;
+  }
+  return look.error();
+}
+
+}  // namespace
+
+// attrs vis (`struct` | `enum` | `union`) ident generics body
+auto parse_derive_input(ParseStream& in) -> Parsed<DeriveInput> {
+  DeriveInput item;
+  VL_TRY(item.attrs, parse_outer_attributes(in));
+  VL_TRY(item.vis, parse_visibility(in));
+  Lookahead look = in.lookahead();
+  if (look.peek(Kw{"struct"})) {
+    Span keyword = *in.eat(Kw{"struct"});
+    VL_TRY(item.ident, in.parse_ident());
+    VL_TRY(item.generics, parse_generics(in));
+    VL_TRY(DataStruct data, parse_struct_body(in, item.generics));
+    data.struct_token = keyword;
+    item.data.kind = std::move(data);
+    return item;
+  }
+  if (look.peek(Kw{"enum"})) {
+    DataEnum data;
+    data.enum_token = *in.eat(Kw{"enum"});
+    VL_TRY(item.ident, in.parse_ident());
+    VL_TRY(item.generics, parse_generics(in));
+    VL_TRY(item.generics.where_clause, parse_where_clause(in));
+    VL_TRY(auto group, in.parse_group(Delim::Brace));
+    data.brace = group.second;
+    VL_TRY(data.variants, parse_terminated<Variant>(group.first, parse_variant));
+    item.data.kind = std::move(data);
+    return item;
+  }
+  // `union` is a keyword only in front of the item's name.
+  if (in.peek(Kw{"union"}) && in.peek2(kIdent)) {
+    DataUnion data;
+    data.union_token = *in.eat(Kw{"union"});
+    VL_TRY(item.ident, in.parse_ident());
+    VL_TRY(item.generics, parse_generics(in));
+    VL_TRY(item.generics.where_clause, parse_where_clause(in));
+    VL_TRY(data.fields, parse_fields_named(in));
+    item.data.kind = std::move(data);
+    return item;
+  }
+  look.expected(Kw{"union"});
+  return look.error();
+}
+
+// ---- Printing ----
+
+void to_tokens(const Visibility& node, TokenStream& out) {
+  if (const auto* pub = std::get_if<VisPublic>(&node.kind)) {
+    print_kw("pub", pub->pub_token, out);
+  } else if (const auto* restricted = std::get_if<VisRestricted>(&node.kind)) {
+    print_kw("pub", restricted->pub_token, out);
+    open_group(Delim::Paren, restricted->paren, out);
+    if (restricted->in_token) {
+      print_kw("in", *restricted->in_token, out);
+    }
+    to_tokens(restricted->path, out);
+    out.close();
+  }
+}
+
+void to_tokens(const Field& node, TokenStream& out) {
+  for (const Attribute& a : node.attrs) {
+    to_tokens(a, out);
+  }
+  to_tokens(node.vis, out);
+  if (node.unsafe_token) {
+    print_kw("unsafe", *node.unsafe_token, out);
+  }
+  if (node.ident) {
+    to_tokens(*node.ident, out);
+    print_punct(':', node.colon_token.value_or(node.ident->span), out);
+  }
+  to_tokens(node.ty, out);
+  if (node.eq_token) {
+    print_punct('=', *node.eq_token, out);
+  }
+  if (node.default_) {
+    to_tokens(**node.default_, out);
+  }
+}
+
+void to_tokens(const Fields& node, TokenStream& out) {
+  if (const auto* named = std::get_if<FieldsNamed>(&node.kind)) {
+    open_group(Delim::Brace, named->brace, out);
+    print_separated(named->named, ',', out);
+    out.close();
+  } else if (const auto* unnamed = std::get_if<FieldsUnnamed>(&node.kind)) {
+    open_group(Delim::Paren, unnamed->paren, out);
+    print_separated(unnamed->unnamed, ',', out);
+    out.close();
+  }
+}
+
+void to_tokens(const Variant& node, TokenStream& out) {
+  for (const Attribute& a : node.attrs) {
+    to_tokens(a, out);
+  }
+  to_tokens(node.vis, out);
+  to_tokens(node.ident, out);
+  to_tokens(node.fields, out);
+  if (node.discriminant) {
+    print_punct('=', node.discriminant->eq_token, out);
+    to_tokens(*node.discriminant->expr, out);
+  }
+}
+
+void to_tokens(const DeriveInput& node, TokenStream& out) {
+  for (const Attribute& a : node.attrs) {
+    to_tokens(a, out);
+  }
+  to_tokens(node.vis, out);
+  const std::optional<WhereClause>& where = node.generics.where_clause;
+  auto print_where = [&] {
+    if (where) {
+      to_tokens(*where, out);
+    }
+  };
+  if (const auto* s = std::get_if<DataStruct>(&node.data.kind)) {
+    print_kw("struct", s->struct_token, out);
+    to_tokens(node.ident, out);
+    to_tokens(node.generics, out);
+    if (std::holds_alternative<FieldsUnnamed>(s->fields.kind)) {
+      to_tokens(s->fields, out);
+      print_where();
+    } else {
+      print_where();
+      to_tokens(s->fields, out);
+    }
+    if (s->semi_token) {
+      print_punct(';', *s->semi_token, out);
+    }
+  } else if (const auto* e = std::get_if<DataEnum>(&node.data.kind)) {
+    print_kw("enum", e->enum_token, out);
+    to_tokens(node.ident, out);
+    to_tokens(node.generics, out);
+    print_where();
+    open_group(Delim::Brace, e->brace, out);
+    print_separated(e->variants, ',', out);
+    out.close();
+  } else {
+    const auto& u = std::get<DataUnion>(node.data.kind);
+    print_kw("union", u.union_token, out);
+    to_tokens(node.ident, out);
+    to_tokens(node.generics, out);
+    print_where();
+    to_tokens(Fields{u.fields}, out);
+  }
+}
+
+}  // namespace vl

@@ -1,0 +1,88 @@
+// Parse and print helpers shared by the syntax families; not part of the
+// syntax library's interface.
+#pragma once
+
+#include "parse/parse_stream.h"
+#include "syntax/expr.h"
+#include "syntax/generics.h"
+#include "syntax/ty.h"
+
+namespace vl {
+
+// ---- Parsing ----
+
+// A type; `allow_plus` admits `A + B` trait objects, `allow_group_generic`
+// admits generic arguments after an invisible group.
+auto parse_type_ambig(ParseStream& in, bool allow_plus) -> Parsed<Type>;
+auto parse_path_segment(ParseStream& in, bool expr_style) -> Parsed<PathSegment>;
+// `-> T` where a `+` may not follow T (function pointers, `Fn(A) -> B`).
+auto parse_return_type_no_plus(ParseStream& in) -> Parsed<ReturnType>;
+// `for<'a>`? modifiers path, without parentheses.
+auto parse_trait_bound(ParseStream& in) -> Parsed<TraitBound>;
+// Bounds of `dyn`/`impl`: one or more, `+`-separated when `allow_plus`.
+auto parse_bounds_multiple(ParseStream& in, bool allow_plus) -> Parsed<Punctuated<TypeParamBound>>;
+// A literal, `-` literal, `true`/`false` or a block: a const argument starts.
+auto peek_const_argument(const ParseStream& in) -> bool;
+// A group with any of the three delimiters, its tokens copied.
+struct DelimitedTokens {
+  Delim delim = Delim::Paren;
+  GroupSpans spans;
+  TokenStream tokens;
+};
+auto parse_delimited(ParseStream& in) -> Parsed<DelimitedTokens>;
+// The tokens between `begin` and `in`, copied tree by tree.
+auto verbatim_between(ParseStream begin, const ParseStream& in) -> TokenStream;
+// `a::b` without generic arguments anywhere.
+auto is_mod_style(const Path& path) -> bool;
+
+// Items separated by `,` up to the end of `in`, trailing `,` allowed.
+template <class T, class F>
+auto parse_terminated(ParseStream& in, F&& parse_one) -> Parsed<Punctuated<T>> {
+  Punctuated<T> list;
+  while (!in.is_empty()) {
+    auto value = parse_one(in);
+    if (!value.ok()) {
+      return std::move(value).error();
+    }
+    list.push(std::move(value).value());
+    if (in.is_empty()) {
+      break;
+    }
+    VL_TRY(Span comma, in.expect_punct(','));
+    list.push_punct(comma);
+  }
+  return list;
+}
+
+// ---- Printing ----
+
+inline void print_punct(char ch, Span span, TokenStream& out) { out.punct(ch, Spacing::Alone, span); }
+inline void print_punct2(std::string_view op, const std::array<Span, 2>& spans, TokenStream& out) {
+  out.punct_run(op, spans.data());
+}
+inline void print_kw(std::string_view kw, Span span, TokenStream& out) { out.ident(kw, span); }
+
+// Values with `sep` after each one that had it.
+template <class T, class F>
+void print_separated(const Punctuated<T>& list, char sep, TokenStream& out, F&& print_one) {
+  for (size_t i = 0; i < list.values.size(); ++i) {
+    print_one(list.values[i]);
+    if (i < list.puncts.size()) {
+      print_punct(sep, list.puncts[i], out);
+    }
+  }
+}
+template <class T>
+void print_separated(const Punctuated<T>& list, char sep, TokenStream& out) {
+  print_separated(list, sep, out, [&out](const auto& v) { to_tokens(v, out); });
+}
+
+// Opens a delimited group with its parsed spans; close with out.close().
+inline void open_group(Delim delim, const GroupSpans& spans, TokenStream& out) { out.open(delim, spans); }
+
+template <class T>
+void to_tokens(const Box<T>& node, TokenStream& out) {
+  to_tokens(*node, out);
+}
+
+}  // namespace vl

@@ -1,0 +1,383 @@
+// Paths, generic arguments and qualified paths: parsing, then printing.
+#include "syntax/expr.h"
+#include "syntax/grammar.h"
+
+namespace vl {
+
+auto is_mod_style(const Path& path) -> bool {
+  for (const PathSegment& seg : path.segments.values) {
+    if (!seg.arguments.is_none()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+auto peek_const_argument(const ParseStream& in) -> bool {
+  return in.peek(kLiteral) || in.peek(kBrace) || in.peek(Kw{"true"}) || in.peek(Kw{"false"}) ||
+         (in.peek(Punct{"-"}) && in.peek2(kLiteral));
+}
+
+namespace {
+
+auto parse_const_arg(ParseStream& in) -> Parsed<Box<Expr>> {
+  VL_TRY(Expr e, parse_const_argument(in));
+  return box(std::move(e));
+}
+
+// `Item = X`, `N = 3`, `Item: Bound` once `Item<..>` was read as a type.
+auto finish_binding(ParseStream& in, Type& argument) -> Parsed<std::optional<GenericArgument>> {
+  auto* tp = std::get_if<TypePath>(&argument.kind);
+  if (tp == nullptr || tp->qself || tp->path.leading_colon || tp->path.segments.size() != 1 ||
+      std::holds_alternative<ParenthesizedGenericArguments>(tp->path.segments.values[0].arguments.kind)) {
+    return std::optional<GenericArgument>();
+  }
+  PathSegment& seg = tp->path.segments.values[0];
+  std::optional<AngleBracketedGenericArguments> generics;
+  if (auto* angle = std::get_if<AngleBracketedGenericArguments>(&seg.arguments.kind)) {
+    generics = std::move(*angle);
+  }
+  if (in.peek(Punct{"="}) && !in.peek(Punct{"=="})) {
+    Span eq = *in.eat_punct('=');
+    if (peek_const_argument(in)) {
+      AssocConst node{std::move(seg.ident), std::move(generics), eq, {}};
+      VL_TRY(node.value, parse_const_arg(in));
+      return std::optional<GenericArgument>(GenericArgument{std::move(node)});
+    }
+    AssocType node{std::move(seg.ident), std::move(generics), eq, {}};
+    VL_TRY(Type ty, parse_type(in));
+    node.ty = box(std::move(ty));
+    return std::optional<GenericArgument>(GenericArgument{std::move(node)});
+  }
+  if (in.peek(Punct{":"}) && !in.peek(Punct{"::"})) {
+    Constraint node{std::move(seg.ident), std::move(generics), *in.eat_punct(':'), {}};
+    while (!in.is_empty() && !in.peek(Punct{","}) && !in.peek(Punct{">"})) {
+      VL_TRY(TypeParamBound bound, parse_type_param_bound(in));
+      node.bounds.push(std::move(bound));
+      if (!in.peek(Punct{"+"})) {
+        break;
+      }
+      node.bounds.push_punct(*in.eat_punct('+'));
+    }
+    return std::optional<GenericArgument>(GenericArgument{std::move(node)});
+  }
+  if (generics) {
+    seg.arguments.kind = std::move(*generics);
+  }
+  return std::optional<GenericArgument>();
+}
+
+// `'a` | const argument | type | `Item = X` | `N = 3` | `Item: Bound`
+auto parse_generic_argument(ParseStream& in) -> Parsed<GenericArgument> {
+  if (in.peek(kLifetime) && !in.peek2(Punct{"+"})) {
+    VL_TRY(Lifetime lt, in.parse_lifetime());
+    return GenericArgument{std::move(lt)};
+  }
+  if (peek_const_argument(in)) {
+    VL_TRY(Box<Expr> e, parse_const_arg(in));
+    return GenericArgument{ConstArg{std::move(e)}};
+  }
+  VL_TRY(Type argument, parse_type(in));
+  VL_TRY(std::optional<GenericArgument> binding, finish_binding(in, argument));
+  if (binding) {
+    return std::move(*binding);
+  }
+  return GenericArgument{box(std::move(argument))};
+}
+
+// `(A, B) -> C`, with a leading `::` when `colon2` is set.
+auto parse_parenthesized(ParseStream& in) -> Parsed<ParenthesizedGenericArguments> {
+  ParenthesizedGenericArguments node;
+  node.colon2_token = in.eat_punct2("::");
+  VL_TRY(auto group, in.parse_group(Delim::Paren));
+  node.paren = group.second;
+  VL_TRY(node.inputs, parse_terminated<Box<Type>>(group.first, [](ParseStream& content) -> Parsed<Box<Type>> {
+    VL_TRY(Type ty, parse_type(content));
+    return box(std::move(ty));
+  }));
+  VL_TRY(node.output, parse_return_type_no_plus(in));
+  return node;
+}
+
+auto parse_return_type_impl(ParseStream& in, bool allow_plus) -> Parsed<ReturnType> {
+  ReturnType node;
+  if (auto arrow = in.eat_punct2("->")) {
+    node.arrow = *arrow;
+    VL_TRY(Type ty, parse_type_ambig(in, allow_plus));
+    node.ty = box(std::move(ty));
+  }
+  return node;
+}
+
+// A path: `::`? segment (`::` segment)*.
+auto parse_path_helper(ParseStream& in, bool expr_style) -> Parsed<Path> {
+  Path path;
+  path.leading_colon = in.eat_punct2("::");
+  VL_TRY(PathSegment first, parse_path_segment(in, expr_style));
+  path.segments.push(std::move(first));
+  while (in.peek(Punct{"::"}) && !in.peek3(kParen)) {
+    path.segments.push_punct(*in.eat_punct2("::"));
+    VL_TRY(PathSegment seg, parse_path_segment(in, expr_style));
+    path.segments.push(std::move(seg));
+  }
+  return path;
+}
+
+}  // namespace
+
+// `ident`, `ident<args>`, `ident::<args>`, `Fn(A) -> B`; `self`, `super`
+// and `crate` take no arguments. Angle brackets without `::` and
+// parenthesised arguments belong to type-style paths only.
+auto parse_path_segment(ParseStream& in, bool expr_style) -> Parsed<PathSegment> {
+  PathSegment seg;
+  if (in.peek(Kw{"super"}) || in.peek(Kw{"self"}) || in.peek(Kw{"crate"})) {
+    VL_TRY(seg.ident, in.parse_any_ident());
+    return seg;
+  }
+  if (in.peek(Kw{"Self"})) {
+    VL_TRY(seg.ident, in.parse_any_ident());
+  } else {
+    VL_TRY(seg.ident, in.parse_ident());
+  }
+  if ((!expr_style && in.peek(Punct{"<"}) && !in.peek(Punct{"<="})) ||
+      (in.peek(Punct{"::"}) && in.peek3(Punct{"<"}))) {
+    VL_TRY(AngleBracketedGenericArguments args, parse_angle_bracketed(in, in.peek(Punct{"::"})));
+    seg.arguments.kind = std::move(args);
+  } else if (!expr_style && (in.peek(kParen) || (in.peek(Punct{"::"}) && in.peek3(kParen)))) {
+    VL_TRY(ParenthesizedGenericArguments args, parse_parenthesized(in));
+    seg.arguments.kind = std::move(args);
+  }
+  return seg;
+}
+
+// `::`? `<` (argument `,`)* argument? `>`
+// e.g. `<'a, T, 3, Item = U>`, `::<u8>`
+auto parse_angle_bracketed(ParseStream& in, bool turbofish) -> Parsed<AngleBracketedGenericArguments> {
+  DepthGuard guard(in);
+  if (!guard.ok()) {
+    return guard.error();
+  }
+  AngleBracketedGenericArguments node;
+  if (turbofish) {
+    VL_TRY(node.colon2_token, in.expect_punct2("::"));
+  }
+  VL_TRY(node.lt_token, in.expect_punct('<'));
+  while (!in.peek(Punct{">"})) {
+    VL_TRY(GenericArgument arg, parse_generic_argument(in));
+    node.args.push(std::move(arg));
+    if (in.peek(Punct{">"})) {
+      break;
+    }
+    VL_TRY(Span comma, in.expect_punct(','));
+    node.args.push_punct(comma);
+  }
+  VL_TRY(node.gt_token, in.expect_punct('>'));
+  return node;
+}
+
+auto parse_path_type_style(ParseStream& in) -> Parsed<Path> { return parse_path_helper(in, false); }
+
+auto parse_path_expr_style(ParseStream& in) -> Parsed<Path> { return parse_path_helper(in, true); }
+
+// `::`? ident (`::` ident)*, as in attributes and `pub(in path)`.
+auto parse_path_mod_style(ParseStream& in) -> Parsed<Path> {
+  Path path;
+  path.leading_colon = in.eat_punct2("::");
+  while (in.peek(kIdent) || in.peek(Kw{"super"}) || in.peek(Kw{"self"}) || in.peek(Kw{"Self"}) ||
+         in.peek(Kw{"crate"})) {
+    VL_TRY(Ident id, in.parse_any_ident());
+    path.segments.push(PathSegment{std::move(id), {}});
+    if (!in.peek(Punct{"::"})) {
+      break;
+    }
+    path.segments.push_punct(*in.eat_punct2("::"));
+  }
+  if (path.segments.empty()) {
+    return in.expected(kIdent);
+  }
+  if (path.segments.trailing()) {
+    return in.error("expected path segment after `::`");
+  }
+  return path;
+}
+
+// `<` type (`as` path)? `>` `::` segment (`::` segment)*  |  path
+// e.g. `<T as Trait>::Assoc`, `<[u8]>::len`
+auto parse_qpath(ParseStream& in, bool expr_style) -> Parsed<std::pair<std::optional<QSelf>, Path>> {
+  using Result = std::pair<std::optional<QSelf>, Path>;
+  if (!in.peek(Punct{"<"})) {
+    VL_TRY(Path path, parse_path_helper(in, expr_style));
+    return Result{std::nullopt, std::move(path)};
+  }
+  DepthGuard guard(in);
+  if (!guard.ok()) {
+    return guard.error();
+  }
+  QSelf qself;
+  qself.lt_token = *in.eat_punct('<');
+  VL_TRY(Type self_ty, parse_type(in));
+  qself.ty = box(std::move(self_ty));
+  std::optional<Path> trait_path;
+  if (auto as = in.eat(Kw{"as"})) {
+    qself.as_token = *as;
+    VL_TRY(trait_path, parse_path_type_style(in));
+  }
+  VL_TRY(qself.gt_token, in.expect_punct('>'));
+  VL_TRY(Colon2 colon2, in.expect_punct2("::"));
+  Punctuated<PathSegment, Colon2> rest;
+  while (true) {
+    VL_TRY(PathSegment seg, parse_path_segment(in, expr_style));
+    rest.push(std::move(seg));
+    if (!in.peek(Punct{"::"})) {
+      break;
+    }
+    rest.push_punct(*in.eat_punct2("::"));
+  }
+  Path path;
+  if (trait_path) {
+    path = std::move(*trait_path);
+    qself.position = path.segments.size();
+    path.segments.push_punct(colon2);
+    for (size_t i = 0; i < rest.values.size(); ++i) {
+      path.segments.push(std::move(rest.values[i]));
+      if (i < rest.puncts.size()) {
+        path.segments.push_punct(rest.puncts[i]);
+      }
+    }
+  } else {
+    path.leading_colon = colon2;
+    path.segments = std::move(rest);
+  }
+  return Result{std::move(qself), std::move(path)};
+}
+
+auto parse_return_type(ParseStream& in) -> Parsed<ReturnType> { return parse_return_type_impl(in, true); }
+
+auto parse_return_type_no_plus(ParseStream& in) -> Parsed<ReturnType> {
+  return parse_return_type_impl(in, false);
+}
+
+// ---- Printing ----
+
+namespace {
+
+void print_segments(const Punctuated<PathSegment, Colon2>& segments, size_t begin, size_t end,
+                    TokenStream& out) {
+  for (size_t i = begin; i < end; ++i) {
+    to_tokens(segments.values[i], out);
+    if (i < segments.puncts.size()) {
+      print_punct2("::", segments.puncts[i], out);
+    }
+  }
+}
+
+void to_tokens(const ParenthesizedGenericArguments& node, TokenStream& out) {
+  if (node.colon2_token) {
+    print_punct2("::", *node.colon2_token, out);
+  }
+  open_group(Delim::Paren, node.paren, out);
+  print_separated(node.inputs, ',', out);
+  out.close();
+  to_tokens(node.output, out);
+}
+
+void print_assoc_head(const Ident& ident, const std::optional<AngleBracketedGenericArguments>& generics,
+                      TokenStream& out) {
+  to_tokens(ident, out);
+  if (generics) {
+    to_tokens(*generics, out);
+  }
+}
+
+}  // namespace
+
+void to_tokens(const LitStr& node, TokenStream& out) { out.literal(node.text, node.span); }
+
+void to_tokens(const Path& node, TokenStream& out) {
+  if (node.leading_colon) {
+    print_punct2("::", *node.leading_colon, out);
+  }
+  print_segments(node.segments, 0, node.segments.size(), out);
+}
+
+void to_tokens(const PathSegment& node, TokenStream& out) {
+  to_tokens(node.ident, out);
+  if (const auto* angle = std::get_if<AngleBracketedGenericArguments>(&node.arguments.kind)) {
+    to_tokens(*angle, out);
+  } else if (const auto* paren = std::get_if<ParenthesizedGenericArguments>(&node.arguments.kind)) {
+    to_tokens(*paren, out);
+  }
+}
+
+void to_tokens(const AngleBracketedGenericArguments& node, TokenStream& out) {
+  if (node.colon2_token) {
+    print_punct2("::", *node.colon2_token, out);
+  }
+  print_punct('<', node.lt_token, out);
+  print_separated(node.args, ',', out);
+  print_punct('>', node.gt_token, out);
+}
+
+void to_tokens(const GenericArgument& node, TokenStream& out) {
+  std::visit(
+      [&out](const auto& arg) {
+        using T = std::decay_t<decltype(arg)>;
+        if constexpr (std::is_same_v<T, Lifetime> || std::is_same_v<T, Box<Type>>) {
+          to_tokens(arg, out);
+        } else if constexpr (std::is_same_v<T, ConstArg>) {
+          to_tokens(*arg.expr, out);
+        } else if constexpr (std::is_same_v<T, AssocType>) {
+          print_assoc_head(arg.ident, arg.generics, out);
+          print_punct('=', arg.eq_token, out);
+          to_tokens(*arg.ty, out);
+        } else if constexpr (std::is_same_v<T, AssocConst>) {
+          print_assoc_head(arg.ident, arg.generics, out);
+          print_punct('=', arg.eq_token, out);
+          to_tokens(*arg.value, out);
+        } else {
+          print_assoc_head(arg.ident, arg.generics, out);
+          print_punct(':', arg.colon_token, out);
+          print_separated(arg.bounds, '+', out);
+        }
+      },
+      node.kind);
+}
+
+void to_tokens(const ReturnType& node, TokenStream& out) {
+  if (node.arrow) {
+    print_punct2("->", *node.arrow, out);
+  }
+  if (node.ty) {
+    to_tokens(**node.ty, out);
+  }
+}
+
+void qpath_to_tokens(const std::optional<QSelf>& qself, const Path& path, TokenStream& out) {
+  if (!qself) {
+    to_tokens(path, out);
+    return;
+  }
+  print_punct('<', qself->lt_token, out);
+  to_tokens(*qself->ty, out);
+  size_t pos = std::min(qself->position, path.segments.size());
+  if (pos > 0) {
+    print_kw("as", qself->as_token.value_or(qself->lt_token), out);
+    if (path.leading_colon) {
+      print_punct2("::", *path.leading_colon, out);
+    }
+    print_segments(path.segments, 0, pos - 1, out);
+    to_tokens(path.segments.values[pos - 1], out);
+    print_punct('>', qself->gt_token, out);
+    if (pos - 1 < path.segments.puncts.size()) {
+      print_punct2("::", path.segments.puncts[pos - 1], out);
+    }
+  } else {
+    print_punct('>', qself->gt_token, out);
+    if (path.leading_colon) {
+      print_punct2("::", *path.leading_colon, out);
+    }
+  }
+  print_segments(path.segments, pos, path.segments.size(), out);
+}
+
+}  // namespace vl

@@ -1,0 +1,29 @@
+#include "visitor/type_visitor.h"
+
+#include "syntax/walk.h"
+
+namespace vl {
+
+void TypeVisitor::visit(const Lifetime& lt) {
+  if (lt.ident.text != "static" && !scope_.is_bound(lt)) {
+    found_borrow_ = true;
+  }
+}
+
+void TypeVisitor::visit(const TypePath& path) {
+  if (const std::optional<Ident>* entry = find_bare_param(path, *param_map_)) {
+    found_param_ = true;
+    if (entry->has_value()) {
+      found_borrow_ = true;
+    }
+  }
+  walk_fields(*this, path);
+}
+
+auto check_type_for_parameters(const Type& ty, const ParamMap& param_map) -> std::pair<bool, bool> {
+  TypeVisitor visitor(param_map);
+  walk(visitor, ty);
+  return {visitor.found_param(), visitor.found_borrow()};
+}
+
+}  // namespace vl

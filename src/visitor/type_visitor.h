@@ -1,0 +1,43 @@
+// Borrow detection: does a type name a type parameter of the item, and does
+// it borrow (a lifetime other than `'static`, or a borrowing parameter)?
+#pragma once
+
+#include <utility>
+
+#include "lib/param_map.h"
+#include "lib/rewrite.h"
+#include "syntax/expr.h"
+#include "syntax/ty.h"
+
+namespace vl {
+
+// Read-only inspector for one walk; the flags only ever turn true. A
+// lifetime local to the type (declared by a `for<...>` binder inside it, or
+// `'_` in a fn signature) borrows nothing.
+class TypeVisitor {
+ public:
+  explicit TypeVisitor(const ParamMap& param_map) : param_map_(&param_map) {}
+
+  void visit(const Lifetime& lt);
+  void visit(const TypePath& path);
+  template <OpensLifetimeScope N>
+  void visit(const N& node) {
+    scope_.walk_in_scope(*this, node);
+  }
+
+  auto found_param() const -> bool { return found_param_; }
+  auto found_borrow() const -> bool { return found_borrow_; }
+
+ private:
+  const ParamMap* param_map_;
+  bool found_param_ = false;
+  bool found_borrow_ = false;
+  BinderScope scope_;
+};
+
+// (found_param, found_borrow) for `ty`: whether it names a type parameter of
+// the item, and whether it holds a lifetime other than `'static` or names a
+// borrowing parameter. Walks the whole type.
+auto check_type_for_parameters(const Type& ty, const ParamMap& param_map) -> std::pair<bool, bool>;
+
+}  // namespace vl

@@ -1,0 +1,4 @@
+#[derive(VorLin)]
+struct S {
+    s: &str = "never closed,
+}

@@ -1,0 +1,3 @@
+abcd‎e‏f g h
+i
+ x́ Å 

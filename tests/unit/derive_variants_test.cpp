@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "derive_support.h"
+#include "structure/variants.h"
+
+namespace vl {
+namespace {
+
+struct ViewCase {
+  const char* item;
+  // Each variant's pattern, then its constructor with the expressions
+  // `e0`, `e1`, ...; variants separated by `;`.
+  const char* rendered;
+};
+
+auto render(const std::vector<VariantInfo>& view) -> std::string {
+  TokenStream out;
+  TokenBuilder b(out);
+  for (const VariantInfo& v : view) {
+    std::vector<TokenStream> exprs;
+    for (const BindingInfo& f : v.bindings) {
+      TokenStream e;
+      TokenBuilder(e).ident("e" + std::to_string(f.position));
+      exprs.push_back(std::move(e));
+    }
+    write_pattern(v, b);
+    b.rust(",");
+    write_constructor(v, exprs, b);
+    b.rust(";");
+  }
+  return to_text(out);
+}
+
+TEST(DeriveVariants, PatternsAndConstructors) {
+  const ViewCase kCases[] = {
+      {"struct S;", "S, S;"},
+      {"struct S {}", "S {}, S {};"},
+      {"struct S();", "S(), S();"},
+      {"struct S { pub a: u8, r#type: &'static str }",
+       "S { a: ref __binding_0, r#type: ref __binding_1, }, S { a: e0, r#type: e1, };"},
+      {"pub struct T(pub u8, Vec<u8>, ());",
+       "T(ref __binding_0, ref __binding_1, ref __binding_2,), T(e0, e1, e2,);"},
+      {"enum E { A, B(u8), C { x: u8, y: u8 } }",
+       "E::A, E::A; E::B(ref __binding_0,), E::B(e0,); E::C { x: ref __binding_0, y: ref "
+       "__binding_1, }, E::C { x: e0, y: e1, };"},
+      {"enum Never {}", ""},
+  };
+  for (const ViewCase& c : kCases) {
+    DeriveInput item = test::parse_item(test::lex_tokens(c.item));
+    Parsed<std::vector<VariantInfo>> view = build_variant_view(item);
+    ASSERT_TRUE(view.ok()) << c.item;
+    EXPECT_EQ(render(view.value()), test::expected_text(c.rendered)) << c.item;
+  }
+}
+
+TEST(DeriveVariants, PathsKeepTheItemsSpans) {
+  TokenStream in = test::lex_tokens("enum E { V(u8) }");
+  DeriveInput item = test::parse_item(in);
+  Parsed<std::vector<VariantInfo>> view = build_variant_view(item);
+  ASSERT_TRUE(view.ok());
+  TokenStream out;
+  TokenBuilder b(out);
+  write_pattern(view.value()[0], b);
+  // `E :: V ( ref __binding_0 , )`
+  EXPECT_EQ(out[0].span, test::span_of(in, "E"));
+  EXPECT_TRUE(out[1].span.is_call_site());
+  EXPECT_EQ(out[3].span, test::span_of(in, "V"));
+  EXPECT_TRUE(out[4].span.is_call_site());
+  EXPECT_TRUE(out[5].span.is_call_site());
+  EXPECT_EQ(out[6].span, test::span_of(in, "u8").located_call_site());
+}
+
+TEST(DeriveVariants, UnionIsRefusedOverTheWholeItem) {
+  TokenStream in = test::lex_tokens("#[repr(C)] union U { a: u8, b: f32 }");
+  DeriveInput item = test::parse_item(in);
+  Parsed<std::vector<VariantInfo>> view = build_variant_view(item);
+  ASSERT_FALSE(view.ok());
+  EXPECT_EQ(view.error().message, "unexpected unsupported untagged union");
+  EXPECT_EQ(view.error().start, test::span_of(in, "#"));
+  EXPECT_EQ(view.error().end, in[in.size() - 1].span);
+}
+
+}  // namespace
+}  // namespace vl

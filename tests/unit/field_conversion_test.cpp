@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/field_conversion.h"
+#include "parse/parse_stream.h"
+#include "support/lex.h"
+#include "support/words.h"
+
+namespace vl {
+namespace {
+
+using test::words;
+
+const Span kCounterpartSpan = Span::from_id(4000);
+
+auto param_map(bool t_borrowing) -> ParamMap {
+  ParamMap map{{"U", std::nullopt}};
+  map["T"] = t_borrowing ? std::optional<Ident>(Ident{"TVLParamC", kCounterpartSpan}) : std::nullopt;
+  return map;
+}
+
+// A positional field from `#[attrs] type`.
+auto field(std::string_view text) -> Field {
+  TokenStream ts = test::lex_ok(text).tokens;
+  ParseStream in(ts);
+  Field f;
+  Parsed<std::vector<Attribute>> attrs = parse_outer_attributes(in);
+  EXPECT_TRUE(attrs.ok()) << text;
+  if (attrs.ok()) {
+    f.attrs = std::move(attrs).value();
+  }
+  Parsed<Type> ty = parse_type(in);
+  EXPECT_TRUE(ty.ok() && in.is_empty()) << text;
+  if (ty.ok()) {
+    f.ty = std::move(ty).value();
+  }
+  return f;
+}
+
+auto words(std::string_view text) -> std::string { return words(test::lex_ok(text).tokens); }
+
+auto words(const WherePredicate& pred) -> std::string {
+  TokenStream ts;
+  to_tokens(pred, ts);
+  return words(ts);
+}
+
+struct ConversionCase {
+  std::string_view field;
+  bool t_borrowing;
+  std::string_view predicate;  // empty: none appended
+  std::string_view expr;
+};
+
+const ConversionCase kWorkedExamples[] = {
+    {"u32", false, "", "*__binding_0"},
+    {"&'static str", false, "", "*__binding_0"},
+    {"[u8; N]", false, "", "*__binding_0"},
+    {"&'a str", false, "", "<&'vl str as vorlin::VorLin<'vl, &'vl_inner str>>::vor_lin(__binding_0)"},
+    {"Cow<'a, str>", false, "",
+     "<Cow<'vl, str> as vorlin::VorLin<'vl, Cow<'vl_inner, str>>>::vor_lin(__binding_0)"},
+    {"PhantomData<&'a ()>", false, "",
+     "<PhantomData<&'vl ()> as vorlin::VorLin<'vl, PhantomData<&'vl_inner ()>>>::vor_lin(__binding_0)"},
+    {"Box<dyn Trait + 'a>", false, "",
+     "<Box<dyn Trait + 'vl> as vorlin::VorLin<'vl, Box<dyn Trait + 'vl_inner>>>::vor_lin(__binding_0)"},
+    {"T", false, "T: vorlin::VorLin<'vl, T>", "<T as vorlin::VorLin<'vl, T>>::vor_lin(__binding_0)"},
+    {"T", true, "T: vorlin::VorLin<'vl, TVLParamC>",
+     "<T as vorlin::VorLin<'vl, TVLParamC>>::vor_lin(__binding_0)"},
+    {"[T; N]", false, "[T; N]: vorlin::VorLin<'vl, [T; N]>",
+     "<[T; N] as vorlin::VorLin<'vl, [T; N]>>::vor_lin(__binding_0)"},
+    {"Option<&'a T>", false, "Option<&'vl T>: vorlin::VorLin<'vl, Option<&'vl_inner T>>",
+     "<Option<&'vl T> as vorlin::VorLin<'vl, Option<&'vl_inner T>>>::vor_lin(__binding_0)"},
+    {"Option<&'a T>", true, "Option<&'vl T>: vorlin::VorLin<'vl, Option<&'vl_inner TVLParamC>>",
+     "<Option<&'vl T> as vorlin::VorLin<'vl, Option<&'vl_inner TVLParamC>>>::vor_lin(__binding_0)"},
+    {"<T as Trait<'a>>::Assoc", false,
+     "<T as Trait<'vl>>::Assoc: vorlin::VorLin<'vl, <T as Trait<'vl_inner>>::Assoc>",
+     "< <T as Trait<'vl>>::Assoc as vorlin::VorLin<'vl, <T as Trait<'vl_inner>>::Assoc>>::vor_lin(__binding_0)"},
+    {"<T as Trait>::Assoc", true, "<T as Trait>::Assoc: vorlin::VorLin<'vl, <TVLParamC as Trait>::Assoc>",
+     "< <T as Trait>::Assoc as vorlin::VorLin<'vl, <TVLParamC as Trait>::Assoc>>::vor_lin(__binding_0)"},
+    {"T::Assoc", false, "", "*__binding_0"},
+    {"T::Assoc", true, "", "*__binding_0"},
+};
+
+const ConversionCase kEdgeCases[] = {
+    // The clone attribute wins over everything the type holds.
+    {"#[vorlin(clone)] &'a T", true, "", "__binding_0.clone()"},
+    {"#[vorlin(clone)] String", false, "", "__binding_0.clone()"},
+    {"#[doc = \"x\"] &'a str", false, "",
+     "<&'vl str as vorlin::VorLin<'vl, &'vl_inner str>>::vor_lin(__binding_0)"},
+    // `'static` borrows nothing but is rewritten like every other lifetime.
+    {"(&'static str, T)", false, "(&'vl str, T): vorlin::VorLin<'vl, (&'vl str, T)>",
+     "<(&'vl str, T) as vorlin::VorLin<'vl, (&'vl_inner str, T)>>::vor_lin(__binding_0)"},
+    // A plain parameter alone selects the trait call.
+    {"Vec<U>", true, "Vec<U>: vorlin::VorLin<'vl, Vec<U>>", "<Vec<U> as vorlin::VorLin<'vl, Vec<U>>>::vor_lin(__binding_0)"},
+    // A binder-local lifetime borrows nothing: the fn pointer is copied.
+    {"for<'b> fn(&'b u8)", false, "", "*__binding_0"},
+    {"fn(&'_ str) -> &'_ str", false, "", "*__binding_0"},
+    {"Box<dyn for<'b> Fn(&'b T) + 'a>", true,
+     "Box<dyn for<'b> Fn(&'b T) + 'vl>: vorlin::VorLin<'vl, Box<dyn for<'b> Fn(&'b TVLParamC) + 'vl_inner>>",
+     "<Box<dyn for<'b> Fn(&'b T) + 'vl> as vorlin::VorLin<'vl, Box<dyn for<'b> Fn(&'b TVLParamC) + "
+     "'vl_inner>>>::vor_lin(__binding_0)"},
+    // Parameters seen only as a path's first segment or in macro tokens.
+    {"[u8; T::LEN]", true, "", "*__binding_0"},
+    {"m!(T, &'a u8)", true, "", "*__binding_0"},
+};
+
+class ConversionTable : public ::testing::TestWithParam<ConversionCase> {};
+
+TEST_P(ConversionTable, PredicateAndExpression) {
+  const ConversionCase& c = GetParam();
+  std::vector<WherePredicate> preds;
+  TokenStream expr = convert_field(field(c.field), 0, param_map(c.t_borrowing), preds);
+  EXPECT_EQ(words(expr), words(c.expr)) << c.field;
+  if (c.predicate.empty()) {
+    EXPECT_TRUE(preds.empty()) << c.field;
+  } else {
+    ASSERT_EQ(preds.size(), 1u) << c.field;
+    EXPECT_EQ(words(preds[0]), words(c.predicate)) << c.field;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Worked, ConversionTable, ::testing::ValuesIn(kWorkedExamples));
+INSTANTIATE_TEST_SUITE_P(Edges, ConversionTable, ::testing::ValuesIn(kEdgeCases));
+
+TEST(ConvertField, TraitCallTokensAndSpans) {
+  Field f = field("<T as Trait>::Assoc");
+  std::vector<WherePredicate> preds;
+  TokenStream ts = convert_field(f, 2, param_map(true), preds);
+  ASSERT_GE(ts.size(), 8u);
+
+  // The call's own `<` stands alone before the qualified path's `<`.
+  EXPECT_EQ(ts[0].kind, TokenKind::Punct);
+  EXPECT_EQ(ts[0].ch, '<');
+  EXPECT_EQ(ts[0].spacing, Spacing::Alone);
+  EXPECT_EQ(ts[0].span, Span::call_site());
+  EXPECT_EQ(ts[1].ch, '<');
+  EXPECT_NE(ts[1].span, Span::call_site());
+
+  // `... >> :: vor_lin ( __binding_2 )`: the two closing `>` are one joined run.
+  uint32_t n = ts.size();
+  EXPECT_EQ(ts[n - 1].kind, TokenKind::Close);
+  EXPECT_EQ(ts.text_of(n - 2), "__binding_2");
+  EXPECT_EQ(ts[n - 2].span, Span::call_site());
+  EXPECT_EQ(ts.text_of(n - 4), "vor_lin");
+  EXPECT_EQ(ts[n - 5].ch, ':');
+  EXPECT_EQ(ts[n - 6].ch, ':');
+  EXPECT_EQ(ts[n - 6].spacing, Spacing::Joint);
+  EXPECT_EQ(ts[n - 7].ch, '>');
+  EXPECT_EQ(ts[n - 7].spacing, Spacing::Alone);
+  EXPECT_EQ(ts[n - 8].ch, '>');
+  EXPECT_EQ(ts[n - 8].spacing, Spacing::Joint);
+  for (uint32_t i = n - 8; i < n; ++i) {
+    EXPECT_EQ(ts[i].span, Span::call_site()) << i;
+  }
+
+  // The field's own tokens keep their spans, the counterpart keeps its
+  // parameter's, the template's identifiers are on the call site.
+  bool saw_counterpart = false;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (ts[i].kind != TokenKind::Ident) {
+      continue;
+    }
+    std::string_view text = ts.text_of(i);
+    bool is_lifetime = i > 0 && ts[i - 1].kind == TokenKind::Punct && ts[i - 1].ch == '\'';
+    bool is_template = is_lifetime || text == "vorlin" || text == "VorLin" || text == "vor_lin" ||
+                       (text == "as" && ts.text_of(i + 1) == "vorlin");
+    if (text == "TVLParamC") {
+      EXPECT_EQ(ts[i].span, kCounterpartSpan);
+      saw_counterpart = true;
+    } else if (is_template || text == "__binding_2") {
+      EXPECT_EQ(ts[i].span, Span::call_site()) << text;
+    } else {
+      EXPECT_NE(ts[i].span, Span::call_site()) << text;
+    }
+  }
+  EXPECT_TRUE(saw_counterpart);
+}
+
+TEST(ConvertField, CloneAndCopyTokens) {
+  std::vector<WherePredicate> preds;
+  TokenStream clone = convert_field(field("#[vorlin(clone)] &'a T"), 1, param_map(true), preds);
+  EXPECT_EQ(to_text(clone), "__binding_1 . clone ( )");
+  TokenStream copy = convert_field(field("u8"), 4, param_map(true), preds);
+  EXPECT_EQ(to_text(copy), "* __binding_4");
+  for (const TokenStream* ts : {&clone, &copy}) {
+    for (const Token& t : ts->tokens()) {
+      EXPECT_EQ(t.span, Span::call_site());
+    }
+  }
+  EXPECT_TRUE(preds.empty());
+}
+
+TEST(ConvertField, PredicatesAppendInCallOrderUnmerged) {
+  ParamMap map = param_map(false);
+  std::vector<WherePredicate> preds;
+  const char* fields[] = {"T", "&'a str", "T", "Vec<T>", "u8"};
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    (void)convert_field(field(fields[i]), i, map, preds);
+  }
+  ASSERT_EQ(preds.size(), 3u);
+  EXPECT_EQ(words(preds[0]), words("T: vorlin::VorLin<'vl, T>"));
+  EXPECT_EQ(words(preds[1]), words("T: vorlin::VorLin<'vl, T>"));
+  EXPECT_EQ(words(preds[2]), words("Vec<T>: vorlin::VorLin<'vl, Vec<T>>"));
+}
+
+TEST(ConvertField, PredicateIsAWherePredicateOverTheRewrittenTypes) {
+  std::vector<WherePredicate> preds;
+  (void)convert_field(field("Option<&'a T>"), 0, param_map(true), preds);
+  ASSERT_EQ(preds.size(), 1u);
+  // Printed and parsed back, it is the same predicate.
+  TokenStream printed;
+  to_tokens(preds[0], printed);
+  Parsed<WherePredicate> back = parse_all(printed, [](ParseStream& in) { return parse_where_predicate(in); });
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(back.value(), preds[0]);
+}
+
+TEST(BindingIdent, NamesByPositionAtCallSite) {
+  EXPECT_EQ(binding_ident(0), (Ident{"__binding_0", Span::call_site()}));
+  EXPECT_EQ(binding_ident(1).text, "__binding_1");
+  EXPECT_EQ(binding_ident(12).text, "__binding_12");
+}
+
+}  // namespace
+}  // namespace vl

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/rewrite.h"
+#include "parse/parse_stream.h"
+#include "quote/token_builder.h"
+#include "support/lex.h"
+#include "support/words.h"
+#include "syntax/walk.h"
+#include "visitor/type_visitor.h"
+
+namespace vl {
+namespace {
+
+using test::words;
+
+const Span kCounterpartSpan = Span::from_id(4000);
+
+// `T` may borrow (counterpart `TVLParamC`), `U` is plain.
+auto borrowing_t() -> ParamMap {
+  return ParamMap{{"T", Ident{"TVLParamC", kCounterpartSpan}}, {"U", std::nullopt}};
+}
+
+// `T` and `U` both plain.
+auto plain_t() -> ParamMap { return ParamMap{{"T", std::nullopt}, {"U", std::nullopt}}; }
+
+auto parse_ty(std::string_view text) -> Type {
+  TokenStream ts = test::lex_ok(text).tokens;
+  Parsed<Type> ty = parse_all(ts, [](ParseStream& in) { return parse_type(in); });
+  EXPECT_TRUE(ty.ok()) << text << ": " << (ty.ok() ? "" : ty.error().message);
+  return ty.ok() ? std::move(ty).value() : Type();
+}
+
+auto words(const Type& ty) -> std::string {
+  TokenStream ts;
+  to_tokens(ty, ts);
+  return words(ts);
+}
+
+auto words(std::string_view text) -> std::string { return words(test::lex_ok(text).tokens); }
+
+auto rewrite_outer(std::string_view text) -> std::string {
+  return words(replace_lifetime(parse_ty(text), custom_lt("'vl")));
+}
+
+auto rewrite_inner(std::string_view text, const ParamMap& map) -> std::string {
+  return words(replace_lifetime_and_type(parse_ty(text), custom_lt("'vl_inner"), map));
+}
+
+struct RewriteCase {
+  std::string_view type;
+  std::string_view outer;
+  std::string_view inner;
+};
+
+// `T` borrowing, `U` plain.
+const RewriteCase kRewriteExamples[] = {
+    {"&'a T", "&'vl T", "&'vl_inner TVLParamC"},
+    {"&'static str", "&'vl str", "&'vl_inner str"},
+    {"T", "T", "TVLParamC"},
+    {"(T, U)", "(T, U)", "(TVLParamC, U)"},
+    {"Vec<Option<&'a T>>", "Vec<Option<&'vl T>>", "Vec<Option<&'vl_inner TVLParamC>>"},
+    {"[T; N]", "[T; N]", "[TVLParamC; N]"},
+    {"<T as Trait<'a>>::Assoc", "<T as Trait<'vl>>::Assoc", "<TVLParamC as Trait<'vl_inner>>::Assoc"},
+    {"T::Assoc", "T::Assoc", "T::Assoc"},
+    {"Box<dyn Trait<T> + 'a>", "Box<dyn Trait<T> + 'vl>", "Box<dyn Trait<TVLParamC> + 'vl_inner>"},
+    // A binder's lifetimes are local to the type and stay as written.
+    {"for<'b> fn(&'b T) -> &'b U", "for<'b> fn(&'b T) -> &'b U", "for<'b> fn(&'b TVLParamC) -> &'b U"},
+    {"m!(&'a T)", "m!(&'a T)", "m!(&'a T)"},
+};
+
+// Further forms and corners of the walk's reach.
+const RewriteCase kRewriteReach[] = {
+    // Every lifetime, whatever it is.
+    {"&'_ T", "&'vl T", "&'vl_inner TVLParamC"},
+    {"Box<dyn Tr + '_>", "Box<dyn Tr + 'vl>", "Box<dyn Tr + 'vl_inner>"},
+    {"&T", "&T", "&TVLParamC"},
+    {"&'a mut [&'static T]", "&'vl mut [&'vl T]", "&'vl_inner mut [&'vl_inner TVLParamC]"},
+    {"Cow<'a, str>", "Cow<'vl, str>", "Cow<'vl_inner, str>"},
+    // A borrowing parameter in any form but a bare identifier stays.
+    {"::T", "::T", "::T"},
+    {"T<X>", "T<X>", "T<X>"},
+    {"T<&'a T>", "T<&'vl T>", "T<&'vl_inner TVLParamC>"},
+    {"T::Assoc<T>", "T::Assoc<T>", "T::Assoc<TVLParamC>"},
+    {"a::T", "a::T", "a::T"},
+    {"U", "U", "U"},
+    {"Vec<U>", "Vec<U>", "Vec<U>"},
+    {"TVLParamC", "TVLParamC", "TVLParamC"},
+    // Qualified self, at any depth.
+    {"<T>::Assoc", "<T>::Assoc", "<TVLParamC>::Assoc"},
+    {"<Vec<T> as IntoIterator>::Item", "<Vec<T> as IntoIterator>::Item",
+     "<Vec<TVLParamC> as IntoIterator>::Item"},
+    {"<<T as A>::B as C<T>>::D<'a, T>", "<<T as A>::B as C<T>>::D<'vl, T>",
+     "<<TVLParamC as A>::B as C<TVLParamC>>::D<'vl_inner, TVLParamC>"},
+    // Pointers, slices, tuples, parentheses, never, infer.
+    {"*const T", "*const T", "*const TVLParamC"},
+    {"*mut [T]", "*mut [T]", "*mut [TVLParamC]"},
+    {"((T,), (&'a U))", "((T,), (&'vl U))", "((TVLParamC,), (&'vl_inner U))"},
+    {"()", "()", "()"},
+    {"fn() -> !", "fn() -> !", "fn() -> !"},
+    {"Vec<_>", "Vec<_>", "Vec<_>"},
+    // Generic arguments of every kind.
+    {"Foo<'a, T, 3, { N }>", "Foo<'vl, T, 3, { N }>", "Foo<'vl_inner, TVLParamC, 3, { N }>"},
+    {"dyn Iterator<Item = &'a T>", "dyn Iterator<Item = &'vl T>", "dyn Iterator<Item = &'vl_inner TVLParamC>"},
+    {"dyn Lend<Item<'a> = T>", "dyn Lend<Item<'vl> = T>", "dyn Lend<Item<'vl_inner> = TVLParamC>"},
+    {"dyn Tr<Assoc: Into<T> + 'a>", "dyn Tr<Assoc: Into<T> + 'vl>", "dyn Tr<Assoc: Into<TVLParamC> + 'vl_inner>"},
+    {"Box<dyn Fn(&'a T, U) -> T>", "Box<dyn Fn(&'vl T, U) -> T>", "Box<dyn Fn(&'vl_inner TVLParamC, U) -> TVLParamC>"},
+    // Trait bounds: binder lifetimes and the arguments of the trait path.
+    {"Box<dyn for<'b> Fn(&'b T) + Send + 'a>", "Box<dyn for<'b> Fn(&'b T) + Send + 'vl>",
+     "Box<dyn for<'b> Fn(&'b TVLParamC) + Send + 'vl_inner>"},
+    {"dyn a::Tr<T>::Sub<T>", "dyn a::Tr<T>::Sub<T>", "dyn a::Tr<TVLParamC>::Sub<TVLParamC>"},
+    {"impl Into<T> + 'a", "impl Into<T> + 'vl", "impl Into<TVLParamC> + 'vl_inner"},
+    {"impl Sized + use<'a, T>", "impl Sized + use<'vl, T>", "impl Sized + use<'vl_inner, T>"},
+    {"for<'b, 'c: 'b> fn(&'b &'c T)", "for<'b, 'c: 'b> fn(&'b &'c T)", "for<'b, 'c: 'b> fn(&'b &'c TVLParamC)"},
+    {"for<'b: 'a> fn(&'b &'a T)", "for<'b: 'vl> fn(&'b &'vl T)", "for<'b: 'vl_inner> fn(&'b &'vl_inner TVLParamC)"},
+    // `'_` in a fn signature is elided there, not the item's lifetime.
+    {"fn(&'_ T) -> &'_ U", "fn(&'_ T) -> &'_ U", "fn(&'_ TVLParamC) -> &'_ U"},
+    {"Box<dyn Fn(&'_ T) + '_>", "Box<dyn Fn(&'_ T) + 'vl>", "Box<dyn Fn(&'_ TVLParamC) + 'vl_inner>"},
+    {"fn(&'a T, fn(&'_ T)) -> &'a T", "fn(&'vl T, fn(&'_ T)) -> &'vl T",
+     "fn(&'vl_inner TVLParamC, fn(&'_ TVLParamC)) -> &'vl_inner TVLParamC"},
+    // A binder's scope ends with its fn pointer or trait bound.
+    {"(for<'b> fn(&'b T), &'b T)", "(for<'b> fn(&'b T), &'vl T)", "(for<'b> fn(&'b TVLParamC), &'vl_inner TVLParamC)"},
+    {"dyn for<'b> Tr<'b> + Fn(&'b T)", "dyn for<'b> Tr<'b> + Fn(&'vl T)", "dyn for<'b> Tr<'b> + Fn(&'vl_inner TVLParamC)"},
+    {"unsafe extern \"C\" fn(x: T, ...) -> U", "unsafe extern \"C\" fn(x: T, ...) -> U",
+     "unsafe extern \"C\" fn(x: TVLParamC, ...) -> U"},
+    // Macro tokens stay as written.
+    {"Vec<m![T, 'a]>", "Vec<m![T, 'a]>", "Vec<m![T, 'a]>"},
+    {"a::m!{ &'a T }", "a::m!{ &'a T }", "a::m!{ &'a T }"},
+    // An expression identifier is no type path.
+    {"[u8; T]", "[u8; T]", "[u8; T]"},
+    {"[u8; T::LEN]", "[u8; T::LEN]", "[u8; T::LEN]"},
+};
+
+class RewriteTable : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(RewriteTable, OuterAndInner) {
+  const RewriteCase& c = GetParam();
+  EXPECT_EQ(rewrite_outer(c.type), words(c.outer)) << c.type;
+  EXPECT_EQ(rewrite_inner(c.type, borrowing_t()), words(c.inner)) << c.type;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, RewriteTable, ::testing::ValuesIn(kRewriteExamples));
+INSTANTIATE_TEST_SUITE_P(Reach, RewriteTable, ::testing::ValuesIn(kRewriteReach));
+
+// Collects every lifetime and every identifier-only type path reached.
+struct Collect {
+  std::vector<Lifetime> lifetimes;
+  std::vector<Ident> bare;
+  void visit(const Lifetime& lt) { lifetimes.push_back(lt); }
+  void visit(const TypePath& path) {
+    if (path.path.segments.size() == 1) {
+      bare.push_back(path.path.segments.values[0].ident);
+    }
+    walk_fields(*this, path);
+  }
+};
+
+TEST(Rewrite, LifetimesTakeTheCallSiteAndCounterpartsTheirParameterSpan) {
+  Type ty = parse_ty("(&'a T, &'static U, Box<dyn Tr<'a, T> + '_>)");
+  for (const Type& out : {replace_lifetime(ty, custom_lt("'vl")),
+                          replace_lifetime_and_type(ty, custom_lt("'vl_inner"), borrowing_t())}) {
+    Collect c;
+    walk(c, out);
+    ASSERT_EQ(c.lifetimes.size(), 4u);
+    for (const Lifetime& lt : c.lifetimes) {
+      EXPECT_EQ(lt.apostrophe, Span::call_site());
+      EXPECT_EQ(lt.ident.span, Span::call_site());
+    }
+  }
+
+  Collect orig;
+  walk(orig, ty);
+  ASSERT_EQ(orig.bare.size(), 4u);  // T, U, Box, T
+  Collect inner;
+  const Type rewritten = replace_lifetime_and_type(ty, custom_lt("'vl_inner"), borrowing_t());
+  walk(inner, rewritten);
+  ASSERT_EQ(inner.bare.size(), 4u);
+  EXPECT_EQ(inner.bare[0].text, "TVLParamC");
+  EXPECT_EQ(inner.bare[0].span, kCounterpartSpan);
+  EXPECT_EQ(inner.bare[1], orig.bare[1]);  // `U` keeps its own span
+  EXPECT_NE(orig.bare[1].span, Span::call_site());
+  EXPECT_EQ(inner.bare[2], orig.bare[2]);
+  EXPECT_EQ(inner.bare[3].text, "TVLParamC");
+  EXPECT_EQ(inner.bare[3].span, kCounterpartSpan);
+}
+
+TEST(Rewrite, InputUnchangedAndLifetimeFreeTypesComeBackEqual) {
+  for (std::string_view text : {"&'a T", "<T as Tr<'a>>::X", "dyn Fn(T) -> &'a U + 'a", "m!(T)"}) {
+    Type ty = parse_ty(text);
+    Type before = ty;
+    (void)replace_lifetime(ty, custom_lt("'vl"));
+    (void)replace_lifetime_and_type(ty, custom_lt("'vl_inner"), borrowing_t());
+    (void)check_type_for_parameters(ty, borrowing_t());
+    EXPECT_EQ(ty, before) << text;
+  }
+  for (std::string_view text :
+       {"u32", "Vec<U>", "(U, [u8; 4], *const U)", "<U as Tr>::X", "fn(U) -> U", "::a::B<U, { 3 }>",
+        "T::Assoc", "T<U>", "dyn Tr<U> + Send", "m!('a, T)"}) {
+    Type ty = parse_ty(text);
+    EXPECT_EQ(replace_lifetime(ty, custom_lt("'vl")), ty) << text;
+    EXPECT_EQ(replace_lifetime_and_type(ty, custom_lt("'vl_inner"), borrowing_t()), ty) << text;
+  }
+}
+
+// A macro's `$t:ty` arrives as a none-delimited group around the type.
+TEST(Rewrite, ReachesIntoInvisibleGroups) {
+  TokenStream ts;
+  TokenBuilder b(ts, Span::from_id(7));
+  b.ident("Vec").punct("<").group(Delim::None, [](TokenBuilder& g) { g.rust("&'a T"); }).punct(">");
+  Parsed<Type> ty = parse_all(ts, [](ParseStream& in) { return parse_type(in); });
+  ASSERT_TRUE(ty.ok()) << ty.error().message;
+  TokenStream out;
+  to_tokens(replace_lifetime_and_type(ty.value(), custom_lt("'vl_inner"), borrowing_t()), out);
+  EXPECT_EQ(words(out), "Vec < & 'vl_inner TVLParamC >");
+  uint32_t groups = 0;
+  for (const Token& t : out.tokens()) {
+    groups += t.kind == TokenKind::Open && t.delim == Delim::None ? 1 : 0;
+  }
+  EXPECT_EQ(groups, 1u);
+  EXPECT_EQ(check_type_for_parameters(ty.value(), plain_t()), std::make_pair(true, true));
+}
+
+TEST(Rewrite, RawAndPlainSpellingsNameOneParameter) {
+  ParamMap raw_key{{"r#T", Ident{"TVLParamC", kCounterpartSpan}}};
+  EXPECT_EQ(rewrite_inner("T", raw_key), "TVLParamC");
+  EXPECT_EQ(rewrite_inner("r#T", borrowing_t()), "TVLParamC");
+  EXPECT_EQ(check_type_for_parameters(parse_ty("r#T"), borrowing_t()), std::make_pair(true, true));
+}
+
+TEST(CustomLt, TextAndCallSiteSpan) {
+  Lifetime lt = custom_lt("'vl_inner");
+  EXPECT_EQ(lt.ident.text, "vl_inner");
+  EXPECT_EQ(lt.apostrophe, Span::call_site());
+  EXPECT_EQ(lt.ident.span, Span::call_site());
+  EXPECT_THROW(custom_lt("vl"), InternalError);
+  EXPECT_THROW(custom_lt("'"), InternalError);
+  EXPECT_THROW(custom_lt("'1a"), InternalError);
+}
+
+struct DetectCase {
+  std::string_view type;
+  std::pair<bool, bool> plain;
+  std::pair<bool, bool> borrowing;
+};
+
+constexpr std::pair<bool, bool> kNone{false, false};
+constexpr std::pair<bool, bool> kBorrow{false, true};
+constexpr std::pair<bool, bool> kParam{true, false};
+constexpr std::pair<bool, bool> kBoth{true, true};
+
+// `T` plain or borrowing; `N` a const parameter (no entry).
+const DetectCase kDetectResults[] = {
+    {"u32", kNone, kNone},
+    {"&'static str", kNone, kNone},
+    {"&'a str", kBorrow, kBorrow},
+    {"Box<dyn Trait + '_>", kBorrow, kBorrow},
+    // Binder-local lifetimes borrow nothing from the source.
+    {"for<'b> fn(&'b u8)", kNone, kNone},
+    {"T", kParam, kBoth},
+    {"Vec<T>", kParam, kBoth},
+    {"Option<&'a T>", kBoth, kBoth},
+    {"[T; N]", kParam, kBoth},
+    {"[u8; N]", kNone, kNone},
+    {"<T as Trait>::Assoc", kParam, kBoth},
+    {"T::Assoc", kNone, kNone},
+    {"m!(T, &'a u8)", kNone, kNone},
+};
+
+const DetectCase kDetectReach[] = {
+    {"(&'static str, [&'static u8; 2])", kNone, kNone},
+    {"&'x u8", kBorrow, kBorrow},
+    {"&u8", kNone, kNone},
+    {"N", kNone, kNone},
+    {"::T", kNone, kNone},
+    {"T<u8>", kNone, kNone},
+    {"a::T", kNone, kNone},
+    {"T::Assoc<'static>", kNone, kNone},
+    {"T::Assoc<T>", kParam, kBoth},
+    {"<T>::Assoc", kParam, kBoth},
+    {"<u8 as Tr<T>>::X", kParam, kBoth},
+    {"<<T as A>::B as C>::D", kParam, kBoth},
+    {"Box<dyn Tr<T>>", kParam, kBoth},
+    {"Box<dyn Fn(T) -> u8>", kParam, kBoth},
+    {"Box<dyn Fn(u8) -> T>", kParam, kBoth},
+    {"Box<dyn Iterator<Item = T>>", kParam, kBoth},
+    {"dyn for<'b> Tr<&'b u8>", kNone, kNone},
+    {"for<'b> fn(&'b u8) -> &'a u8", kBorrow, kBorrow},
+    {"fn(&'_ u8) -> &'_ u8", kNone, kNone},
+    {"Box<dyn Fn(&'_ u8)>", kNone, kNone},
+    {"Box<dyn Fn(&u8) + '_>", kBorrow, kBorrow},
+    {"(for<'b> fn(&'b u8), &'b u8)", kBorrow, kBorrow},
+    {"for<'b> fn(&'b T)", kParam, kBoth},
+    {"dyn Tr<X: Into<T>>", kParam, kBoth},
+    {"impl Sized + use<'a>", kBorrow, kBorrow},
+    {"impl Sized + use<T>", kNone, kNone},
+    {"*const T", kParam, kBoth},
+    {"[T]", kParam, kBoth},
+    {"(u8, (T,))", kParam, kBoth},
+    {"fn(x: u8) -> T", kParam, kBoth},
+    {"PhantomData<fn() -> T>", kParam, kBoth},
+    {"[u8; T::LEN]", kNone, kNone},
+    {"Vec<m!(T)>", kNone, kNone},
+    {"&'static U", kParam, kParam},
+    {"(T, U)", kParam, kBoth},
+};
+
+class DetectTable : public ::testing::TestWithParam<DetectCase> {};
+
+TEST_P(DetectTable, PlainAndBorrowing) {
+  const DetectCase& c = GetParam();
+  Type ty = parse_ty(c.type);
+  EXPECT_EQ(check_type_for_parameters(ty, plain_t()), c.plain) << c.type << " with T plain";
+  EXPECT_EQ(check_type_for_parameters(ty, borrowing_t()), c.borrowing) << c.type << " with T borrowing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, DetectTable, ::testing::ValuesIn(kDetectResults));
+INSTANTIATE_TEST_SUITE_P(Reach, DetectTable, ::testing::ValuesIn(kDetectReach));
+
+}  // namespace
+}  // namespace vl
