@@ -309,10 +309,10 @@ struct ExprRawAddr {
   std::vector<Attribute> attrs;
   Span and_token;
   Span raw_token;
-  Span mutability_token;
-  bool is_mut = false;
+  std::optional<Span> const_token;
+  std::optional<Span> mut_token;
   Box<Expr> expr;
-  VL_NODE(ExprRawAddr, attrs, and_token, raw_token, mutability_token, is_mut, expr)
+  VL_NODE(ExprRawAddr, attrs, and_token, raw_token, const_token, mut_token, expr)
 };
 
 // `&x`, `&mut x`; `&&x` is two of them.

@@ -147,7 +147,7 @@ auto parse_field_value(ParseStream& in) -> Parsed<FieldValue> {
   }
   if (in.peek(kLiteral)) {
     VL_TRY(auto lit, in.parse_literal());
-    field.member = Member{Index{lit.first, lit.second, {}, false}};
+    field.member = Member{Index{lit.first, lit.second, std::nullopt, FloatPart::None}};
   } else if (in.peek_any_ident()) {
     VL_TRY(Ident name, in.parse_any_ident());
     field.member = Member{std::move(name)};

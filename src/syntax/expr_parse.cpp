@@ -239,7 +239,7 @@ auto parse_member_after_dot(ParseStream& in, Expr base, Span dot) -> Parsed<Expr
       ExprField field;
       field.base = box(std::move(base));
       field.dot_token = dot;
-      field.member = Member{Index{text, lit.second, {}, false}};
+      field.member = Member{Index{text, lit.second, std::nullopt, FloatPart::None}};
       return Expr(std::move(field));
     }
     size_t second = digits + 1;
@@ -254,11 +254,11 @@ auto parse_member_after_dot(ParseStream& in, Expr base, Span dot) -> Parsed<Expr
     ExprField first;
     first.base = box(std::move(base));
     first.dot_token = dot;
-    first.member = Member{Index{text.substr(0, digits), lit.second, text, false}};
+    first.member = Member{Index{text.substr(0, digits), lit.second, text, FloatPart::Head}};
     ExprField outer;
     outer.base = box(Expr(std::move(first)));
     outer.dot_token = lit.second;
-    outer.member = Member{Index{text.substr(second), lit.second, {}, true}};
+    outer.member = Member{Index{text.substr(second), lit.second, std::nullopt, FloatPart::Tail}};
     return Expr(std::move(outer));
   }
   if (!in.peek_any_ident()) {
@@ -377,8 +377,10 @@ auto parse_unary_after_attrs(ParseStream& in, std::vector<Attribute> attrs, Allo
       raw.attrs = std::move(attrs);
       raw.and_token = and_token;
       raw.raw_token = *in.eat(Kw{"raw"});
-      raw.is_mut = in.peek(Kw{"mut"});
-      raw.mutability_token = raw.is_mut ? *in.eat(Kw{"mut"}) : *in.eat(Kw{"const"});
+      raw.mut_token = in.eat(Kw{"mut"});
+      if (!raw.mut_token) {
+        raw.const_token = in.eat(Kw{"const"});
+      }
       VL_TRY(Expr operand, parse_unary_expr(in, allow));
       raw.expr = box(std::move(operand));
       return Expr(std::move(raw));

@@ -142,7 +142,7 @@ void print(const ExprContinue& e, TokenStream& out) {
 void print(const ExprField& e, TokenStream& out) {
   to_tokens(*e.base, out);
   const auto* index = std::get_if<Index>(&e.member.kind);
-  if (index != nullptr && index->in_float) {
+  if (index != nullptr && index->part == FloatPart::Tail) {
     // Printed with the float literal of the member before it.
     return;
   }
@@ -249,7 +249,11 @@ void print(const ExprRange& e, TokenStream& out) {
 void print(const ExprRawAddr& e, TokenStream& out) {
   out.punct('&', Spacing::Alone, e.and_token);
   out.ident("raw", e.raw_token);
-  out.ident(e.is_mut ? "mut" : "const", e.mutability_token);
+  if (e.mut_token) {
+    out.ident("mut", *e.mut_token);
+  } else if (e.const_token) {
+    out.ident("const", *e.const_token);
+  }
   to_tokens(*e.expr, out);
 }
 

@@ -137,7 +137,7 @@ auto parse_field_pat(ParseStream& in, std::vector<Attribute> attrs) -> Parsed<Fi
   if (explicit_member) {
     if (in.peek(kLiteral)) {
       VL_TRY(auto lit, in.parse_literal());
-      field.member = Member{Index{lit.first, lit.second, {}, false}};
+      field.member = Member{Index{lit.first, lit.second, std::nullopt, FloatPart::None}};
     } else {
       VL_TRY(Ident name, in.parse_any_ident());
       field.member = Member{std::move(name)};
@@ -470,7 +470,7 @@ void to_tokens(const Member& node, TokenStream& out) {
     return;
   }
   const Index& index = std::get<Index>(node.kind);
-  out.literal(index.float_text.empty() ? index.text : index.float_text, index.span);
+  out.literal(index.float_text ? *index.float_text : index.text, index.span);
 }
 
 void to_tokens(const RangeLimits& node, TokenStream& out) {

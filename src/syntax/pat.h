@@ -18,15 +18,18 @@ struct Lit {
   VL_NODE(Lit, text, span)
 };
 
-// A positional member: `0` in `x.0`. When a float literal such as `0.1`
-// stands for two members, the first holds the literal's text in
-// `float_text` and the second is marked `in_float`; both keep its span.
+// Which half of a float literal such as `0.1` a member is, when one
+// literal stands for two members (`x.0.1`).
+enum class FloatPart : uint8_t { None, Head, Tail };
+
+// A positional member: `0` in `x.0`. The head of a split float literal
+// holds the literal's text in `float_text`; both halves keep its span.
 struct Index {
   std::string text;
   Span span;
-  std::string float_text;
-  bool in_float = false;
-  VL_NODE(Index, text, span, float_text, in_float)
+  std::optional<std::string> float_text;
+  FloatPart part = FloatPart::None;
+  VL_NODE(Index, text, span, float_text, part)
 };
 
 // A named or positional field: `x.name`, `x.0`, `S { 0: v }`.
