@@ -492,6 +492,8 @@ auto can_begin_expr(const ParseStream& in) -> bool;
 // Block-like expressions: they end a statement without `;` and a match arm
 // without `,`.
 auto is_block_like(const Expr& expr) -> bool;
+// Outer or inner attributes, in order.
+void attrs_to_tokens(const std::vector<Attribute>& attrs, TokenStream& out);
 // Whether the expression's last token is a brace group closing it (which
 // forbids `else` after a `let` initialiser).
 auto ends_with_brace(const Expr& expr) -> bool;

@@ -2,6 +2,7 @@
 // blocks, closures and the control-flow forms.
 #include "parse/parse_stream.h"
 #include "syntax/expr.h"
+#include "syntax/grammar.h"
 
 namespace vl {
 namespace {
@@ -200,15 +201,6 @@ auto parse_struct_literal(ParseStream& in, std::optional<QSelf> qself, Path path
     node.fields.push_punct(comma);
   }
   return Expr(std::move(node));
-}
-
-auto is_mod_style(const Path& path) -> bool {
-  for (const PathSegment& seg : path.segments.values) {
-    if (!seg.arguments.is_none()) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // A path, then `!` group (macro), `{ ... }` (struct literal) or nothing.

@@ -231,18 +231,12 @@ auto parse_pat_paren_or_tuple(ParseStream& in) -> Parsed<Pat> {
 }
 
 template <class T>
-void print_list(const Punctuated<T>& list, TokenStream& out) {
+void print_pat_list(const Punctuated<T>& list, TokenStream& out) {
   for (size_t i = 0; i < list.values.size(); ++i) {
     to_tokens(list.values[i], out);
     if (i < list.puncts.size()) {
       out.punct(',', Spacing::Alone, list.puncts[i]);
     }
-  }
-}
-
-void print_attrs(const std::vector<Attribute>& attrs, TokenStream& out) {
-  for (const Attribute& a : attrs) {
-    to_tokens(a, out);
   }
 }
 
@@ -317,7 +311,7 @@ void print_pat(const PatRest& p, TokenStream& out) { out.punct_run("..", p.dot2_
 
 void print_pat(const PatSlice& p, TokenStream& out) {
   out.open(Delim::Bracket, p.bracket);
-  print_list(p.elems, out);
+  print_pat_list(p.elems, out);
   out.close();
 }
 
@@ -326,7 +320,7 @@ void print_pat(const PatStruct& p, TokenStream& out) {
   out.open(Delim::Brace, p.brace);
   for (size_t i = 0; i < p.fields.values.size(); ++i) {
     const FieldPat& f = p.fields.values[i];
-    print_attrs(f.attrs, out);
+    attrs_to_tokens(f.attrs, out);
     if (f.colon_token) {
       to_tokens(f.member, out);
       out.punct(':', Spacing::Alone, *f.colon_token);
@@ -337,7 +331,7 @@ void print_pat(const PatStruct& p, TokenStream& out) {
     }
   }
   if (p.rest) {
-    print_attrs(p.rest->attrs, out);
+    attrs_to_tokens(p.rest->attrs, out);
     print_pat(*p.rest, out);
   }
   out.close();
@@ -345,14 +339,14 @@ void print_pat(const PatStruct& p, TokenStream& out) {
 
 void print_pat(const PatTuple& p, TokenStream& out) {
   out.open(Delim::Paren, p.paren);
-  print_list(p.elems, out);
+  print_pat_list(p.elems, out);
   out.close();
 }
 
 void print_pat(const PatTupleStruct& p, TokenStream& out) {
   print_qpath(p.qself, p.path, out);
   out.open(Delim::Paren, p.paren);
-  print_list(p.elems, out);
+  print_pat_list(p.elems, out);
   out.close();
 }
 
@@ -481,7 +475,7 @@ void to_tokens(const RangeLimits& node, TokenStream& out) {
 void to_tokens(const Pat& node, TokenStream& out) {
   std::visit(
       [&out](const auto& p) {
-        print_attrs(p.attrs, out);
+        attrs_to_tokens(p.attrs, out);
         print_pat(p, out);
       },
       node.kind);

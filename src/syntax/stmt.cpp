@@ -226,12 +226,6 @@ auto requires_semicolon(const Stmt& stmt) -> bool {
   return false;
 }
 
-void print_attrs(const std::vector<Attribute>& attrs, TokenStream& out) {
-  for (const Attribute& a : attrs) {
-    to_tokens(a, out);
-  }
-}
-
 }  // namespace
 
 auto parse_block_stmts(ParseStream& in) -> Parsed<std::vector<Stmt>> {
@@ -273,7 +267,7 @@ auto parse_block(ParseStream& in) -> Parsed<Block> {
 
 void to_tokens(const Stmt& node, TokenStream& out) {
   if (const auto* local = std::get_if<Local>(&node.kind)) {
-    print_attrs(local->attrs, out);
+    attrs_to_tokens(local->attrs, out);
     out.ident("let", local->let_token);
     to_tokens(local->pat, out);
     if (local->init) {
@@ -286,7 +280,7 @@ void to_tokens(const Stmt& node, TokenStream& out) {
     }
     out.punct(';', Spacing::Alone, local->semi_token);
   } else if (const auto* item = std::get_if<StmtItem>(&node.kind)) {
-    print_attrs(item->attrs, out);
+    attrs_to_tokens(item->attrs, out);
     out.append(item->tokens);
   } else if (const auto* e = std::get_if<StmtExpr>(&node.kind)) {
     to_tokens(*e->expr, out);
@@ -294,7 +288,7 @@ void to_tokens(const Stmt& node, TokenStream& out) {
       out.punct(';', Spacing::Alone, *e->semi_token);
     }
   } else if (const auto* m = std::get_if<StmtMacro>(&node.kind)) {
-    print_attrs(m->attrs, out);
+    attrs_to_tokens(m->attrs, out);
     to_tokens(m->mac, out);
     if (m->semi_token) {
       out.punct(';', Spacing::Alone, *m->semi_token);
@@ -306,7 +300,7 @@ void to_tokens(const Stmt& node, TokenStream& out) {
 
 void to_tokens(const Block& node, TokenStream& out) {
   out.open(Delim::Brace, node.brace);
-  print_attrs(node.inner_attrs, out);
+  attrs_to_tokens(node.inner_attrs, out);
   for (const Stmt& s : node.stmts) {
     to_tokens(s, out);
   }
