@@ -84,7 +84,7 @@ fn collect_files(dir: &Path, out: &mut Vec<PathBuf>) {
         match entry.file_type() {
             Ok(t) if t.is_dir() => collect_files(&path, out),
             Ok(t) if t.is_file() => {
-                if path.extension().map_or(false, |e| e == "cpp" || e == "h") {
+                if path.extension().map_or(false, |e| e == "cpp" || e == "h" || e == "inc") {
                     out.push(path);
                 }
             }
