@@ -24,7 +24,7 @@ fn main() {
     let include = root.join("include");
 
     println!("cargo:rerun-if-changed=bridge/build.rs");
-    for var in ["CXX", "CXXFLAGS", "AR", "NUM_JOBS"] {
+    for var in ["CXX", "CXXFLAGS", "AR"] {
         println!("cargo:rerun-if-env-changed={var}");
     }
     // The directories catch added files; each file is listed too.
@@ -84,7 +84,7 @@ fn collect_files(dir: &Path, out: &mut Vec<PathBuf>) {
         match entry.file_type() {
             Ok(t) if t.is_dir() => collect_files(&path, out),
             Ok(t) if t.is_file() => {
-                if path.extension().map_or(false, |e| e == "cpp" || e == "h") {
+                if path.extension().map_or(false, |e| e == "cpp" || e == "h" || e == "inc") {
                     out.push(path);
                 }
             }
@@ -144,13 +144,14 @@ struct Task {
 }
 
 // The core's headers dominate its compile time, so the sources are compiled
-// as one unity file per job, balanced by size. A unity file that does not
+// as unity files, one per job, balanced by size. A unity file that does not
 // compile (two files defining the same internal name) falls back to its files
 // one by one. Returns the object files.
 fn compile_all(cxx: &[OsString], flags: &[OsString], sources: &[PathBuf], obj_dir: &Path) -> Vec<PathBuf> {
     let _ = fs::remove_dir_all(obj_dir);
     fs::create_dir_all(obj_dir).unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj_dir.display())));
-    let n = jobs(sources.len());
+    // Every unit pays the headers again: at least three files to a unit.
+    let n = jobs(sources.len()).min(sources.len().div_ceil(3)).max(1);
     let mut chunks: Vec<(u64, Vec<PathBuf>)> = vec![(0, Vec::new()); n];
     let mut by_size: Vec<(u64, &PathBuf)> =
         sources.iter().map(|s| (fs::metadata(s).map_or(0, |m| m.len()), s)).collect();

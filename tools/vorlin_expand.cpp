@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -36,7 +37,7 @@ enum Exit : int {
   kInternal = 5,
 };
 
-constexpr const char* kHelp = R"(usage: vorlin-expand [--item] [FILE | -]
+constexpr const char* kHelp = R"(usage: vorlin-expand [--edition YEAR] [--item] [FILE | -]
 
 Runs the VorLin derive over Rust source and prints what it generates.
 
@@ -51,6 +52,9 @@ Runs the VorLin derive over Rust source and prints what it generates.
                           treat the whole input as one derive input (the
                           item's tokens as the compiler hands them over) and
                           print the derive's output tokens on one line
+  --edition YEAR          lex as Rust edition 2015, 2018, 2021 or 2024; by
+                          default the edition of the package whose
+                          Cargo.toml is nearest above FILE, else 2021
   --help                  show this text
 
 Debugging:
@@ -96,6 +100,59 @@ auto read_input(const std::string& path, std::string* out) -> bool {
   }
   *out = ss.str();
   return true;
+}
+
+auto edition_named(std::string_view year) -> std::optional<vl::Edition> {
+  if (year == "2015") {
+    return vl::Edition::E2015;
+  }
+  if (year == "2018") {
+    return vl::Edition::E2018;
+  }
+  if (year == "2021") {
+    return vl::Edition::E2021;
+  }
+  if (year == "2024") {
+    return vl::Edition::E2024;
+  }
+  return std::nullopt;
+}
+
+// The edition in the Cargo.toml nearest above `path` (2015 when it names
+// none); 2021 for standard input, without a manifest, or when the edition
+// is inherited from a workspace.
+auto manifest_edition(const std::string& path) -> vl::Edition {
+  if (path == "-") {
+    return vl::Edition::E2021;
+  }
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::absolute(path, ec).parent_path();
+  for (; !ec && !dir.empty(); dir = dir.parent_path()) {
+    std::ifstream manifest(dir / "Cargo.toml");
+    if (manifest) {
+      std::string line;
+      while (std::getline(manifest, line)) {
+        size_t k = line.find_first_not_of(" \t");
+        if (k == std::string::npos || line.compare(k, 7, "edition") != 0) {
+          continue;
+        }
+        std::string_view rest = std::string_view(line).substr(k + 7);
+        size_t q = rest.find('"');
+        if (rest.find_first_not_of(" \t=") != q || q == std::string_view::npos) {
+          return vl::Edition::E2021;  // e.g. `edition.workspace = true`
+        }
+        if (auto e = edition_named(rest.substr(q + 1, 4))) {
+          return *e;
+        }
+        return vl::Edition::E2021;
+      }
+      return vl::Edition::E2015;
+    }
+    if (dir == dir.root_path()) {
+      break;
+    }
+  }
+  return vl::Edition::E2021;
 }
 
 auto is_punct(const Token& t, char c) -> bool {
@@ -540,6 +597,7 @@ auto main(int argc, char** argv) -> int {
   std::string mode = "file";
   std::optional<std::string> path;
   bool identity = false;
+  std::optional<vl::Edition> edition;
   for (int a = 1; a < argc; ++a) {
     std::string arg = argv[a];
     if (arg == "--help" || arg == "-h") {
@@ -548,6 +606,14 @@ auto main(int argc, char** argv) -> int {
     }
     if (arg == "--identity") {
       identity = true;
+      continue;
+    }
+    if (arg == "--edition") {
+      edition = edition_named(a + 1 < argc ? argv[++a] : "");
+      if (!edition) {
+        std::cerr << "vorlin-expand: --edition takes 2015, 2018, 2021 or 2024 (see --help)\n";
+        return kUsage;
+      }
       continue;
     }
     if (arg == "--item" || arg == "--echo" || arg == "--tokens" || arg == "--inputs") {
@@ -582,7 +648,7 @@ auto main(int argc, char** argv) -> int {
     std::cerr << "vorlin-expand: cannot read " << *path << ": " << std::strerror(errno) << "\n";
     return kUnreadable;
   }
-  vl::LexResult lexed = vl::lex(text);
+  vl::LexResult lexed = vl::lex(text, edition ? *edition : manifest_edition(*path));
   if (!lexed.ok()) {
     std::cerr << (*path == "-" ? "<stdin>" : *path) << ":" << lexed.error->line << ":" << lexed.error->column
               << ": " << lexed.error->message << "\n";

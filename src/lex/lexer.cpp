@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <iterator>
 
-namespace vl {
+// Internals live in their own namespace so that a unity build of the core
+// sees no clash with other files' helpers.
+namespace vl::lexing {
 namespace {
 
 struct CodeRange {
@@ -185,7 +187,7 @@ constexpr uint32_t kNoChar = 0xFFFFFFFF;
 
 class Lexer {
  public:
-  explicit Lexer(std::string_view src) : s_(src) {}
+  Lexer(std::string_view src, Edition edition) : s_(src), edition_(edition) {}
 
   // Fills `tokens`; returns false with `fault` set on a lexical fault.
   auto run() -> bool;
@@ -234,6 +236,7 @@ class Lexer {
   auto block_comment(size_t start) -> bool;
   auto check_doc_body(size_t begin, size_t end) -> bool;
   auto ident_or_prefix(size_t start) -> bool;
+  auto reserved_guarded_string(size_t start) -> bool;
   auto raw_ident(size_t start) -> bool;
   auto lifetime_or_char(size_t start) -> bool;
   auto number(size_t start, uint32_t first) -> bool;
@@ -259,7 +262,10 @@ class Lexer {
     space_ = false;
   }
 
+  auto at_least_2021() const -> bool { return edition_ >= Edition::E2021; }
+
   std::string_view s_;
+  Edition edition_;
   size_t pos_ = 0;
   bool space_ = false;
   std::vector<uint32_t> open_;  // indices of unclosed Open tokens
@@ -285,10 +291,10 @@ auto Lexer::run() -> bool {
       ok = raw_ident(start);
     } else if (c == 'r' && (peek() == '#' || peek() == '"')) {
       ok = raw_string(start, Quote::RawStr);
-    } else if ((c == 'b' || c == 'c') && peek() == '"') {
+    } else if ((c == 'b' || (c == 'c' && at_least_2021())) && peek() == '"') {
       bump();
       ok = double_quoted(start, c == 'b' ? Quote::ByteStr : Quote::CStr);
-    } else if ((c == 'b' || c == 'c') && peek() == 'r' && (peek(1) == '"' || peek(1) == '#')) {
+    } else if ((c == 'b' || (c == 'c' && at_least_2021())) && peek() == 'r' && (peek(1) == '"' || peek(1) == '#')) {
       bump();
       ok = raw_string(start, c == 'b' ? Quote::RawByteStr : Quote::RawCStr);
     } else if (c == 'b' && peek() == '\'') {
@@ -304,6 +310,8 @@ auto Lexer::run() -> bool {
       ok = double_quoted(start, Quote::Str);
     } else if (c == '(' || c == '[' || c == '{' || c == ')' || c == ']' || c == '}') {
       ok = delimiter(start, c);
+    } else if (c == '#' && edition_ >= Edition::E2024 && (peek() == '"' || peek() == '#')) {
+      ok = reserved_guarded_string(start);
     } else if (is_punct_char(c)) {
       push(RawKind::Punct, start, pos_);
     } else {
@@ -449,7 +457,7 @@ auto Lexer::raw_ident(size_t start) -> bool {
 auto Lexer::ident_or_prefix(size_t start) -> bool {
   eat_while(is_id_continue);
   uint32_t next = peek();
-  if (next == '#' || next == '"' || next == '\'') {
+  if (at_least_2021() && (next == '#' || next == '"' || next == '\'')) {
     return fail("prefix `" + std::string(s_.substr(start, pos_ - start)) + "` is unknown", start);
   }
   push(RawKind::Ident, start, pos_);
@@ -461,7 +469,8 @@ auto Lexer::lifetime_or_char(size_t start) -> bool {
   if (!can_be_lifetime) {
     return single_quoted(start, Quote::Char);
   }
-  if (peek() == 'r' && peek(1) == '#' && is_id_start(peek(2))) {
+  // Before 2021, `'r#a` is the lifetime `'r` followed by `#a`.
+  if (at_least_2021() && peek() == 'r' && peek(1) == '#' && is_id_start(peek(2))) {
     bump();
     bump();
     bump();
@@ -489,11 +498,32 @@ auto Lexer::lifetime_or_char(size_t start) -> bool {
   if (starts_with_number) {
     return fail("lifetimes cannot start with a number", start);
   }
-  if (peek() == '#') {
+  if (peek() == '#' && at_least_2021()) {
     return fail("prefix `" + std::string(s_.substr(start, pos_ - start)) + "` is unknown", start);
   }
   push(RawKind::Lifetime, start, pos_);
   return true;
+}
+
+// From 2024, `#"..."`, `##"..."##` and `##` are reserved. `pos_` is past
+// the first `#`.
+auto Lexer::reserved_guarded_string(size_t start) -> bool {
+  size_t p = pos_;
+  while (p < s_.size() && s_[p] == '#') {
+    ++p;
+  }
+  if (p >= s_.size() || s_[p] != '"') {
+    return fail("reserved multi-hash token is forbidden", start);
+  }
+  for (size_t q = p + 1; q < s_.size(); ++q) {
+    if (s_[q] == '"') {
+      return fail("invalid string literal", start);
+    }
+    if (s_[q] == '\\' && q + 1 < s_.size() && (s_[q + 1] == '\\' || s_[q + 1] == '"')) {
+      ++q;
+    }
+  }
+  return fail("unterminated double quote string", p);
 }
 
 // `pos_` is just past the opening quote.
@@ -936,8 +966,12 @@ auto error_at(std::string_view s, std::string message, size_t offset) -> LexResu
 }
 
 }  // namespace
+}  // namespace vl::lexing
+
+namespace vl {
 
 auto escape_doc_comment(std::string_view body) -> std::string {
+  using namespace lexing;
   std::string out;
   out.reserve(body.size() + 8);
   size_t i = 0;
@@ -974,7 +1008,8 @@ auto format_location(const SpanLocation& loc) -> std::string {
          std::to_string(loc.line_end) + ":" + std::to_string(loc.col_end);
 }
 
-auto lex(std::string_view text) -> LexResult {
+auto lex(std::string_view text, Edition edition) -> LexResult {
+  using namespace lexing;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") {
     text.remove_prefix(3);
   }
@@ -996,7 +1031,7 @@ auto lex(std::string_view text) -> LexResult {
     return error_at(text, "source file is too large", 0);
   }
 
-  Lexer lexer(text);
+  Lexer lexer(text, edition);
   if (!lexer.run()) {
     return error_at(text, std::move(lexer.fault.message), lexer.fault.offset);
   }

@@ -52,7 +52,12 @@ struct LexResult {
   auto ok() const -> bool { return source.has_value(); }
 };
 
-// Lexes `text` (edition 2021) as the compiler does for a procedural macro:
+// The Rust edition, which decides a few lexical rules: reserved prefixes
+// (`foo"x"`, `foo#x`), C strings and raw lifetimes come with 2021, reserved
+// `#"x"#` and `##` with 2024.
+enum class Edition : uint8_t { E2015, E2018, E2021, E2024 };
+
+// Lexes `text` as the compiler does for a procedural macro:
 // a byte order mark and a shebang line are skipped, CRLF line ends read as
 // LF, comments vanish, doc comments become `#[doc = "..."]` and
 // `#![doc = "..."]`, punctuation comes one character per token, joined to
@@ -60,7 +65,7 @@ struct LexResult {
 // literal, and literal tokens keep their source text. Identifiers and
 // lifetimes are put in NFC, as the compiler does. Never throws on bad input;
 // nesting depth is limited only by memory.
-auto lex(std::string_view text) -> LexResult;
+auto lex(std::string_view text, Edition edition = Edition::E2021) -> LexResult;
 
 // `s` as "line:col..line:col" from the span table, e.g. "3:1..3:6".
 auto format_location(const SpanLocation& loc) -> std::string;

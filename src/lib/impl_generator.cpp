@@ -11,7 +11,6 @@
 #include "quote/token_builder.h"
 #include "structure/variants.h"
 #include "syntax/syntax.h"
-#include "syntax/walk.h"
 
 namespace vl {
 namespace {
@@ -70,18 +69,6 @@ void write_names(const std::vector<Ident>& names, TokenBuilder& b) {
   b.separated(names, ",", [](TokenBuilder& e, const Ident& n) { e.append(n); });
 }
 
-// Puts `'vl` in place of the item's lifetime parameter wherever a bound of
-// the item's type parameters names it: the impl does not declare that name,
-// and the self type takes `'vl` in its place.
-struct ItemLifetimeToOuter {
-  std::string_view item_lifetime;
-  void visit(Lifetime& lt) {
-    if (lt.ident.text == item_lifetime) {
-      lt = Lifetime{Span::call_site(), Ident{"vl", Span::call_site()}};
-    }
-  }
-};
-
 auto refuse(SpannedError error) -> TokenStream { return render_compile_error(error); }
 
 // impl<'vl, #params> vorlin::VorLin<'vl, #name<#names>> for #name<#names>
@@ -118,22 +105,6 @@ auto lifetime_free_impl(const DeriveInput& item, const Analysis& a) -> TokenStre
   return out;
 }
 
-// Gives every `__binding_N` that `convert_field` wrote on the call site the
-// pattern's span, so both are the same name at the same place.
-auto relocate_binding(const TokenStream& expr, const Ident& binding) -> TokenStream {
-  TokenStream out;
-  out.reserve(expr.size(), expr.text().size());
-  for (const Token& t : expr.tokens()) {
-    Token copy = t;
-    if (t.kind == TokenKind::Ident && t.span.is_call_site() && expr.text_of(t) == binding.text) {
-      copy.span = binding.span;
-    }
-    out.push_raw(copy, expr.text_of(t));
-  }
-  VL_CHECK(out.link_groups());
-  return out;
-}
-
 // `K: vorlin::VorLin<'vl_inner, T>`
 auto counterpart_predicate(const Ident& counterpart, const Ident& param) -> WherePredicate {
   TokenStream tokens;
@@ -148,14 +119,6 @@ auto counterpart_predicate(const Ident& counterpart, const Ident& param) -> Wher
 // for #name<'vl, #names> where #predicates, { fn vor_lin(this: &'vl
 // #name<'vl_inner, #source_args>) -> Self { match *this { #arms } } }
 auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
-  for (const GenericParam& param : item.generics.params.values) {
-    if (const auto* lp = std::get_if<LifetimeParam>(&param.kind)) {
-      ItemLifetimeToOuter rewrite{lp->lifetime.ident.text};
-      for (TypeParam& p : a.impl_type_params) {
-        walk(rewrite, p.bounds);
-      }
-    }
-  }
   std::vector<WherePredicate> where_predicates;
 
   TokenStream arms;
@@ -164,8 +127,7 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
     std::vector<TokenStream> exprs;
     exprs.reserve(v.bindings.size());
     for (const BindingInfo& f : v.bindings) {
-      TokenStream e = convert_field(*f.field, f.position, a.param_map, where_predicates);
-      exprs.push_back(relocate_binding(e, f.binding));
+      exprs.push_back(convert_field(*f.field, f.position, a.param_map, where_predicates));
     }
     write_pattern(v, ab);
     ab.rust("=>").group(Delim::Brace, [&](TokenBuilder& g) { write_constructor(v, exprs, g); });

@@ -37,22 +37,37 @@ def strip_wrapper(lines):
     return lines[6:-1]
 
 
+def edition_of(path, text):
+    # A case file may name its edition on its first line; a crate's file
+    # takes its manifest's edition (2015 when it names none).
+    m = re.match(r"// edition:(\d{4})", text)
+    if m:
+        return m.group(1)
+    for d in path.resolve().parents:
+        manifest = d / "Cargo.toml"
+        if manifest.exists():
+            m = re.search(r'^edition\s*=\s*"(\d{4})"', manifest.read_text(errors="replace"), re.M)
+            return m.group(1) if m else "2015"
+    return "2021"
+
+
 def check(expand, lib, work, index, path):
     try:
         text = path.read_bytes().decode("utf-8")
     except (UnicodeDecodeError, OSError):
         return None
+    edition = edition_of(path, text)
     wrapped = work / f"w{index}.rs"
     wrapped.write_text(HEADER + text + FOOTER, encoding="utf-8")
     out = work / f"w{index}.rustc.txt"
     if out.exists():
         out.unlink()
     env = dict(os.environ, DUMP_OUT=str(out))
-    r = subprocess.run(["rustc", "--edition", "2021", "--crate-type", "lib", "--emit=metadata",
+    r = subprocess.run(["rustc", "--edition", edition, "--crate-type", "lib", "--emit=metadata",
                         "-o", str(work / f"w{index}.rmeta"), "--extern", f"dump_macro={lib}",
                         "-A", "warnings", "--error-format=short", str(wrapped)],
                        env=env, capture_output=True, text=True)
-    ours = subprocess.run([expand, "--tokens", str(wrapped)], capture_output=True, text=True)
+    ours = subprocess.run([expand, "--edition", edition, "--tokens", str(wrapped)], capture_output=True, text=True)
     if r.returncode != 0 or not out.exists():
         first = next((m for m in map(ERROR_LINE.match, r.stderr.splitlines()) if m), None)
         theirs = [first.group(1), first.group(2), first.group(3)] if first else ["?", "?", "?"]

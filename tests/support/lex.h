@@ -13,8 +13,8 @@ namespace vl::test {
 
 // Lexes `text`; a lexical fault fails the current test and yields an empty
 // source.
-inline auto lex_ok(std::string_view text) -> LexedSource {
-  LexResult r = lex(text);
+inline auto lex_ok(std::string_view text, Edition edition = Edition::E2021) -> LexedSource {
+  LexResult r = lex(text, edition);
   if (!r.ok()) {
     ADD_FAILURE() << "lexical fault at " << r.error->line << ":" << r.error->column << ": "
                   << r.error->message << "\n  in: " << text;

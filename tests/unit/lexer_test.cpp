@@ -188,6 +188,32 @@ TEST(Lexer, DocCommentsBecomeAttributes) {
   }
 }
 
+TEST(Lexer, EditionRules) {
+  struct EditionCase {
+    Edition edition;
+    const char* source;
+    const char* tokens;  // or the fault's message
+  };
+  const EditionCase kCases[] = {
+      // Before 2021 an unknown prefix is an identifier, a C string is `c`
+      // and a string, and `'r#a` is the lifetime `'r` and `#a`.
+      {Edition::E2018, "kind#value foo\"s\" foo'x'", "kind # value foo `\"s\"` foo `'x'`"},
+      {Edition::E2018, "c\"x\" cr\"y\" 'r#a 'a#b", "c `\"x\"` cr `\"y\"` 'j r # a 'j a # b"},
+      {Edition::E2015, "r#fn async", "r#fn async"},
+      {Edition::E2021, "c\"x\" 'r#a ## #\"x\"", "`c\"x\"` 'j r#a #j # # `\"x\"`"},
+      {Edition::E2021, "kind#value", "prefix `kind` is unknown"},
+      // 2024 reserves `#"..."#` and `##`.
+      {Edition::E2024, "# # #x c\"x\"", "# # # x `c\"x\"`"},
+      {Edition::E2024, "a ## b", "reserved multi-hash token is forbidden"},
+      {Edition::E2024, "a #\"x\"# b", "invalid string literal"},
+      {Edition::E2024, "a #\"x b", "unterminated double quote string"},
+  };
+  for (const EditionCase& c : kCases) {
+    LexResult r = lex(c.source, c.edition);
+    EXPECT_EQ(r.ok() ? dump(r.source->tokens) : r.error->message, c.tokens) << c.source;
+  }
+}
+
 TEST(Lexer, SkipsByteOrderMarkAndShebang) {
   const Case kCases[] = {
       {"\xEF\xBB\xBFstruct S;", "struct S ;"},

@@ -118,6 +118,27 @@ impl<'vl, 'a> VorLin<'vl, &'a str> for String {
     }
 }
 
+impl<'vl, 'a> VorLin<'vl, Cow<'a, str>> for String {
+    #[inline]
+    fn vor_lin(this: &'vl Cow<'a, str>) -> Self {
+        String::from(&**this)
+    }
+}
+
+impl<'vl, 'a> VorLin<'vl, &'a CStr> for CString {
+    #[inline]
+    fn vor_lin(this: &'vl &'a CStr) -> Self {
+        CString::from(*this)
+    }
+}
+
+impl<'vl, 'a> VorLin<'vl, &'a str> for Box<str> {
+    #[inline]
+    fn vor_lin(this: &'vl &'a str) -> Self {
+        Box::from(*this)
+    }
+}
+
 impl<'vl> VorLin<'vl, CString> for CString {
     #[inline]
     fn vor_lin(this: &'vl CString) -> Self {
@@ -152,6 +173,13 @@ impl<'vl, T: ?Sized + 'vl> VorLin<'vl, Arc<T>> for Arc<T> {
 impl<'vl, A: VorLin<'vl, B>, B> VorLin<'vl, Box<B>> for Box<A> {
     #[inline]
     fn vor_lin(this: &'vl Box<B>) -> Self {
+        Box::new(A::vor_lin(this))
+    }
+}
+
+impl<'vl, 'a: 'vl, A: VorLin<'vl, B>, B> VorLin<'vl, &'a B> for Box<A> {
+    #[inline]
+    fn vor_lin(this: &'vl &'a B) -> Self {
         Box::new(A::vor_lin(this))
     }
 }

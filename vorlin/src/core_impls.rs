@@ -11,13 +11,21 @@ use core::ptr::NonNull;
 
 use crate::VorLin;
 
-/// Types that hold no borrow and are built from themselves by copy.
+/// Types that hold no borrow, built by copy from themselves and from a
+/// reference to themselves (the way back from a `&'vl T` view of a `T`).
 macro_rules! copy_from_self {
     ($($t:ty),* $(,)?) => {$(
         impl<'vl> VorLin<'vl, $t> for $t {
             #[inline]
             fn vor_lin(this: &'vl $t) -> Self {
                 *this
+            }
+        }
+
+        impl<'vl, 'a> VorLin<'vl, &'a $t> for $t {
+            #[inline]
+            fn vor_lin(this: &'vl &'a $t) -> Self {
+                **this
             }
         }
     )*};

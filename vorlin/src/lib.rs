@@ -52,7 +52,8 @@
 //! # What converts to what
 //!
 //! - Primitives, `NonZero*`, `Duration`, `Ordering`, `TypeId`, the `core::net`
-//!   addresses and other plain `Copy` types of `core`: from themselves, by copy.
+//!   addresses and other plain `Copy` types of `core`: from themselves and
+//!   from a reference to themselves, by copy.
 //! - `&'r T` from `&'a T` (`'a: 'r`, `'r: 'vl`, so `&'static T` from
 //!   `&'static T` too); `&'vl T` from `&'a mut T`, from `T` itself, from
 //!   `Box<T>`, `Rc<T>`, `Arc<T>` and `Cow<'a, T>`; `&'vl str` from `String`;
@@ -72,8 +73,13 @@
 //!   marker converts exactly when a value of the marked type would, so an
 //!   invariant or exclusive marker (`PhantomData<&'a mut T>`) does not.
 //! - Owned values from themselves by cloning: `String`, `Box<str>`, `Rc<T>`
-//!   and `Arc<T>` (the pointer is cloned), `CString`; `String` also from
-//!   `&'a str`.
+//!   and `Arc<T>` (the pointer is cloned), `CString`.
+//! - Owned values from their views, the way back from each view above:
+//!   `String` from `&'a str` and `Cow<'a, str>`, `Box<str>` from `&'a str`,
+//!   `Box<A>` from `&'a B`, `Vec<A>` from `&'a [B]`, `CString` from `&'a CStr`.
+//!   A type parameter marked `may_borrow` gets a where-predicate asking for
+//!   this direction (its source type built from its own), so an owned
+//!   `Wrap<String>` views as a `Wrap<&str>` because both directions exist.
 //!
 //! Trait objects (`Box<dyn Trait + 'a>`) and function pointers have no
 //! implementation; a field of such a type can be marked `#[vorlin(clone)]`

@@ -312,4 +312,22 @@ fn counterpart_conversions() {
 
     let same: Wrap<String> = Wrap::vor_lin(&owned);
     assert_eq!(same.inner, "inner");
+
+    // Each view of an owned value has its way back, which the counterpart
+    // predicate asks for.
+    let numbers = Wrap { inner: 1u32, items: vec![2, 3] };
+    let view: Wrap<&u32> = Wrap::vor_lin(&numbers);
+    assert!(std::ptr::eq(view.items[1], &numbers.items[1]));
+    let boxed = Wrap { inner: Box::<str>::from("boxed"), items: vec![] };
+    let view: Wrap<&str> = Wrap::vor_lin(&boxed);
+    assert_eq!(view.inner.as_ptr(), boxed.inner.as_ptr());
+    let boxed = Wrap { inner: Box::new(4u8), items: vec![Box::new(5)] };
+    let view: Wrap<&u8> = Wrap::vor_lin(&boxed);
+    assert!(std::ptr::eq(view.items[0], &*boxed.items[0]));
+    let c_strings = Wrap { inner: CString::new("c").unwrap(), items: vec![] };
+    let view: Wrap<&CStr> = Wrap::vor_lin(&c_strings);
+    assert_eq!(view.inner.as_ptr(), c_strings.inner.as_ptr());
+    let cows: Wrap<Cow<str>> = Wrap { inner: Cow::Owned(String::from("cow")), items: vec![] };
+    let view: Wrap<&str> = Wrap::vor_lin(&cows);
+    assert_eq!(view.inner.as_ptr(), cows.inner.as_ptr());
 }

@@ -1,7 +1,7 @@
 // A field copied out of its reference whose type is not `Copy`, and a
 // lifetime-free item that is not `Copy`: the compiler's own errors, at the
-// derive (and, for the field, running on to its name).
-// expect: 9:10..12:14 cannot move out of a shared reference
+// derive.
+// expect: 9:10..9:16 cannot move out of a shared reference
 // expect: 15:10..15:16 cannot move out of a shared reference
 use vorlin_derive::VorLin;
 use std::borrow::Cow;

@@ -54,8 +54,8 @@ pub struct Node<'a, T> {
     pub all: &'a [T],
 }
 
-// A bound naming the item's lifetime, a default, a clone of a borrowing
-// field, and a field type reached through a trait's associated type.
+// A bounded parameter, a default, a clone of a borrowing field, and a field
+// type reached through a trait's associated type.
 pub trait Named {
     type Name: Copy;
 }
@@ -67,7 +67,7 @@ impl Named for u8 {
 // `T::Name` names no parameter for the derive, so it is copied; the
 // qualified form converts through its own impl.
 #[derive(VorLin)]
-pub struct Keyed<'a, T: 'a + Named, U = u16> {
+pub struct Keyed<'a, T: Named, U = u16> {
     pub short: T::Name,
     pub name: <T as Named>::Name,
     pub key: &'a T,
