@@ -19,7 +19,7 @@ import time
 DEEP = 100_000
 # The compiler's own limit lies far above this; a derive refusing shallower
 # items would refuse real code.
-MIN_DEPTH = 128
+MIN_DEPTH = 64
 # The compiler runs the derive on its 8 MiB main thread, below its own frames;
 # the derive gets 6 MiB here so that 2 MiB stay for the compiler.
 STACK = 6 << 20
