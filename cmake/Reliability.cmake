@@ -3,7 +3,6 @@
 
 set(VL_SANITIZER "" CACHE STRING "Sanitizers for every target, e.g. address,undefined or thread")
 option(VL_FUZZ "Build the libFuzzer targets (clang only; implies ASan and UBSan)" OFF)
-option(VL_SLOW_TESTS "Also run the slow rustc-level reliability checks" OFF)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
@@ -84,13 +83,18 @@ if(VL_RUST_TESTS AND NOT VL_SANITIZER)
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(rust_deep_items PROPERTIES
                        LABELS "rust;reliability" ENVIRONMENT "${VL_RUST_ENV}" RESOURCE_LOCK cargo TIMEOUT 1800)
-  if(VL_SLOW_TESTS)
+  # Needs the nightly toolchain (-Zthreads, -Zunpretty); skipped without it.
+  execute_process(COMMAND rustup run nightly rustc --version
+                  RESULT_VARIABLE VL_NIGHTLY_RESULT OUTPUT_QUIET ERROR_QUIET)
+  if(VL_NIGHTLY_RESULT EQUAL 0)
     add_test(NAME rust_parallel_expand
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/check_parallel_expand.py
                      ${CMAKE_BINARY_DIR}/parallel-expand
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     set_tests_properties(rust_parallel_expand PROPERTIES
-                         LABELS "rust;reliability;slow" ENVIRONMENT "${VL_RUST_ENV}" RESOURCE_LOCK cargo
+                         LABELS "rust;reliability" ENVIRONMENT "${VL_RUST_ENV}" RESOURCE_LOCK cargo
                          TIMEOUT 3600)
+  else()
+    message(STATUS "no nightly toolchain: rust_parallel_expand not added")
   endif()
 endif()

@@ -67,7 +67,7 @@ vorlin = {{ path = "{SOURCE / 'vorlin'}" }}
     single = expanded(crate, 1, target)
     parallel = expanded(crate, 8, target)
     again = expanded(crate, 8, target)
-    impls = single.count(b"vorlin::VorLin<'vl,")
+    impls = sum(1 for line in single.splitlines() if line.startswith(b"impl<'vl"))
     print(f"{len(single)} bytes expanded, {impls} impls")
     faults = []
     if impls != COUNT:
