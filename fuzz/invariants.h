@@ -127,8 +127,15 @@ inline void check_output(const TokenStream& in, const TokenStream& out) {
         ++depth;
       } else if (t.kind == TokenKind::Close) {
         --depth;
-      } else if (depth == 0) {
-        VL_FUZZ_EXPECT(!is_ident(out, i, "compile_error"), out);
+      } else if (depth == 0 && i >= 5 && i + 1 < out.size()) {
+        // A compile error's head is one span for all seven tokens; the same
+        // text copied from the item (say, a macro type) has a span each.
+        bool head = is_ident(out, i, "compile_error") && is_punct(out[i + 1], '!', Spacing::Alone) &&
+                    is_ident(out, i - 3, "core");
+        for (uint32_t k = i - 5; head && k <= i + 1; ++k) {
+          head = out[k].span == out[i].span;
+        }
+        VL_FUZZ_EXPECT(!head, out);
       }
     }
   }

@@ -1,0 +1,1 @@
+struct S { a: ::core::compile_error!("x") }

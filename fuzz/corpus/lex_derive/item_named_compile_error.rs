@@ -1,0 +1,1 @@
+enum compile_error { A = 2, B }
