@@ -1,26 +1,8 @@
-# Sanitized builds, fuzz targets, benchmarks and the reliability checks.
-# Included from the top-level CMakeLists.txt after the core and the tests.
-
-set(VL_SANITIZER "" CACHE STRING "Sanitizers for every target, e.g. address,undefined or thread")
-option(VL_FUZZ "Build the libFuzzer targets (clang only; implies ASan and UBSan)" OFF)
+# Fuzz targets, benchmarks and the reliability checks. Included from the
+# top-level CMakeLists.txt after the core and the tests; the sanitizer set-up
+# is cmake/Sanitizers.cmake, included before them.
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-
-if(VL_FUZZ AND NOT VL_SANITIZER)
-  set(VL_SANITIZER "address,undefined")
-endif()
-
-if(VL_SANITIZER)
-  set(VL_SANITIZE_FLAGS -fsanitize=${VL_SANITIZER} -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  foreach(target vl_core vl_unit_tests vorlin-expand)
-    if(TARGET ${target})
-      target_compile_options(${target} PRIVATE ${VL_SANITIZE_FLAGS})
-      target_link_options(${target} PRIVATE ${VL_SANITIZE_FLAGS})
-    endif()
-  endforeach()
-  # The core's users link the sanitizer runtime too.
-  target_link_options(vl_core INTERFACE -fsanitize=${VL_SANITIZER})
-endif()
 
 # The core references nothing for I/O, clocks, randomness or shared state.
 # Sanitizer and coverage instrumentation add runtime references of their own,
