@@ -168,8 +168,9 @@ fn compile_all(
     let _ = fs::remove_dir_all(obj_dir);
     fs::create_dir_all(obj_dir)
         .unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj_dir.display())));
-    // Every unit pays the headers again: at least three files to a unit.
-    let n = jobs(sources.len()).min(sources.len().div_ceil(3)).max(1);
+    // Every unit pays the headers again (about half its time): at least six
+    // files to a unit.
+    let n = jobs(sources.len()).min(sources.len().div_ceil(6)).max(1);
     let mut chunks: Vec<(u64, Vec<PathBuf>)> = vec![(0, Vec::new()); n];
     let mut by_size: Vec<(u64, &PathBuf)> = sources
         .iter()
