@@ -88,12 +88,16 @@ fn collect_files(dir: &Path, out: &mut Vec<PathBuf>) {
         let path = entry.path();
         match entry.file_type() {
             Ok(t) if t.is_dir() => collect_files(&path, out),
-            Ok(t) if t.is_file() && path.extension().is_some_and(|e| e == "cpp" || e == "h") => {
-                out.push(path)
-            }
+            Ok(t) if t.is_file() && is_core_file(&path) => out.push(path),
             _ => {}
         }
     }
+}
+
+// Sources and the headers and fragments they include.
+fn is_core_file(path: &Path) -> bool {
+    path.extension()
+        .is_some_and(|e| e == "cpp" || e == "h" || e == "inc")
 }
 
 fn split_flags(s: &str) -> Vec<String> {

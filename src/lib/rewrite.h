@@ -72,8 +72,8 @@ class BinderScope {
   std::vector<std::string> bound_;
 };
 
-// Replaces every lifetime it reaches, except those local to the type, by a copy
-// of its own.
+// Replaces every lifetime it reaches, except those local to the type, by a
+// copy of its own.
 class ReplaceLifetime {
  public:
   explicit ReplaceLifetime(Lifetime replacement) : replacement_(std::move(replacement)) {}
@@ -93,8 +93,8 @@ class ReplaceLifetime {
   BinderScope scope_;
 };
 
-// Replaces every lifetime it reaches, except those local to the type, and every
-// bare one-segment type path that names a borrowing parameter by that
+// Replaces every lifetime it reaches, except those local to the type, and
+// every bare one-segment type path that names a borrowing parameter by that
 // parameter's counterpart.
 class ReplaceLifetimeAndTy {
  public:
@@ -119,14 +119,14 @@ class ReplaceLifetimeAndTy {
 };
 
 // A copy of `ty` with every lifetime the type walk reaches, other than those
-// local to the type (see BinderScope), replaced by `lifetime`.
-// `ty` is left unchanged.
+// local to the type (see BinderScope), replaced by `lifetime`. `ty` is left
+// unchanged.
 auto replace_lifetime(const Type& ty, Lifetime lifetime) -> Type;
 
 // A copy of `ty` with every lifetime but those local to the type replaced by
-// `lifetime` and every bare
-// path naming a borrowing parameter replaced by its counterpart, which keeps
-// its own span. `ty` and `param_map` are left unchanged.
+// `lifetime`, and every bare path naming a borrowing parameter replaced by
+// its counterpart, which keeps its own span. `ty` and `param_map` are left
+// unchanged.
 auto replace_lifetime_and_type(const Type& ty, Lifetime lifetime, const ParamMap& param_map) -> Type;
 
 }  // namespace vl
