@@ -89,6 +89,29 @@ TEST(SyntaxItem, Table) {
   }
 }
 
+// Items the compiler accepts, in forms the tables above do not show: each
+// parses whole and prints back to its own tokens.
+const std::string_view kAccepted[] = {
+    "struct A<T>(T) where T: Copy,;",
+    "struct B<const N: usize> where [(); N * 2]:, { a: [u8; N] }",
+    "struct C<'a, #[may_dangle] T: ?Sized + 'a> where for<'x> <T as Tr<'x>>::A: Copy { t: &'a T }",
+    "pub(self) struct D { pub r#type: u8, pub(in crate::x) b: fn(&'static str) -> Option<&'static str> }",
+    "struct E { f: Box<dyn Fn(&mut Formatter<'_>) -> fmt::Result + Send + Sync + 'a>, g: <<T as Tr>::A as Tr2>::B }",
+    "struct F(extern \"C\" fn(...), unsafe extern \"C-unwind\" fn(i32, ...) -> i32, &'a mut dyn FnMut(&mut [u8]) -> io::Result<usize>);",
+    "enum G<T = u8, const M: u8 = { 1 + 2 }> { #[cfg(x)] A = 1, B { x: T } = { 2 }, pub C(T,), }",
+    "struct H<T: for<'a> Tr<'a> + ~const Drop> { a: PhantomData<fn() -> T>, b: PhantomData<*const ()>, c: [&'static str; 2] }",
+    "struct I { a: Option<impl Fn()>, b: &'a (dyn Tr + 'a), c: *const dyn Tr, d: Vec<<T as IntoIterator>::Item> }",
+    "struct J<T: Tr<Item: Copy, Assoc<'a> = u8, N = 3>>(T);",
+    "union K<T: Copy> where T: 'static { a: core::mem::ManuallyDrop<T>, b: () }",
+    "struct L { a: dyn::x::Y, b: Box<Trait + Send>, c: Box<Fn(u8) -> u8 + 'static>, d: Vec<dyn> }",
+};
+
+TEST(SyntaxItem, AcceptedCorners) {
+  for (std::string_view text : kAccepted) {
+    EXPECT_EQ(item_of(text).rfind("(DeriveInput", 0), 0u) << text << "\n" << item_of(text);
+  }
+}
+
 const Case kItemFaults[] = {
     {"fn f() {}", "error: expected one of: `struct`, `enum`, `union` 1:1..1:3 1:1..1:3"},
     {"", "error: unexpected end of input, expected one of: `struct`, `enum`, `union` call_site call_site"},
