@@ -139,7 +139,7 @@ pub fn check_output(
                 }
             }
             KIND_PUNCT => {
-                if !char::from_u32(r.ch).map_or(false, is_punct_char) {
+                if !char::from_u32(r.ch).is_some_and(is_punct_char) {
                     return bad("not a punctuation character");
                 }
                 if r.spacing > SPACING_JOINT {

@@ -39,7 +39,7 @@ fn main() {
     }
     let sources: Vec<PathBuf> = files
         .iter()
-        .filter(|f| f.starts_with(&src) && f.extension().map_or(false, |e| e == "cpp"))
+        .filter(|f| f.starts_with(&src) && f.extension().is_some_and(|e| e == "cpp"))
         .cloned()
         .collect();
     if sources.is_empty() {
@@ -83,10 +83,8 @@ fn collect_files(dir: &Path, out: &mut Vec<PathBuf>) {
         let path = entry.path();
         match entry.file_type() {
             Ok(t) if t.is_dir() => collect_files(&path, out),
-            Ok(t) if t.is_file() => {
-                if path.extension().map_or(false, |e| e == "cpp" || e == "h" || e == "inc") {
-                    out.push(path);
-                }
+            Ok(t) if t.is_file() && path.extension().is_some_and(|e| e == "cpp" || e == "h" || e == "inc") => {
+                out.push(path);
             }
             _ => {}
         }
@@ -249,7 +247,7 @@ fn single(source: &Path, obj_dir: &Path) -> Task {
 // libc++ when asked for in CXXFLAGS or when it is the platform's default.
 fn cxx_stdlib(cxx: &[OsString], user_flags: &[String]) -> &'static str {
     let cxx_flags = cxx[1..].iter().map(|s| s.to_string_lossy().into_owned());
-    let asked = cxx_flags.chain(user_flags.iter().cloned()).filter_map(|f| f.strip_prefix("-stdlib=").map(str::to_owned)).last();
+    let asked = cxx_flags.chain(user_flags.iter().cloned()).filter_map(|f| f.strip_prefix("-stdlib=").map(str::to_owned)).next_back();
     match asked.as_deref() {
         Some("libc++") => "c++",
         Some(_) => "stdc++",

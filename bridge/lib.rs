@@ -55,8 +55,7 @@ impl Flat {
     fn new(input: TokenStream) -> Result<Flat, String> {
         let mut flat = Flat { records: Vec::new(), text: String::new(), spans: vec![Span::call_site()], originals: Vec::new() };
         let mut stack = vec![OpenFrame { iter: input.into_iter(), delim: abi::DELIM_NONE, close_span: 0, group_span: 0 }];
-        loop {
-            let Some(frame) = stack.last_mut() else { break };
+        while let Some(frame) = stack.last_mut() {
             let Some(tree) = frame.iter.next() else {
                 let frame = stack.pop().expect("frame");
                 if !stack.is_empty() {
@@ -222,7 +221,7 @@ fn make_ident(text: &str, span: Span) -> Option<Ident> {
     };
     if name.is_ascii() {
         let mut chars = name.chars();
-        let first_ok = chars.next().map_or(false, |c| c == '_' || c.is_ascii_alphabetic());
+        let first_ok = chars.next().is_some_and(|c| c == '_' || c.is_ascii_alphabetic());
         if !first_ok || !chars.all(|c| c == '_' || c.is_ascii_alphanumeric()) {
             return None;
         }

@@ -35,13 +35,15 @@ struct Stats {
     bytes: u32,
 }
 
-fn borrowed(cow: &Cow<str>) -> bool {
+// Takes the Cow itself, not the `&str` clippy suggests: its variant is the point.
+#[allow(clippy::ptr_arg)]
+fn borrowed(cow: &Cow<'_, str>) -> bool {
     matches!(cow, Cow::Borrowed(_))
 }
 
 fn main() {
     // Decoded text is owned: every Cow here is Cow::Owned.
-    let message = vec![
+    let message = [
         Part::Header(Header { name: "Subject", value: Cow::Owned("zero-copy views".to_owned()) }),
         Part::Text(Cow::Owned("Hello!".to_owned())),
         Part::Attachment { name: Cow::Owned("notes.txt".to_owned()), bytes: vec![1, 2, 3] },
