@@ -64,12 +64,8 @@ pub struct Output(*mut VlOutput);
 impl Output {
     /// Runs the core over the records and their text arena.
     pub fn expand(tokens: &[VlToken], text: &str) -> Output {
-        let input = VlInput {
-            tokens: tokens.as_ptr(),
-            len: tokens.len(),
-            text: text.as_ptr().cast(),
-            text_len: text.len(),
-        };
+        let input =
+            VlInput { tokens: tokens.as_ptr(), len: tokens.len(), text: text.as_ptr().cast(), text_len: text.len() };
         // SAFETY: `input` points at live slices for the whole call; the core
         // copies what it keeps and never returns null.
         Output(unsafe { vl_expand(&input) })
@@ -195,7 +191,14 @@ mod tests {
 
     // `a ( + "s" ) b` over the text "as", input tokens: 0 ident, 1 literal.
     fn good() -> Vec<VlToken> {
-        let mut v = vec![rec(KIND_IDENT), rec(KIND_OPEN), rec(KIND_PUNCT), rec(KIND_STR_VALUE), rec(KIND_CLOSE), rec(KIND_IDENT)];
+        let mut v = vec![
+            rec(KIND_IDENT),
+            rec(KIND_OPEN),
+            rec(KIND_PUNCT),
+            rec(KIND_STR_VALUE),
+            rec(KIND_CLOSE),
+            rec(KIND_IDENT),
+        ];
         v[0].text_len = 1;
         v[1].group_span = 2 << 1 | 1;
         v[2].ch = '+' as u32;
@@ -230,9 +233,22 @@ mod tests {
             ("span id too large", |v| v[2].span = 3 << 1, "output token 2: span out of range"),
             ("group span too large", |v| v[1].group_span = 9 << 1, "output token 1: group span out of range"),
             ("close mismatched", |v| v[4].delim = DELIM_BRACE, "output token 4: unbalanced group"),
-            ("close without open", |v| { v[1].kind = KIND_PUNCT; v[1].ch = '#' as u32; }, "output token 4: unbalanced group"),
+            (
+                "close without open",
+                |v| {
+                    v[1].kind = KIND_PUNCT;
+                    v[1].ch = '#' as u32;
+                },
+                "output token 4: unbalanced group",
+            ),
             ("stray close", |v| v.insert(0, rec(KIND_CLOSE)), "output token 0: unbalanced group"),
-            ("unclosed", |v| { v.remove(4); }, "unclosed group in the output"),
+            (
+                "unclosed",
+                |v| {
+                    v.remove(4);
+                },
+                "unclosed group in the output",
+            ),
             ("copy of another kind", |v| v[5].source = 1, "output token 5: copies an input token of another kind"),
             ("copy out of range", |v| v[5].source = 2, "output token 5: copies an input token of another kind"),
             ("copy of a string", |v| v[3].source = 1, "output token 3: copies an input token of another kind"),

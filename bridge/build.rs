@@ -37,11 +37,8 @@ fn main() {
     for f in &files {
         println!("cargo:rerun-if-changed={}", f.display());
     }
-    let sources: Vec<PathBuf> = files
-        .iter()
-        .filter(|f| f.starts_with(&src) && f.extension().is_some_and(|e| e == "cpp"))
-        .cloned()
-        .collect();
+    let sources: Vec<PathBuf> =
+        files.iter().filter(|f| f.starts_with(&src) && f.extension().is_some_and(|e| e == "cpp")).cloned().collect();
     if sources.is_empty() {
         fail(&format!("no C++ sources found under {}", src.display()));
     }
@@ -64,9 +61,8 @@ fn main() {
     let ar = env::var_os("AR").unwrap_or_else(|| OsString::from("ar"));
     let mut cmd = Command::new(&ar);
     cmd.arg("crs").arg(&lib).args(&objects);
-    let out = cmd
-        .output()
-        .unwrap_or_else(|e| fail(&format!("cannot run the archiver `{}`: {e}", ar.to_string_lossy())));
+    let out =
+        cmd.output().unwrap_or_else(|e| fail(&format!("cannot run the archiver `{}`: {e}", ar.to_string_lossy())));
     if !out.status.success() {
         report_output(&out);
         fail(&format!("the archiver `{}` failed", ar.to_string_lossy()));
@@ -213,8 +209,8 @@ fn compile_all(cxx: &[OsString], flags: &[OsString], sources: &[PathBuf], obj_di
                         q.extend(task.members.iter().map(|m| single(m, obj_dir)));
                     }
                     Ok(out) => {
-                        let message = String::from_utf8_lossy(&out.stdout).into_owned()
-                            + &String::from_utf8_lossy(&out.stderr);
+                        let message =
+                            String::from_utf8_lossy(&out.stdout).into_owned() + &String::from_utf8_lossy(&out.stderr);
                         failure.lock().unwrap().get_or_insert((task.input, message));
                     }
                     Err(e) => {
@@ -247,7 +243,10 @@ fn single(source: &Path, obj_dir: &Path) -> Task {
 // libc++ when asked for in CXXFLAGS or when it is the platform's default.
 fn cxx_stdlib(cxx: &[OsString], user_flags: &[String]) -> &'static str {
     let cxx_flags = cxx[1..].iter().map(|s| s.to_string_lossy().into_owned());
-    let asked = cxx_flags.chain(user_flags.iter().cloned()).filter_map(|f| f.strip_prefix("-stdlib=").map(str::to_owned)).next_back();
+    let asked = cxx_flags
+        .chain(user_flags.iter().cloned())
+        .filter_map(|f| f.strip_prefix("-stdlib=").map(str::to_owned))
+        .next_back();
     match asked.as_deref() {
         Some("libc++") => "c++",
         Some(_) => "stdc++",

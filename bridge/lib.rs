@@ -53,13 +53,24 @@ const MAX_SPANS: usize = (u32::MAX >> 1) as usize;
 
 impl Flat {
     fn new(input: TokenStream) -> Result<Flat, String> {
-        let mut flat = Flat { records: Vec::new(), text: String::new(), spans: vec![Span::call_site()], originals: Vec::new() };
-        let mut stack = vec![OpenFrame { iter: input.into_iter(), delim: abi::DELIM_NONE, close_span: 0, group_span: 0 }];
+        let mut flat =
+            Flat { records: Vec::new(), text: String::new(), spans: vec![Span::call_site()], originals: Vec::new() };
+        let mut stack =
+            vec![OpenFrame { iter: input.into_iter(), delim: abi::DELIM_NONE, close_span: 0, group_span: 0 }];
         while let Some(frame) = stack.last_mut() {
             let Some(tree) = frame.iter.next() else {
                 let frame = stack.pop().expect("frame");
                 if !stack.is_empty() {
-                    flat.push(VlToken { kind: abi::KIND_CLOSE, delim: frame.delim, span: frame.close_span, group_span: frame.group_span, ..record() }, None);
+                    flat.push(
+                        VlToken {
+                            kind: abi::KIND_CLOSE,
+                            delim: frame.delim,
+                            span: frame.close_span,
+                            group_span: frame.group_span,
+                            ..record()
+                        },
+                        None,
+                    );
                 }
                 continue;
             };
@@ -85,7 +96,10 @@ impl Flat {
                 TokenTree::Punct(p) => {
                     let span = flat.span(p.span());
                     let spacing = if p.spacing() == Spacing::Joint { abi::SPACING_JOINT } else { abi::SPACING_ALONE };
-                    flat.push(VlToken { kind: abi::KIND_PUNCT, spacing, ch: p.as_char() as u32, span, ..record() }, Some(tree));
+                    flat.push(
+                        VlToken { kind: abi::KIND_PUNCT, spacing, ch: p.as_char() as u32, span, ..record() },
+                        Some(tree),
+                    );
                 }
                 TokenTree::Literal(l) => {
                     let span = flat.span(l.span());
@@ -94,7 +108,10 @@ impl Flat {
                 }
             }
         }
-        if flat.spans.len() > MAX_SPANS || flat.text.len() > u32::MAX as usize || flat.records.len() >= u32::MAX as usize {
+        if flat.spans.len() > MAX_SPANS
+            || flat.text.len() > u32::MAX as usize
+            || flat.records.len() >= u32::MAX as usize
+        {
             return Err("the item is too large for the derive".to_owned());
         }
         Ok(flat)
@@ -173,7 +190,11 @@ impl Flat {
                         TokenTree::Literal(lit)
                     }
                     abi::KIND_OPEN => {
-                        stack.push(Frame { trees: Vec::new(), delim: delimiter(r.delim), span: self.resolve(r.group_span) });
+                        stack.push(Frame {
+                            trees: Vec::new(),
+                            delim: delimiter(r.delim),
+                            span: self.resolve(r.group_span),
+                        });
                         continue;
                     }
                     _ => {

@@ -221,9 +221,7 @@ where
                 kind: *__binding_3,
                 tags: <[&'vl str; 3] as VorLin<'vl, [&'vl_inner str; 3]>>::vor_lin(__binding_4),
                 pair: <(&'vl str, u32) as VorLin<'vl, (&'vl_inner str, u32)>>::vor_lin(__binding_5),
-                marker: <PhantomData<&'vl ()> as VorLin<'vl, PhantomData<&'vl_inner ()>>>::vor_lin(
-                    __binding_6,
-                ),
+                marker: <PhantomData<&'vl ()> as VorLin<'vl, PhantomData<&'vl_inner ()>>>::vor_lin(__binding_6),
                 words: <Vec<&'vl str> as VorLin<'vl, Vec<&'vl_inner str>>>::vor_lin(__binding_7),
                 // A trait object has no implementation: such a field is re-borrowed by hand here.
                 shape: Box::new(Reborrowed(&**__binding_8)),

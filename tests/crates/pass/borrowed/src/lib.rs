@@ -28,10 +28,7 @@ pub struct Doc<'a> {
 #[derive(VorLin, Debug, PartialEq)]
 pub enum Tok<'a> {
     Word(&'a str),
-    Num {
-        n: u8,
-        text: Cow<'a, str>,
-    },
+    Num { n: u8, text: Cow<'a, str> },
     Pair(&'a str, #[vorlin(clone)] String),
     End,
 }
@@ -138,12 +135,8 @@ fn borrowed_fields_point_into_the_source() {
 fn every_variant_converts() {
     let text = String::from("word");
     let owned = Cow::Owned(String::from("12"));
-    let toks = [
-        Tok::Word(&text),
-        Tok::Num { n: 12, text: owned },
-        Tok::Pair(&text[1..], String::from("kept")),
-        Tok::End,
-    ];
+    let toks =
+        [Tok::Word(&text), Tok::Num { n: 12, text: owned }, Tok::Pair(&text[1..], String::from("kept")), Tok::End];
     for tok in &toks {
         let converted = Tok::vor_lin(tok);
         assert_eq!(&converted, tok);
@@ -210,8 +203,7 @@ fn derived_types_nest() {
 fn bounds_defaults_and_recursion() {
     let text = String::from("key rest");
     let key = 3u8;
-    let keyed: Keyed<'_, u8> =
-        Keyed { short: "3", name: "three", key: &key, extra: 5, copies: vec![&text[4..]] };
+    let keyed: Keyed<'_, u8> = Keyed { short: "3", name: "three", key: &key, extra: 5, copies: vec![&text[4..]] };
     let converted = Keyed::vor_lin(&keyed);
     assert_eq!((converted.short, converted.name, converted.extra), ("3", "three", 5));
     assert_eq!(converted.copies, keyed.copies);

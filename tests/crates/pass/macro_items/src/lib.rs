@@ -53,13 +53,8 @@ owned_pair!(Pair, u8, char);
 fn fragment_types_convert() {
     let text = String::from("key");
     let bytes = [1u8, 2];
-    let entry = Entry {
-        key: &text,
-        value: Cow::Owned(String::from("value")),
-        count: 2,
-        label: "label",
-        raw: Some(&bytes),
-    };
+    let entry =
+        Entry { key: &text, value: Cow::Owned(String::from("value")), count: 2, label: "label", raw: Some(&bytes) };
     let converted = Entry::vor_lin(&entry);
     assert_eq!(converted, entry);
     assert_eq!(converted.key.as_ptr(), text.as_ptr());

@@ -72,11 +72,8 @@ fn owned_views_as_borrowed() {
 #[test]
 fn cow_counterparts_borrow() {
     use std::borrow::Cow;
-    let owned: Wrap<Cow<'static, str>> = Wrap {
-        inner: Cow::Owned(String::from("owned")),
-        items: vec![Cow::Borrowed("static")],
-        maybe: None,
-    };
+    let owned: Wrap<Cow<'static, str>> =
+        Wrap { inner: Cow::Owned(String::from("owned")), items: vec![Cow::Borrowed("static")], maybe: None };
     let view: Wrap<Cow<'_, str>> = Wrap::vor_lin(&owned);
     assert!(matches!(view.inner, Cow::Borrowed(s) if s.as_ptr() == owned.inner.as_ptr()));
     assert!(matches!(view.items[0], Cow::Borrowed("static")));

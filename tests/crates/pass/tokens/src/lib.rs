@@ -82,15 +82,8 @@ mod tests {
     #[test]
     fn literals_in_types_survive() {
         let owned = vec![Cow::Owned(vec![1u8])];
-        let l = Lengths {
-            byte: [1, 2],
-            chr: [3, 4],
-            hex: ["h"],
-            text: [0; 4],
-            raw: [9],
-            nested: Some(owned),
-            float: [7],
-        };
+        let l =
+            Lengths { byte: [1, 2], chr: [3, 4], hex: ["h"], text: [0; 4], raw: [9], nested: Some(owned), float: [7] };
         let view = Lengths::vor_lin(&l);
         assert_eq!(view, l);
         assert!(matches!(view.nested.as_deref(), Some([Cow::Borrowed(_)])));
