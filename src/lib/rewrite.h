@@ -72,14 +72,21 @@ class BinderScope {
   std::vector<std::string> bound_;
 };
 
-// Replaces every lifetime it reaches, except those local to the type, by a
-// copy of its own.
+// Whether the rewriters leave `lt` as written: `'static` names the same
+// lifetime in the target and the source, and lifetimes local to the type
+// belong to it alone.
+inline auto keeps_as_written(const Lifetime& lt, const BinderScope& scope) -> bool {
+  return lt.ident.text == "static" || scope.is_bound(lt);
+}
+
+// Replaces every lifetime it reaches, except `'static` and those local to
+// the type, by a copy of its own.
 class ReplaceLifetime {
  public:
   explicit ReplaceLifetime(Lifetime replacement) : replacement_(std::move(replacement)) {}
 
   void visit(Lifetime& lt) {
-    if (!scope_.is_bound(lt)) {
+    if (!keeps_as_written(lt, scope_)) {
       lt = replacement_;
     }
   }
@@ -93,8 +100,8 @@ class ReplaceLifetime {
   BinderScope scope_;
 };
 
-// Replaces every lifetime it reaches, except those local to the type, and
-// every bare one-segment type path that names a borrowing parameter by that
+// Replaces every lifetime it reaches, except `'static` and those local to
+// the type, and every bare one-segment type path that names a borrowing parameter by that
 // parameter's counterpart.
 class ReplaceLifetimeAndTy {
  public:
@@ -102,7 +109,7 @@ class ReplaceLifetimeAndTy {
       : replacement_(std::move(replacement)), param_map_(&param_map) {}
 
   void visit(Lifetime& lt) {
-    if (!scope_.is_bound(lt)) {
+    if (!keeps_as_written(lt, scope_)) {
       lt = replacement_;
     }
   }
@@ -118,13 +125,13 @@ class ReplaceLifetimeAndTy {
   BinderScope scope_;
 };
 
-// A copy of `ty` with every lifetime the type walk reaches, other than those
-// local to the type (see BinderScope), replaced by `lifetime`. `ty` is left
-// unchanged.
+// A copy of `ty` with every lifetime the type walk reaches, other than
+// `'static` and those local to the type (see BinderScope), replaced by
+// `lifetime`. `ty` is left unchanged.
 auto replace_lifetime(const Type& ty, Lifetime lifetime) -> Type;
 
-// A copy of `ty` with every lifetime but those local to the type replaced by
-// `lifetime`, and every bare path naming a borrowing parameter replaced by
+// A copy of `ty` with every lifetime but `'static` and those local to the
+// type replaced by `lifetime`, and every bare path naming a borrowing parameter replaced by
 // its counterpart, which keeps its own span. `ty` and `param_map` are left
 // unchanged.
 auto replace_lifetime_and_type(const Type& ty, Lifetime lifetime, const ParamMap& param_map) -> Type;

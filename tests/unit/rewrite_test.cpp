@@ -59,7 +59,8 @@ struct RewriteCase {
 // `T` borrowing, `U` plain.
 const RewriteCase kRewriteExamples[] = {
     {"&'a T", "&'vl T", "&'vl_inner TVLParamC"},
-    {"&'static str", "&'vl str", "&'vl_inner str"},
+    // `'static` is the same lifetime in target and source: it stays.
+    {"&'static str", "&'static str", "&'static str"},
     {"T", "T", "TVLParamC"},
     {"(T, U)", "(T, U)", "(TVLParamC, U)"},
     {"Vec<Option<&'a T>>", "Vec<Option<&'vl T>>", "Vec<Option<&'vl_inner TVLParamC>>"},
@@ -78,7 +79,9 @@ const RewriteCase kRewriteReach[] = {
     {"&'_ T", "&'vl T", "&'vl_inner TVLParamC"},
     {"Box<dyn Tr + '_>", "Box<dyn Tr + 'vl>", "Box<dyn Tr + 'vl_inner>"},
     {"&T", "&T", "&TVLParamC"},
-    {"&'a mut [&'static T]", "&'vl mut [&'vl T]", "&'vl_inner mut [&'vl_inner TVLParamC]"},
+    {"&'a mut [&'static T]", "&'vl mut [&'static T]", "&'vl_inner mut [&'static TVLParamC]"},
+    {"Cow<'static, str>", "Cow<'static, str>", "Cow<'static, str>"},
+    {"Box<dyn Tr<'a> + 'static>", "Box<dyn Tr<'vl> + 'static>", "Box<dyn Tr<'vl_inner> + 'static>"},
     {"Cow<'a, str>", "Cow<'vl, str>", "Cow<'vl_inner, str>"},
     // A borrowing parameter in any form but a bare identifier stays.
     {"::T", "::T", "::T"},
@@ -159,7 +162,7 @@ struct Collect {
 };
 
 TEST(Rewrite, LifetimesTakeTheCallSiteAndCounterpartsTheirParameterSpan) {
-  Type ty = parse_ty("(&'a T, &'static U, Box<dyn Tr<'a, T> + '_>)");
+  Type ty = parse_ty("(&'a T, &'b U, Box<dyn Tr<'a, T> + '_>)");
   for (const Type& out : {replace_lifetime(ty, custom_lt("'vl")),
                           replace_lifetime_and_type(ty, custom_lt("'vl_inner"), borrowing_t())}) {
     Collect c;

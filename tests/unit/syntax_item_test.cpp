@@ -50,12 +50,13 @@ const Case kItems[] = {
      "(FieldsUnit)) (Variant (VisInherited) Y (FieldsUnnamed (Field (VisInherited) (TypePath "
      "(Path u8))))) (Variant (Attribute (Path default)) (VisInherited) Z (FieldsNamed (Field "
      "(VisInherited) a colon (TypeReference (Lifetime a) (TypePath (Path A))))) (Discriminant "
-     "(ExprVerbatim \"3\"))) trailing))"},
+     "(ExprLit (Lit 3)))) trailing))"},
     {"enum E {}", "(DeriveInput (VisInherited) E (Generics) (DataEnum))"},
     {"enum E where Self: Sized { A = 1 << 2, B }",
      "(DeriveInput (VisInherited) E (Generics (WhereClause (PredicateType (TypePath (Path "
      "Self)) (TraitBound (TraitBoundModifiers) (Path Sized))))) (DataEnum (Variant "
-     "(VisInherited) A (FieldsUnit) (Discriminant (ExprVerbatim \"1 << 2\"))) (Variant "
+     "(VisInherited) A (FieldsUnit) (Discriminant (ExprBinary (ExprLit (Lit 1)) (BinOp) "
+     "(ExprLit (Lit 2))))) (Variant "
      "(VisInherited) B (FieldsUnit))))"},
     {"union U<T: Copy> { a: T, b: u32 }",
      "(DeriveInput (VisInherited) U (Generics lt (TypeParam T colon (TraitBound "
@@ -67,7 +68,7 @@ const Case kItems[] = {
     {"/// Doc.\npub(in crate::a) struct S { x: u8 = 3, pub unsafe y: u8, _: u8 }",
      "(DeriveInput (Attribute (Path doc) (NameValue \"\" Doc.\"\")) (VisRestricted in (Path "
      "crate a)) S (Generics) (DataStruct (FieldsNamed (Field (VisInherited) x colon (TypePath "
-     "(Path u8)) eq (ExprVerbatim \"3\")) (Field (VisPublic) unsafe y colon (TypePath (Path "
+     "(Path u8)) eq (ExprLit (Lit 3))) (Field (VisPublic) unsafe y colon (TypePath (Path "
      "u8))) (Field (VisInherited) _ colon (TypePath (Path u8))))))"},
     {"struct S(pub (crate::A), pub(crate) (B), pub (self) C, pub(super) D);",
      "(DeriveInput (VisInherited) S (Generics) (DataStruct (FieldsUnnamed (Field (VisPublic) "
@@ -85,6 +86,29 @@ const Case kItems[] = {
 TEST(SyntaxItem, Table) {
   for (const Case& c : kItems) {
     EXPECT_EQ(item_of(c.text), c.expected) << c.text;
+  }
+}
+
+// Items the compiler accepts, in forms the tables above do not show: each
+// parses whole and prints back to its own tokens.
+const std::string_view kAccepted[] = {
+    "struct A<T>(T) where T: Copy,;",
+    "struct B<const N: usize> where [(); N * 2]:, { a: [u8; N] }",
+    "struct C<'a, #[may_dangle] T: ?Sized + 'a> where for<'x> <T as Tr<'x>>::A: Copy { t: &'a T }",
+    "pub(self) struct D { pub r#type: u8, pub(in crate::x) b: fn(&'static str) -> Option<&'static str> }",
+    "struct E { f: Box<dyn Fn(&mut Formatter<'_>) -> fmt::Result + Send + Sync + 'a>, g: <<T as Tr>::A as Tr2>::B }",
+    "struct F(extern \"C\" fn(...), unsafe extern \"C-unwind\" fn(i32, ...) -> i32, &'a mut dyn FnMut(&mut [u8]) -> io::Result<usize>);",
+    "enum G<T = u8, const M: u8 = { 1 + 2 }> { #[cfg(x)] A = 1, B { x: T } = { 2 }, pub C(T,), }",
+    "struct H<T: for<'a> Tr<'a> + ~const Drop> { a: PhantomData<fn() -> T>, b: PhantomData<*const ()>, c: [&'static str; 2] }",
+    "struct I { a: Option<impl Fn()>, b: &'a (dyn Tr + 'a), c: *const dyn Tr, d: Vec<<T as IntoIterator>::Item> }",
+    "struct J<T: Tr<Item: Copy, Assoc<'a> = u8, N = 3>>(T);",
+    "union K<T: Copy> where T: 'static { a: core::mem::ManuallyDrop<T>, b: () }",
+    "struct L { a: dyn::x::Y, b: Box<Trait + Send>, c: Box<Fn(u8) -> u8 + 'static>, d: Vec<dyn> }",
+};
+
+TEST(SyntaxItem, AcceptedCorners) {
+  for (std::string_view text : kAccepted) {
+    EXPECT_EQ(item_of(text).rfind("(DeriveInput", 0), 0u) << text << "\n" << item_of(text);
   }
 }
 
@@ -135,8 +159,9 @@ const Case kGenerics[] = {
      "Clone)) (Lifetime a) eq (TypePath (Path (PathSegment Vec (AngleBracketedGenericArguments "
      "(TypePath (Path u8))))))) gt)"},
     {"<const N: usize = 3, const M: u8 = { 1 + 2 }, #[a] 'a>",
-     "(Generics lt (ConstParam N (TypePath (Path usize)) eq (ExprVerbatim \"3\")) (ConstParam M "
-     "(TypePath (Path u8)) eq (ExprVerbatim \"{ 1 + 2 }\")) (LifetimeParam (Attribute (Path a)) "
+     "(Generics lt (ConstParam N (TypePath (Path usize)) eq (ExprLit (Lit 3))) (ConstParam M "
+     "(TypePath (Path u8)) eq (ExprBlock (Block (StmtExpr (ExprBinary (ExprLit (Lit 1)) (BinOp) "
+     "(ExprLit (Lit 2))))))) (LifetimeParam (Attribute (Path a)) "
      "(Lifetime a)) gt)"},
     {"<T: for<'a> Fn(&'a u8) -> &'a u8>",
      "(Generics lt (TypeParam T colon (TraitBound (BoundLifetimes (LifetimeParam (Lifetime a))) "
@@ -171,7 +196,7 @@ const Case kWhere[] = {
     {"where T: 'static + ?Sized, [T; 2]: Copy",
      "(WhereClause (PredicateType (TypePath (Path T)) (Lifetime static) (TraitBound "
      "(TraitBoundModifiers question) (Path Sized))) (PredicateType (TypeArray (TypePath (Path T)) "
-     "(ExprVerbatim \"2\")) (TraitBound (TraitBoundModifiers) (Path Copy))))"},
+     "(ExprLit (Lit 2))) (TraitBound (TraitBoundModifiers) (Path Copy))))"},
     {"where T Copy", "error: expected `:` 1:9..1:13 1:9..1:13"},
 };
 
