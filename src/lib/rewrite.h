@@ -72,44 +72,16 @@ class BinderScope {
   std::vector<std::string> bound_;
 };
 
-// Whether the rewriters leave `lt` as written: `'static` names the same
-// lifetime in the target and the source, and lifetimes local to the type
-// belong to it alone.
-inline auto keeps_as_written(const Lifetime& lt, const BinderScope& scope) -> bool {
-  return lt.ident.text == "static" || scope.is_bound(lt);
-}
-
-// Replaces every lifetime it reaches, except `'static` and those local to
-// the type, by a copy of its own.
-class ReplaceLifetime {
+// The rewriting walk both rewriters share (one instantiation of the walk
+// serves both): every lifetime it reaches, except `'static` (the same
+// lifetime in target and source) and those local to the type, becomes a
+// copy of the replacement; with a `param_map`, every bare one-segment type
+// path that names a borrowing parameter becomes that parameter's
+// counterpart and is not descended into.
+class LifetimeRewriter {
  public:
-  explicit ReplaceLifetime(Lifetime replacement) : replacement_(std::move(replacement)) {}
-
   void visit(Lifetime& lt) {
-    if (!keeps_as_written(lt, scope_)) {
-      lt = replacement_;
-    }
-  }
-  template <OpensLifetimeScope N>
-  void visit(N& node) {
-    scope_.walk_in_scope(*this, node);
-  }
-
- private:
-  Lifetime replacement_;
-  BinderScope scope_;
-};
-
-// Replaces every lifetime it reaches, except `'static` and those local to
-// the type, and every bare one-segment type path that names a borrowing parameter by that
-// parameter's counterpart.
-class ReplaceLifetimeAndTy {
- public:
-  ReplaceLifetimeAndTy(Lifetime replacement, const ParamMap& param_map)
-      : replacement_(std::move(replacement)), param_map_(&param_map) {}
-
-  void visit(Lifetime& lt) {
-    if (!keeps_as_written(lt, scope_)) {
+    if (lt.ident.text != "static" && !scope_.is_bound(lt)) {
       lt = replacement_;
     }
   }
@@ -119,10 +91,30 @@ class ReplaceLifetimeAndTy {
     scope_.walk_in_scope(*this, node);
   }
 
+  // Rewrites `ty` in place.
+  void rewrite(Type& ty);
+
+ protected:
+  LifetimeRewriter(Lifetime replacement, const ParamMap* param_map)
+      : replacement_(std::move(replacement)), param_map_(param_map) {}
+
  private:
   Lifetime replacement_;
   const ParamMap* param_map_;
   BinderScope scope_;
+};
+
+// Replaces lifetimes; type paths get the walk's default treatment.
+class ReplaceLifetime : public LifetimeRewriter {
+ public:
+  explicit ReplaceLifetime(Lifetime replacement) : LifetimeRewriter(std::move(replacement), nullptr) {}
+};
+
+// Replaces lifetimes, and borrowing parameters by their counterparts.
+class ReplaceLifetimeAndTy : public LifetimeRewriter {
+ public:
+  ReplaceLifetimeAndTy(Lifetime replacement, const ParamMap& param_map)
+      : LifetimeRewriter(std::move(replacement), &param_map) {}
 };
 
 // A copy of `ty` with every lifetime the type walk reaches, other than

@@ -215,7 +215,9 @@ where
     V: VorLin<'vl, VB>,
 {
     fn vor_lin(this: &'vl BTreeMap<KB, VB>) -> Self {
-        this.iter().map(|(key, value)| (K::vor_lin(key), V::vor_lin(value))).collect()
+        this.iter()
+            .map(|(key, value)| (K::vor_lin(key), V::vor_lin(value)))
+            .collect()
     }
 }
 

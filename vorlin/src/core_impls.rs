@@ -3,8 +3,8 @@
 use core::cmp::Reverse;
 use core::marker::{PhantomData, PhantomPinned};
 use core::num::{
-    NonZeroI128, NonZeroI16, NonZeroI32, NonZeroI64, NonZeroI8, NonZeroIsize, NonZeroU128, NonZeroU16, NonZeroU32,
-    NonZeroU64, NonZeroU8, NonZeroUsize, Saturating, Wrapping,
+    NonZeroI128, NonZeroI16, NonZeroI32, NonZeroI64, NonZeroI8, NonZeroIsize, NonZeroU128,
+    NonZeroU16, NonZeroU32, NonZeroU64, NonZeroU8, NonZeroUsize, Saturating, Wrapping,
 };
 use core::ops::{Bound, Range, RangeFrom, RangeFull, RangeTo, RangeToInclusive};
 use core::ptr::NonNull;

@@ -29,7 +29,11 @@ mod tests {
 
     #[test]
     fn converts() {
-        let k = Keywords { async: "a", dyn: 1, try: Some("t") };
+        let k = Keywords {
+            async: "a",
+            dyn: 1,
+            try: Some("t"),
+        };
         assert_eq!(Keywords::vor_lin(&k), k);
         assert_eq!(Await::vor_lin(&Await::No(2)), Await::No(2));
         assert_eq!(Await::vor_lin(&Await::Yes), Await::Yes);

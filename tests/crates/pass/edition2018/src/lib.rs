@@ -23,7 +23,11 @@ mod tests {
 
     #[test]
     fn converts() {
-        let k = Keywords { r#async: "a", r#try: Id(3), r#dyn: Some(&[1, 2]) };
+        let k = Keywords {
+            r#async: "a",
+            r#try: Id(3),
+            r#dyn: Some(&[1, 2]),
+        };
         assert_eq!(Keywords::vor_lin(&k), k);
     }
 }

@@ -30,9 +30,14 @@ mod tests {
 
     #[test]
     fn converts() {
-        let text = Text { value: Cow::Owned(String::from("owned")) };
+        let text = Text {
+            value: Cow::Owned(String::from("owned")),
+        };
         assert!(matches!(Text::vor_lin(&text).value, Cow::Borrowed("owned")));
-        let pair = Pair { key: "k", value: String::from("v") };
+        let pair = Pair {
+            key: "k",
+            value: String::from("v"),
+        };
         let view: Pair<'_, &str> = Pair::vor_lin(&pair);
         assert_eq!((view.key, view.value), ("k", "v"));
     }

@@ -36,9 +36,15 @@ mod tests {
 
     #[test]
     fn converts() {
-        let r = Reserved { r#gen: "g", count: 2 };
+        let r = Reserved {
+            r#gen: "g",
+            count: 2,
+        };
         assert_eq!(Reserved::vor_lin(&r), r);
-        let block: Block<'_> = Block { name: "b", bytes: [1, 2, 3, 4] };
+        let block: Block<'_> = Block {
+            name: "b",
+            bytes: [1, 2, 3, 4],
+        };
         assert_eq!(Block::vor_lin(&block), block);
         for kind in [Kind::Unit, Kind::Tuple(1, 'x'), Kind::Named { r#gen: true }] {
             assert_eq!(Kind::vor_lin(&kind), kind);

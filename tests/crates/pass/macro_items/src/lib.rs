@@ -53,15 +53,24 @@ owned_pair!(Pair, u8, char);
 fn fragment_types_convert() {
     let text = String::from("key");
     let bytes = [1u8, 2];
-    let entry =
-        Entry { key: &text, value: Cow::Owned(String::from("value")), count: 2, label: "label", raw: Some(&bytes) };
+    let entry = Entry {
+        key: &text,
+        value: Cow::Owned(String::from("value")),
+        count: 2,
+        label: "label",
+        raw: Some(&bytes),
+    };
     let converted = Entry::vor_lin(&entry);
     assert_eq!(converted, entry);
     assert_eq!(converted.key.as_ptr(), text.as_ptr());
     assert!(matches!(converted.value, Cow::Borrowed(v) if v.as_ptr() == entry.value.as_ptr()));
     assert_eq!(converted.raw.unwrap().as_ptr(), bytes.as_ptr());
 
-    let values = [Value::Plain(5u16), Value::Text(&text), Value::Many(vec![(1, &text[1..])])];
+    let values = [
+        Value::Plain(5u16),
+        Value::Text(&text),
+        Value::Many(vec![(1, &text[1..])]),
+    ];
     for value in &values {
         assert_eq!(&Value::vor_lin(value), value);
     }

@@ -4,7 +4,12 @@
 #![no_std]
 #![forbid(unsafe_code)]
 #![deny(warnings, missing_docs, missing_debug_implementations, unreachable_pub)]
-#![deny(rust_2018_idioms, unused_qualifications, unused_lifetimes, single_use_lifetimes)]
+#![deny(
+    rust_2018_idioms,
+    unused_qualifications,
+    unused_lifetimes,
+    single_use_lifetimes
+)]
 #![deny(clippy::all, clippy::pedantic)]
 
 use core::marker::PhantomData;
@@ -75,18 +80,35 @@ mod tests {
     #[test]
     fn converts_without_alloc() {
         let bytes = [1_u8, 2];
-        let word = Word { text: "hi", span: Span { start: 0, end: 2 }, raw: Some(&bytes), marker: PhantomData };
+        let word = Word {
+            text: "hi",
+            span: Span { start: 0, end: 2 },
+            raw: Some(&bytes),
+            marker: PhantomData,
+        };
         let token = Token::Word(word);
-        let Token::Word(view) = Token::vor_lin(&token) else { panic!("variant changed") };
-        assert_eq!((view.text, view.span, view.raw), ("hi", Span { start: 0, end: 2 }, Some(&bytes[..])));
-        assert!(matches!(Token::vor_lin(&Token::Number { value: 9 }), Token::Number { value: 9 }));
+        let Token::Word(view) = Token::vor_lin(&token) else {
+            panic!("variant changed")
+        };
+        assert_eq!(
+            (view.text, view.span, view.raw),
+            ("hi", Span { start: 0, end: 2 }, Some(&bytes[..]))
+        );
+        assert!(matches!(
+            Token::vor_lin(&Token::Number { value: 9 }),
+            Token::Number { value: 9 }
+        ));
         assert!(matches!(Token::vor_lin(&Token::End), Token::End));
 
         let text: &str = "inner";
         let wrapped: Wrapper<&str> = Wrapper::vor_lin(&Wrapper { inner: text });
         assert_eq!(wrapped.inner, "inner");
 
-        let mixed = Mixed { name: "m", borrowed: 'x', plain: 3_u8 };
+        let mixed = Mixed {
+            name: "m",
+            borrowed: 'x',
+            plain: 3_u8,
+        };
         let view: Mixed<'_, char, u8> = Mixed::vor_lin(&mixed);
         assert_eq!((view.name, view.borrowed, view.plain), ("m", 'x', 3));
     }
