@@ -35,16 +35,18 @@ struct Stats {
     bytes: u32,
 }
 
-fn borrowed(cow: &Cow<str>) -> bool {
-    matches!(cow, Cow::Borrowed(_))
-}
-
 fn main() {
     // Decoded text is owned: every Cow here is Cow::Owned.
-    let message = vec![
-        Part::Header(Header { name: "Subject", value: Cow::Owned("zero-copy views".to_owned()) }),
+    let message = [
+        Part::Header(Header {
+            name: "Subject",
+            value: Cow::Owned("zero-copy views".to_owned()),
+        }),
         Part::Text(Cow::Owned("Hello!".to_owned())),
-        Part::Attachment { name: Cow::Owned("notes.txt".to_owned()), bytes: vec![1, 2, 3] },
+        Part::Attachment {
+            name: Cow::Owned("notes.txt".to_owned()),
+            bytes: vec![1, 2, 3],
+        },
         Part::End,
     ];
 
@@ -53,24 +55,30 @@ fn main() {
     for (original, part) in message.iter().zip(&view) {
         match (original, part) {
             (Part::Header(o), Part::Header(h)) => {
-                assert!(borrowed(&h.value) && h.value.as_ptr() == o.value.as_ptr());
+                assert!(matches!(h.value, Cow::Borrowed(v) if v.as_ptr() == o.value.as_ptr()));
                 println!("header {}: {} (borrowed)", h.name, h.value);
             }
             (Part::Text(o), Part::Text(t)) => {
-                assert!(borrowed(t) && t.as_ptr() == o.as_ptr());
+                assert!(matches!(t, Cow::Borrowed(v) if v.as_ptr() == o.as_ptr()));
                 println!("text: {t} (borrowed)");
             }
             (Part::Attachment { bytes: ob, .. }, Part::Attachment { name, bytes }) => {
-                assert!(borrowed(name));
+                assert!(matches!(name, Cow::Borrowed(_)));
                 assert!(bytes == ob && bytes.as_ptr() != ob.as_ptr());
-                println!("attachment {name}: {} bytes (name borrowed, bytes cloned)", bytes.len());
+                println!(
+                    "attachment {name}: {} bytes (name borrowed, bytes cloned)",
+                    bytes.len()
+                );
             }
             (Part::End, Part::End) => println!("end"),
             _ => unreachable!("vor_lin keeps the variant"),
         }
     }
 
-    let stats = Stats { parts: view.len() as u32, bytes: 3 };
+    let stats = Stats {
+        parts: view.len() as u32,
+        bytes: 3,
+    };
     assert_eq!(Stats::vor_lin(&stats), stats);
     println!("{stats:?}");
 }

@@ -64,18 +64,33 @@ mod tests {
 
     #[test]
     fn macro_made_items_convert() {
-        let t = Tagged { name: r#type::Name("n"), text: "t" };
+        let t = Tagged {
+            name: r#type::Name("n"),
+            text: "t",
+        };
         assert_eq!(Tagged::vor_lin(&t), t);
     }
 
     #[test]
     fn raw_and_non_ascii_names_convert() {
-        let s = r#struct { r#match: "m", r#type: r#type::Name("t") };
+        let s = r#struct {
+            r#match: "m",
+            r#type: r#type::Name("t"),
+        };
         assert_eq!(r#struct::vor_lin(&s), s);
-        let g = Größe::Groß { länge: Cow::Owned("lang".to_owned()), maß: 3 };
+        let g = Größe::Groß {
+            länge: Cow::Owned("lang".to_owned()),
+            maß: 3,
+        };
         let view = Größe::vor_lin(&g);
         assert_eq!(view, g);
-        assert!(matches!(view, Größe::Groß { länge: Cow::Borrowed(_), .. }));
+        assert!(matches!(
+            view,
+            Größe::Groß {
+                länge: Cow::Borrowed(_),
+                ..
+            }
+        ));
         assert_eq!(Größe::vor_lin(&Größe::Klein("k")), Größe::Klein("k"));
     }
 
