@@ -39,22 +39,13 @@ auto find_bare_param(const TypePath& path, const ParamMap& param_map) -> const s
   return it == param_map.end() ? nullptr : &it->second;
 }
 
-auto BinderScope::is_bound(const Lifetime& lt) const -> bool {
-  for (const std::string& name : bound_) {
-    if (name == lt.ident.text) {
-      return true;
-    }
-  }
-  return false;
-}
-
 auto custom_lt(std::string_view text) -> Lifetime {
   VL_CHECK(is_lifetime_text(text));
   return Lifetime{Span::call_site(), Ident{std::string(text.substr(1)), Span::call_site()}};
 }
 
-void ReplaceLifetimeAndTy::visit(TypePath& node) {
-  const std::optional<Ident>* entry = find_bare_param(node, *param_map_);
+void LifetimeRewriter::visit(TypePath& node) {
+  const std::optional<Ident>* entry = param_map_ != nullptr ? find_bare_param(node, *param_map_) : nullptr;
   if (entry != nullptr && entry->has_value()) {
     Path path;
     path.segments.push(PathSegment{**entry, PathArguments{}});
@@ -64,17 +55,17 @@ void ReplaceLifetimeAndTy::visit(TypePath& node) {
   walk_fields(*this, node);
 }
 
+void LifetimeRewriter::rewrite(Type& ty) { walk(*this, ty); }
+
 auto replace_lifetime(const Type& ty, Lifetime lifetime) -> Type {
   Type copy = ty;
-  ReplaceLifetime rewrite(std::move(lifetime));
-  walk(rewrite, copy);
+  ReplaceLifetime(std::move(lifetime)).rewrite(copy);
   return copy;
 }
 
 auto replace_lifetime_and_type(const Type& ty, Lifetime lifetime, const ParamMap& param_map) -> Type {
   Type copy = ty;
-  ReplaceLifetimeAndTy rewrite(std::move(lifetime), param_map);
-  walk(rewrite, copy);
+  ReplaceLifetimeAndTy(std::move(lifetime), param_map).rewrite(copy);
   return copy;
 }
 
