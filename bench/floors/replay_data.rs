@@ -61,6 +61,7 @@ fn word(data: &[u8], at: usize) -> u32 {
 }
 
 /// The records and text recorded for `name` in a merged table.
+#[cfg(target_endian = "little")]
 #[allow(dead_code)]
 pub fn lookup<'d>(data: &'d [u8], name: &str) -> Option<(Vec<VlToken>, &'d [u8])> {
     if data.get(..4) != Some(b"VLRP".as_slice()) {
@@ -75,25 +76,16 @@ pub fn lookup<'d>(data: &'d [u8], name: &str) -> Option<(Vec<VlToken>, &'d [u8])
             std::cmp::Ordering::Less => lo = mid + 1,
             std::cmp::Ordering::Greater => hi = mid,
             std::cmp::Ordering::Equal => {
-                let records = (0..e[3])
-                    .map(|k| {
-                        let at = e[2] + k * 32;
-                        let head = word(data, at).to_le_bytes();
-                        VlToken {
-                            kind: head[0],
-                            spacing: head[1],
-                            delim: head[2],
-                            reserved: head[3],
-                            ch: word(data, at + 4),
-                            span: word(data, at + 8),
-                            group_span: word(data, at + 12),
-                            text_begin: word(data, at + 16),
-                            text_len: word(data, at + 20),
-                            source: word(data, at + 24),
-                            match_: word(data, at + 28),
-                        }
-                    })
-                    .collect();
+                // One copy of the recorded bytes: the floor adds no per-token work.
+                let bytes = &data[e[2]..e[2] + e[3] * std::mem::size_of::<VlToken>()];
+                let mut records = Vec::<VlToken>::with_capacity(e[3]);
+                // SAFETY: VlToken is plain old data of 32 bytes, recorded on a
+                // little-endian host in its in-memory layout; `bytes` holds
+                // exactly e[3] of them.
+                unsafe {
+                    std::ptr::copy_nonoverlapping(bytes.as_ptr(), records.as_mut_ptr().cast::<u8>(), bytes.len());
+                    records.set_len(e[3]);
+                }
                 return Some((records, &data[e[4]..e[4] + e[5]]));
             }
         }
