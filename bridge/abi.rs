@@ -136,7 +136,9 @@ pub fn check_output(
         let bad = |what: &str| Err(format!("output token {i}: {what}"));
         let span_ok = |h: u32| ((h >> 1) as usize) < spans;
         if r.source != NO_INDEX {
-            if !matches!(r.kind, KIND_IDENT | KIND_LITERAL | KIND_PUNCT) || input_kind(r.source) != Some(r.kind) {
+            if !matches!(r.kind, KIND_IDENT | KIND_LITERAL | KIND_PUNCT)
+                || input_kind(r.source) != Some(r.kind)
+            {
                 return bad("copies an input token of another kind");
             }
             continue;
@@ -151,7 +153,7 @@ pub fn check_output(
                 }
             }
             KIND_PUNCT => {
-                if !char::from_u32(r.ch).map_or(false, is_punct_char) {
+                if !char::from_u32(r.ch).is_some_and(is_punct_char) {
                     return bad("not a punctuation character");
                 }
                 if r.spacing > SPACING_JOINT {
@@ -202,12 +204,24 @@ mod tests {
     use super::*;
 
     fn rec(kind: u8) -> VlToken {
-        VlToken { kind, source: NO_INDEX, match_: NO_INDEX, ..VlToken::default() }
+        VlToken {
+            kind,
+            source: NO_INDEX,
+            match_: NO_INDEX,
+            ..VlToken::default()
+        }
     }
 
     // `a ( + "s" ) b` over the text "as", input tokens: 0 ident, 1 literal.
     fn good() -> Vec<VlToken> {
-        let mut v = vec![rec(KIND_IDENT), rec(KIND_OPEN), rec(KIND_PUNCT), rec(KIND_STR_VALUE), rec(KIND_CLOSE), rec(KIND_IDENT)];
+        let mut v = vec![
+            rec(KIND_IDENT),
+            rec(KIND_OPEN),
+            rec(KIND_PUNCT),
+            rec(KIND_STR_VALUE),
+            rec(KIND_CLOSE),
+            rec(KIND_IDENT),
+        ];
         v[0].text_len = 1;
         v[1].group_span = 2 << 1 | 1;
         v[2].ch = '+' as u32;
@@ -218,7 +232,9 @@ mod tests {
     }
 
     fn check(records: &[VlToken], text: &[u8]) -> Result<(), String> {
-        check_output(records, text, 3, |k| [KIND_IDENT, KIND_LITERAL].get(k as usize).copied())
+        check_output(records, text, 3, |k| {
+            [KIND_IDENT, KIND_LITERAL].get(k as usize).copied()
+        })
     }
 
     #[test]
@@ -231,23 +247,96 @@ mod tests {
     fn refuses_malformed_output() {
         type Spoil = fn(&mut Vec<VlToken>);
         let cases: &[(&str, Spoil, &str)] = &[
-            ("unknown kind", |v| v[0].kind = 9, "output token 0: unknown kind"),
-            ("text past the end", |v| v[3].text_begin = 2, "output token 3: text out of range or not UTF-8"),
-            ("offset overflow", |v| v[3].text_begin = u32::MAX, "output token 3: text out of range or not UTF-8"),
-            ("empty identifier", |v| v[0].text_len = 0, "output token 0: empty text"),
-            ("letter as punct", |v| v[2].ch = 'x' as u32, "output token 2: not a punctuation character"),
-            ("surrogate as punct", |v| v[2].ch = 0xD800, "output token 2: not a punctuation character"),
-            ("bad spacing", |v| v[2].spacing = 2, "output token 2: bad spacing"),
-            ("bad delimiter", |v| v[1].delim = 7, "output token 1: bad delimiter"),
-            ("span id too large", |v| v[2].span = 3 << 1, "output token 2: span out of range"),
-            ("group span too large", |v| v[1].group_span = 9 << 1, "output token 1: group span out of range"),
-            ("close mismatched", |v| v[4].delim = DELIM_BRACE, "output token 4: unbalanced group"),
-            ("close without open", |v| { v[1].kind = KIND_PUNCT; v[1].ch = '#' as u32; }, "output token 4: unbalanced group"),
-            ("stray close", |v| v.insert(0, rec(KIND_CLOSE)), "output token 0: unbalanced group"),
-            ("unclosed", |v| { v.remove(4); }, "unclosed group in the output"),
-            ("copy of another kind", |v| v[5].source = 1, "output token 5: copies an input token of another kind"),
-            ("copy out of range", |v| v[5].source = 2, "output token 5: copies an input token of another kind"),
-            ("copy of a string", |v| v[3].source = 1, "output token 3: copies an input token of another kind"),
+            (
+                "unknown kind",
+                |v| v[0].kind = 9,
+                "output token 0: unknown kind",
+            ),
+            (
+                "text past the end",
+                |v| v[3].text_begin = 2,
+                "output token 3: text out of range or not UTF-8",
+            ),
+            (
+                "offset overflow",
+                |v| v[3].text_begin = u32::MAX,
+                "output token 3: text out of range or not UTF-8",
+            ),
+            (
+                "empty identifier",
+                |v| v[0].text_len = 0,
+                "output token 0: empty text",
+            ),
+            (
+                "letter as punct",
+                |v| v[2].ch = 'x' as u32,
+                "output token 2: not a punctuation character",
+            ),
+            (
+                "surrogate as punct",
+                |v| v[2].ch = 0xD800,
+                "output token 2: not a punctuation character",
+            ),
+            (
+                "bad spacing",
+                |v| v[2].spacing = 2,
+                "output token 2: bad spacing",
+            ),
+            (
+                "bad delimiter",
+                |v| v[1].delim = 7,
+                "output token 1: bad delimiter",
+            ),
+            (
+                "span id too large",
+                |v| v[2].span = 3 << 1,
+                "output token 2: span out of range",
+            ),
+            (
+                "group span too large",
+                |v| v[1].group_span = 9 << 1,
+                "output token 1: group span out of range",
+            ),
+            (
+                "close mismatched",
+                |v| v[4].delim = DELIM_BRACE,
+                "output token 4: unbalanced group",
+            ),
+            (
+                "close without open",
+                |v| {
+                    v[1].kind = KIND_PUNCT;
+                    v[1].ch = '#' as u32;
+                },
+                "output token 4: unbalanced group",
+            ),
+            (
+                "stray close",
+                |v| v.insert(0, rec(KIND_CLOSE)),
+                "output token 0: unbalanced group",
+            ),
+            (
+                "unclosed",
+                |v| {
+                    v.remove(4);
+                },
+                "unclosed group in the output",
+            ),
+            (
+                "copy of another kind",
+                |v| v[5].source = 1,
+                "output token 5: copies an input token of another kind",
+            ),
+            (
+                "copy out of range",
+                |v| v[5].source = 2,
+                "output token 5: copies an input token of another kind",
+            ),
+            (
+                "copy of a string",
+                |v| v[3].source = 1,
+                "output token 3: copies an input token of another kind",
+            ),
         ];
         for (name, spoil, want) in cases {
             let mut v = good();

@@ -24,7 +24,7 @@ fn main() {
     let include = root.join("include");
 
     println!("cargo:rerun-if-changed=bridge/build.rs");
-    for var in ["CXX", "CXXFLAGS", "AR", "NUM_JOBS"] {
+    for var in ["CXX", "CXXFLAGS", "AR"] {
         println!("cargo:rerun-if-env-changed={var}");
     }
     // The directories catch added files; each file is listed too.
@@ -39,7 +39,7 @@ fn main() {
     }
     let sources: Vec<PathBuf> = files
         .iter()
-        .filter(|f| f.starts_with(&src) && f.extension().map_or(false, |e| e == "cpp"))
+        .filter(|f| f.starts_with(&src) && f.extension().is_some_and(|e| e == "cpp"))
         .cloned()
         .collect();
     if sources.is_empty() {
@@ -64,9 +64,12 @@ fn main() {
     let ar = env::var_os("AR").unwrap_or_else(|| OsString::from("ar"));
     let mut cmd = Command::new(&ar);
     cmd.arg("crs").arg(&lib).args(&objects);
-    let out = cmd
-        .output()
-        .unwrap_or_else(|e| fail(&format!("cannot run the archiver `{}`: {e}", ar.to_string_lossy())));
+    let out = cmd.output().unwrap_or_else(|e| {
+        fail(&format!(
+            "cannot run the archiver `{}`: {e}",
+            ar.to_string_lossy()
+        ))
+    });
     if !out.status.success() {
         report_output(&out);
         fail(&format!("the archiver `{}` failed", ar.to_string_lossy()));
@@ -78,19 +81,23 @@ fn main() {
 }
 
 fn collect_files(dir: &Path, out: &mut Vec<PathBuf>) {
-    let Ok(entries) = fs::read_dir(dir) else { return };
+    let Ok(entries) = fs::read_dir(dir) else {
+        return;
+    };
     for entry in entries.flatten() {
         let path = entry.path();
         match entry.file_type() {
             Ok(t) if t.is_dir() => collect_files(&path, out),
-            Ok(t) if t.is_file() => {
-                if path.extension().map_or(false, |e| e == "cpp" || e == "h") {
-                    out.push(path);
-                }
-            }
+            Ok(t) if t.is_file() && is_core_file(&path) => out.push(path),
             _ => {}
         }
     }
+}
+
+// Sources and the headers and fragments they include.
+fn is_core_file(path: &Path) -> bool {
+    path.extension()
+        .is_some_and(|e| e == "cpp" || e == "h" || e == "inc")
 }
 
 fn split_flags(s: &str) -> Vec<String> {
@@ -101,7 +108,11 @@ fn split_flags(s: &str) -> Vec<String> {
 // else the first of c++, g++, clang++ on PATH.
 fn find_cxx() -> Vec<OsString> {
     if let Some(cxx) = env::var_os("CXX").filter(|v| !v.is_empty()) {
-        let parts: Vec<OsString> = cxx.to_string_lossy().split_whitespace().map(OsString::from).collect();
+        let parts: Vec<OsString> = cxx
+            .to_string_lossy()
+            .split_whitespace()
+            .map(OsString::from)
+            .collect();
         if parts.is_empty() || find_on_path(&parts[0]).is_none() {
             fail(&format!(
                 "the C++ compiler named by CXX (`{}`) was not found; vorlin-derive needs a C++20 compiler",
@@ -127,12 +138,17 @@ fn find_on_path(name: &std::ffi::OsStr) -> Option<PathBuf> {
     if p.components().count() > 1 {
         return p.is_file().then(|| p.to_path_buf());
     }
-    env::split_paths(&env::var_os("PATH")?).map(|d| d.join(p)).find(|c| c.is_file())
+    env::split_paths(&env::var_os("PATH")?)
+        .map(|d| d.join(p))
+        .find(|c| c.is_file())
 }
 
 fn jobs(n: usize) -> usize {
     let cores = thread::available_parallelism().map_or(1, |n| n.get());
-    let limit = env::var("NUM_JOBS").ok().and_then(|v| v.parse::<usize>().ok()).unwrap_or(cores);
+    let limit = env::var("NUM_JOBS")
+        .ok()
+        .and_then(|v| v.parse::<usize>().ok())
+        .unwrap_or(cores);
     limit.clamp(1, cores.max(1)).min(n.max(1))
 }
 
@@ -144,19 +160,32 @@ struct Task {
 }
 
 // The core's headers dominate its compile time, so the sources are compiled
-// as one unity file per job, balanced by size. A unity file that does not
+// as unity files, one per job, balanced by size. A unity file that does not
 // compile (two files defining the same internal name) falls back to its files
 // one by one. Returns the object files.
-fn compile_all(cxx: &[OsString], flags: &[OsString], sources: &[PathBuf], obj_dir: &Path) -> Vec<PathBuf> {
+fn compile_all(
+    cxx: &[OsString],
+    flags: &[OsString],
+    sources: &[PathBuf],
+    obj_dir: &Path,
+) -> Vec<PathBuf> {
     let _ = fs::remove_dir_all(obj_dir);
-    fs::create_dir_all(obj_dir).unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj_dir.display())));
-    let n = jobs(sources.len());
+    fs::create_dir_all(obj_dir)
+        .unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj_dir.display())));
+    // Every unit pays the headers again (about half its time): at least six
+    // files to a unit.
+    let n = jobs(sources.len()).min(sources.len().div_ceil(6)).max(1);
     let mut chunks: Vec<(u64, Vec<PathBuf>)> = vec![(0, Vec::new()); n];
-    let mut by_size: Vec<(u64, &PathBuf)> =
-        sources.iter().map(|s| (fs::metadata(s).map_or(0, |m| m.len()), s)).collect();
+    let mut by_size: Vec<(u64, &PathBuf)> = sources
+        .iter()
+        .map(|s| (fs::metadata(s).map_or(0, |m| m.len()), s))
+        .collect();
     by_size.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
     for (size, source) in by_size {
-        let lightest = chunks.iter_mut().min_by_key(|c| c.0).expect("at least one chunk");
+        let lightest = chunks
+            .iter_mut()
+            .min_by_key(|c| c.0)
+            .expect("at least one chunk");
         lightest.0 += size.max(1);
         lightest.1.push(source.clone());
     }
@@ -168,9 +197,17 @@ fn compile_all(cxx: &[OsString], flags: &[OsString], sources: &[PathBuf], obj_di
             1 => tasks.push(single(&members[0], obj_dir)),
             _ => {
                 let input = obj_dir.join(format!("unity_{i}.cpp"));
-                let body: String = members.iter().map(|m| format!("#include \"{}\"\n", m.display())).collect();
-                fs::write(&input, body).unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", input.display())));
-                tasks.push(Task { object: input.with_extension("o"), input, members });
+                let body: String = members
+                    .iter()
+                    .map(|m| format!("#include \"{}\"\n", m.display()))
+                    .collect();
+                fs::write(&input, body)
+                    .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", input.display())));
+                tasks.push(Task {
+                    object: input.with_extension("o"),
+                    input,
+                    members,
+                });
             }
         }
     }
@@ -202,7 +239,12 @@ fn compile_all(cxx: &[OsString], flags: &[OsString], sources: &[PathBuf], obj_di
                     }
                 };
                 let mut cmd = Command::new(&cxx[0]);
-                cmd.args(&cxx[1..]).args(flags).arg("-c").arg(&task.input).arg("-o").arg(&task.object);
+                cmd.args(&cxx[1..])
+                    .args(flags)
+                    .arg("-c")
+                    .arg(&task.input)
+                    .arg("-o")
+                    .arg(&task.object);
                 match cmd.output() {
                     Ok(out) if out.status.success() => {
                         // Warnings reach the user only with `cargo build -vv`.
@@ -232,7 +274,10 @@ fn compile_all(cxx: &[OsString], flags: &[OsString], sources: &[PathBuf], obj_di
         fail(&format!(
             "compiling {} with `{}` failed",
             file.display(),
-            cxx.iter().map(|s| s.to_string_lossy()).collect::<Vec<_>>().join(" ")
+            cxx.iter()
+                .map(|s| s.to_string_lossy())
+                .collect::<Vec<_>>()
+                .join(" ")
         ));
     }
     let mut objects = objects.into_inner().unwrap();
@@ -242,13 +287,20 @@ fn compile_all(cxx: &[OsString], flags: &[OsString], sources: &[PathBuf], obj_di
 
 fn single(source: &Path, obj_dir: &Path) -> Task {
     let name = source.to_string_lossy().replace(['/', '\\', ':'], "_");
-    Task { input: source.to_path_buf(), object: obj_dir.join(format!("{name}.o")), members: Vec::new() }
+    Task {
+        input: source.to_path_buf(),
+        object: obj_dir.join(format!("{name}.o")),
+        members: Vec::new(),
+    }
 }
 
 // libc++ when asked for in CXXFLAGS or when it is the platform's default.
 fn cxx_stdlib(cxx: &[OsString], user_flags: &[String]) -> &'static str {
     let cxx_flags = cxx[1..].iter().map(|s| s.to_string_lossy().into_owned());
-    let asked = cxx_flags.chain(user_flags.iter().cloned()).filter_map(|f| f.strip_prefix("-stdlib=").map(str::to_owned)).last();
+    let asked = cxx_flags
+        .chain(user_flags.iter().cloned())
+        .filter_map(|f| f.strip_prefix("-stdlib=").map(str::to_owned))
+        .next_back();
     match asked.as_deref() {
         Some("libc++") => "c++",
         Some(_) => "stdc++",

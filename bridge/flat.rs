@@ -25,14 +25,32 @@ const MAX_SPANS: usize = (u32::MAX >> 1) as usize;
 
 impl Flat {
     pub fn new(input: TokenStream) -> Result<Flat, String> {
-        let mut flat = Flat { records: Vec::new(), text: String::new(), spans: vec![Span::call_site()], originals: Vec::new() };
-        let mut stack = vec![OpenFrame { iter: input.into_iter(), delim: abi::DELIM_NONE, close_span: 0, group_span: 0 }];
-        loop {
-            let Some(frame) = stack.last_mut() else { break };
+        let mut flat = Flat {
+            records: Vec::new(),
+            text: String::new(),
+            spans: vec![Span::call_site()],
+            originals: Vec::new(),
+        };
+        let mut stack = vec![OpenFrame {
+            iter: input.into_iter(),
+            delim: abi::DELIM_NONE,
+            close_span: 0,
+            group_span: 0,
+        }];
+        while let Some(frame) = stack.last_mut() {
             let Some(tree) = frame.iter.next() else {
                 let frame = stack.pop().expect("frame");
                 if !stack.is_empty() {
-                    flat.push(VlToken { kind: abi::KIND_CLOSE, delim: frame.delim, span: frame.close_span, group_span: frame.group_span, ..record() }, None);
+                    flat.push(
+                        VlToken {
+                            kind: abi::KIND_CLOSE,
+                            delim: frame.delim,
+                            span: frame.close_span,
+                            group_span: frame.group_span,
+                            ..record()
+                        },
+                        None,
+                    );
                 }
                 continue;
             };
@@ -47,27 +65,75 @@ impl Flat {
                     let open = flat.span(g.span_open());
                     let close_span = flat.span(g.span_close());
                     let group_span = flat.span(g.span());
-                    flat.push(VlToken { kind: abi::KIND_OPEN, delim, span: open, group_span, ..record() }, None);
-                    stack.push(OpenFrame { iter: g.stream().into_iter(), delim, close_span, group_span });
+                    flat.push(
+                        VlToken {
+                            kind: abi::KIND_OPEN,
+                            delim,
+                            span: open,
+                            group_span,
+                            ..record()
+                        },
+                        None,
+                    );
+                    stack.push(OpenFrame {
+                        iter: g.stream().into_iter(),
+                        delim,
+                        close_span,
+                        group_span,
+                    });
                 }
                 TokenTree::Ident(i) => {
                     let span = flat.span(i.span());
                     let (text_begin, text_len) = flat.add_text(&i.to_string());
-                    flat.push(VlToken { kind: abi::KIND_IDENT, span, text_begin, text_len, ..record() }, Some(tree));
+                    flat.push(
+                        VlToken {
+                            kind: abi::KIND_IDENT,
+                            span,
+                            text_begin,
+                            text_len,
+                            ..record()
+                        },
+                        Some(tree),
+                    );
                 }
                 TokenTree::Punct(p) => {
                     let span = flat.span(p.span());
-                    let spacing = if p.spacing() == Spacing::Joint { abi::SPACING_JOINT } else { abi::SPACING_ALONE };
-                    flat.push(VlToken { kind: abi::KIND_PUNCT, spacing, ch: p.as_char() as u32, span, ..record() }, Some(tree));
+                    let spacing = if p.spacing() == Spacing::Joint {
+                        abi::SPACING_JOINT
+                    } else {
+                        abi::SPACING_ALONE
+                    };
+                    flat.push(
+                        VlToken {
+                            kind: abi::KIND_PUNCT,
+                            spacing,
+                            ch: p.as_char() as u32,
+                            span,
+                            ..record()
+                        },
+                        Some(tree),
+                    );
                 }
                 TokenTree::Literal(l) => {
                     let span = flat.span(l.span());
                     let (text_begin, text_len) = flat.add_text(&l.to_string());
-                    flat.push(VlToken { kind: abi::KIND_LITERAL, span, text_begin, text_len, ..record() }, Some(tree));
+                    flat.push(
+                        VlToken {
+                            kind: abi::KIND_LITERAL,
+                            span,
+                            text_begin,
+                            text_len,
+                            ..record()
+                        },
+                        Some(tree),
+                    );
                 }
             }
         }
-        if flat.spans.len() > MAX_SPANS || flat.text.len() > u32::MAX as usize || flat.records.len() >= u32::MAX as usize {
+        if flat.spans.len() > MAX_SPANS
+            || flat.text.len() > u32::MAX as usize
+            || flat.records.len() >= u32::MAX as usize
+        {
             return Err("the item is too large for the derive".to_owned());
         }
         Ok(flat)
@@ -103,17 +169,22 @@ impl Flat {
 
     // Rebuilds the compiler's tokens from checked output records.
     pub fn rebuild(&self, records: &[VlToken], text: &[u8]) -> Result<TokenStream, String> {
-        let input_kind = |k: u32| match (self.records.get(k as usize), self.originals.get(k as usize)) {
-            (Some(r), Some(Some(_))) => Some(r.kind),
-            _ => None,
-        };
+        let input_kind =
+            |k: u32| match (self.records.get(k as usize), self.originals.get(k as usize)) {
+                (Some(r), Some(Some(_))) => Some(r.kind),
+                _ => None,
+            };
         abi::check_output(records, text, self.spans.len(), input_kind)?;
         struct Frame {
             trees: Vec<TokenTree>,
             delim: Delimiter,
             span: Span,
         }
-        let mut stack = vec![Frame { trees: Vec::new(), delim: Delimiter::None, span: Span::call_site() }];
+        let mut stack = vec![Frame {
+            trees: Vec::new(),
+            delim: Delimiter::None,
+            span: Span::call_site(),
+        }];
         for (i, r) in records.iter().enumerate() {
             let tree = if r.source != abi::NO_INDEX {
                 match self.originals.get(r.source as usize) {
@@ -125,10 +196,16 @@ impl Flat {
                 match r.kind {
                     abi::KIND_IDENT => match make_ident(text, self.resolve(r.span)) {
                         Some(ident) => TokenTree::Ident(ident),
-                        None => return Err(format!("output token {i}: `{text}` is not an identifier")),
+                        None => {
+                            return Err(format!("output token {i}: `{text}` is not an identifier"))
+                        }
                     },
                     abi::KIND_PUNCT => {
-                        let spacing = if r.spacing == abi::SPACING_JOINT { Spacing::Joint } else { Spacing::Alone };
+                        let spacing = if r.spacing == abi::SPACING_JOINT {
+                            Spacing::Joint
+                        } else {
+                            Spacing::Alone
+                        };
                         let mut p = Punct::new(char::from_u32(r.ch).unwrap_or('?'), spacing);
                         p.set_span(self.resolve(r.span));
                         TokenTree::Punct(p)
@@ -146,7 +223,11 @@ impl Flat {
                         TokenTree::Literal(lit)
                     }
                     abi::KIND_OPEN => {
-                        stack.push(Frame { trees: Vec::new(), delim: delimiter(r.delim), span: self.resolve(r.group_span) });
+                        stack.push(Frame {
+                            trees: Vec::new(),
+                            delim: delimiter(r.delim),
+                            span: self.resolve(r.group_span),
+                        });
                         continue;
                     }
                     _ => {
@@ -173,7 +254,11 @@ impl Flat {
 }
 
 fn record() -> VlToken {
-    VlToken { source: abi::NO_INDEX, match_: abi::NO_INDEX, ..VlToken::default() }
+    VlToken {
+        source: abi::NO_INDEX,
+        match_: abi::NO_INDEX,
+        ..VlToken::default()
+    }
 }
 
 fn delimiter(d: u8) -> Delimiter {
@@ -194,14 +279,20 @@ fn make_ident(text: &str, span: Span) -> Option<Ident> {
     };
     if name.is_ascii() {
         let mut chars = name.chars();
-        let first_ok = chars.next().map_or(false, |c| c == '_' || c.is_ascii_alphabetic());
+        let first_ok = chars
+            .next()
+            .is_some_and(|c| c == '_' || c.is_ascii_alphabetic());
         if !first_ok || !chars.all(|c| c == '_' || c.is_ascii_alphanumeric()) {
             return None;
         }
         if raw && matches!(name, "_" | "crate" | "self" | "super" | "Self") {
             return None;
         }
-        return Some(if raw { Ident::new_raw(name, span) } else { Ident::new(name, span) });
+        return Some(if raw {
+            Ident::new_raw(name, span)
+        } else {
+            Ident::new(name, span)
+        });
     }
     // Non-ASCII: let the compiler's lexer decide.
     let mut trees = text.parse::<TokenStream>().ok()?.into_iter();

@@ -1,8 +1,6 @@
-//! `#[derive(VorLin)]`: generates `vorlin::VorLin` implementations, the trait
-//! of the `vorlin` crate for building a value from a borrowed source.
-//!
-//! The derive's logic lives in a C++ core compiled by the build script; this
-//! crate only converts token streams to flat records and back.
+// The derive's logic lives in a C++ core compiled by the build script; this
+// crate only converts token streams to flat records and back.
+#![doc = include_str!("doc.md")]
 
 use std::panic::{catch_unwind, AssertUnwindSafe};
 
@@ -16,7 +14,8 @@ use flat::Flat;
 /// Derives `vorlin::VorLin` for a struct or an enum.
 ///
 /// Helper attributes: `#[vorlin(clone)]` on a field, `#[vorlin(may_borrow)]`
-/// on a type parameter, `#[vorlin(may_borrow(A, B))]` on the item.
+/// on a type parameter, `#[vorlin(may_borrow(A, B))]` on the item. What is
+/// generated, and what is refused, is described in the [crate docs](crate).
 #[proc_macro_derive(VorLin, attributes(vorlin))]
 pub fn vl_derive(input: TokenStream) -> TokenStream {
     // Conversion faults are reported as values; the guard only keeps an

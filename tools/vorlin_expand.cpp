@@ -37,7 +37,7 @@ enum Exit : int {
   kInternal = 5,
 };
 
-constexpr const char* kHelp = R"(usage: vorlin-expand [--item] [FILE | -]
+constexpr const char* kHelp = R"(usage: vorlin-expand [--edition YEAR] [--item] [FILE | -]
 
 Runs the VorLin derive over Rust source and prints what it generates.
 

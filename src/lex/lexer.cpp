@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <iterator>
 
-namespace vl {
+// Internals live in their own namespace so that a unity build of the core
+// sees no clash with other files' helpers.
+namespace vl::lexing {
 namespace {
 
 struct CodeRange {
@@ -964,8 +966,12 @@ auto error_at(std::string_view s, std::string message, size_t offset) -> LexResu
 }
 
 }  // namespace
+}  // namespace vl::lexing
+
+namespace vl {
 
 auto escape_doc_comment(std::string_view body) -> std::string {
+  using namespace lexing;
   std::string out;
   out.reserve(body.size() + 8);
   size_t i = 0;
@@ -1003,6 +1009,7 @@ auto format_location(const SpanLocation& loc) -> std::string {
 }
 
 auto lex(std::string_view text, Edition edition) -> LexResult {
+  using namespace lexing;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") {
     text.remove_prefix(3);
   }

@@ -5,7 +5,9 @@
 #include <iterator>
 #include <vector>
 
-namespace vl {
+// Internals live in their own namespace so that a unity build of the core
+// sees no clash with other files' helpers.
+namespace vl::nfc {
 namespace {
 
 struct Decomposition {
@@ -124,8 +126,12 @@ void encode(uint32_t c, std::string& out) {
 }
 
 }  // namespace
+}  // namespace vl::nfc
+
+namespace vl {
 
 auto nfc_normalize(std::string_view text) -> std::string {
+  using namespace nfc;
   if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
     return std::string(text);
   }

@@ -37,7 +37,8 @@ auto field_predicate(Type out_ty, Type source_ty) -> WherePredicate {
   PredicateType pred;
   pred.bounded_ty = std::move(out_ty);
   pred.colon_token = Span::call_site();
-  pred.bounds.push(TypeParamBound{std::move(bound)});
+  pred.bounds.push(TypeParamBound{});
+  pred.bounds.values.back().kind = std::move(bound);
   return WherePredicate{std::move(pred)};
 }
 

@@ -53,8 +53,8 @@ auto custom_lt(std::string_view text) -> Lifetime {
   return Lifetime{Span::call_site(), Ident{std::string(text.substr(1)), Span::call_site()}};
 }
 
-void ReplaceLifetimeAndTy::visit(TypePath& node) {
-  const std::optional<Ident>* entry = find_bare_param(node, *param_map_);
+void LifetimeRewriter::visit(TypePath& node) {
+  const std::optional<Ident>* entry = param_map_ != nullptr ? find_bare_param(node, *param_map_) : nullptr;
   if (entry != nullptr && entry->has_value()) {
     Path path;
     path.segments.push(PathSegment{**entry, PathArguments{}});
@@ -64,17 +64,17 @@ void ReplaceLifetimeAndTy::visit(TypePath& node) {
   walk_fields(*this, node);
 }
 
+void LifetimeRewriter::rewrite(Type& ty) { walk(*this, ty); }
+
 auto replace_lifetime(const Type& ty, Lifetime lifetime) -> Type {
   Type copy = ty;
-  ReplaceLifetime rewrite(std::move(lifetime));
-  walk(rewrite, copy);
+  ReplaceLifetime(std::move(lifetime)).rewrite(copy);
   return copy;
 }
 
 auto replace_lifetime_and_type(const Type& ty, Lifetime lifetime, const ParamMap& param_map) -> Type {
   Type copy = ty;
-  ReplaceLifetimeAndTy rewrite(std::move(lifetime), param_map);
-  walk(rewrite, copy);
+  ReplaceLifetimeAndTy(std::move(lifetime), param_map).rewrite(copy);
   return copy;
 }
 

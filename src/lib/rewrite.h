@@ -72,37 +72,16 @@ class BinderScope {
   std::vector<std::string> bound_;
 };
 
-// Replaces every lifetime it reaches, except those local to the type, by a copy
-// of its own.
-class ReplaceLifetime {
+// The rewriting walk both rewriters share (one instantiation of the walk
+// serves both): every lifetime it reaches, except `'static` (the same
+// lifetime in target and source) and those local to the type, becomes a
+// copy of the replacement; with a `param_map`, every bare one-segment type
+// path that names a borrowing parameter becomes that parameter's
+// counterpart and is not descended into.
+class LifetimeRewriter {
  public:
-  explicit ReplaceLifetime(Lifetime replacement) : replacement_(std::move(replacement)) {}
-
   void visit(Lifetime& lt) {
-    if (!scope_.is_bound(lt)) {
-      lt = replacement_;
-    }
-  }
-  template <OpensLifetimeScope N>
-  void visit(N& node) {
-    scope_.walk_in_scope(*this, node);
-  }
-
- private:
-  Lifetime replacement_;
-  BinderScope scope_;
-};
-
-// Replaces every lifetime it reaches, except those local to the type, and every
-// bare one-segment type path that names a borrowing parameter by that
-// parameter's counterpart.
-class ReplaceLifetimeAndTy {
- public:
-  ReplaceLifetimeAndTy(Lifetime replacement, const ParamMap& param_map)
-      : replacement_(std::move(replacement)), param_map_(&param_map) {}
-
-  void visit(Lifetime& lt) {
-    if (!scope_.is_bound(lt)) {
+    if (lt.ident.text != "static" && !scope_.is_bound(lt)) {
       lt = replacement_;
     }
   }
@@ -112,21 +91,41 @@ class ReplaceLifetimeAndTy {
     scope_.walk_in_scope(*this, node);
   }
 
+  // Rewrites `ty` in place.
+  void rewrite(Type& ty);
+
+ protected:
+  LifetimeRewriter(Lifetime replacement, const ParamMap* param_map)
+      : replacement_(std::move(replacement)), param_map_(param_map) {}
+
  private:
   Lifetime replacement_;
   const ParamMap* param_map_;
   BinderScope scope_;
 };
 
-// A copy of `ty` with every lifetime the type walk reaches, other than those
-// local to the type (see BinderScope), replaced by `lifetime`.
-// `ty` is left unchanged.
+// Replaces lifetimes; type paths get the walk's default treatment.
+class ReplaceLifetime : public LifetimeRewriter {
+ public:
+  explicit ReplaceLifetime(Lifetime replacement) : LifetimeRewriter(std::move(replacement), nullptr) {}
+};
+
+// Replaces lifetimes, and borrowing parameters by their counterparts.
+class ReplaceLifetimeAndTy : public LifetimeRewriter {
+ public:
+  ReplaceLifetimeAndTy(Lifetime replacement, const ParamMap& param_map)
+      : LifetimeRewriter(std::move(replacement), &param_map) {}
+};
+
+// A copy of `ty` with every lifetime the type walk reaches, other than
+// `'static` and those local to the type (see BinderScope), replaced by
+// `lifetime`. `ty` is left unchanged.
 auto replace_lifetime(const Type& ty, Lifetime lifetime) -> Type;
 
-// A copy of `ty` with every lifetime but those local to the type replaced by
-// `lifetime` and every bare
-// path naming a borrowing parameter replaced by its counterpart, which keeps
-// its own span. `ty` and `param_map` are left unchanged.
+// A copy of `ty` with every lifetime but `'static` and those local to the
+// type replaced by `lifetime`, and every bare path naming a borrowing parameter replaced by
+// its counterpart, which keeps its own span. `ty` and `param_map` are left
+// unchanged.
 auto replace_lifetime_and_type(const Type& ty, Lifetime lifetime, const ParamMap& param_map) -> Type;
 
 }  // namespace vl

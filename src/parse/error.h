@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -25,6 +26,12 @@ template <class T>
 class [[nodiscard]] Parsed {
  public:
   Parsed(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT
+  // A value of a type T is built from, built in place (`return node;` for
+  // a Parsed<Type> from a TypeReference).
+  template <class K>
+    requires(!std::is_same_v<std::decay_t<K>, T> && !std::is_same_v<std::decay_t<K>, SpannedError> &&
+             !std::is_same_v<std::decay_t<K>, Parsed> && std::is_constructible_v<T, K &&>)
+  Parsed(K&& value) : v_(std::in_place_index<0>, std::forward<K>(value)) {}  // NOLINT
   Parsed(SpannedError error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
 
   auto ok() const -> bool { return v_.index() == 0; }

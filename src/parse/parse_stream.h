@@ -56,6 +56,9 @@ class DepthGuard;
 
 // The deepest nesting of types, bounds, paths and expressions the parsers
 // follow; deeper input is a fault at the token where the limit is reached.
+// At this limit the type grammar takes at most about 2 MiB of stack at -O1
+// and -O2 and 4 MiB at -O0 (bench/stack_depth.cpp measures it per shape);
+// the compiler runs the derive on a thread with 8 MiB.
 inline constexpr uint32_t kMaxParseDepth = 1024;
 
 class ParseStream {

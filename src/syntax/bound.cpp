@@ -71,6 +71,18 @@ auto parse_precise_capture(ParseStream& in) -> Parsed<PreciseCapture> {
   return node;
 }
 
+// `(` trait_bound `)`
+VL_NOINLINE auto parse_paren_bound(ParseStream& in) -> Parsed<TypeParamBound> {
+  VL_TRY(auto group, in.parse_group(Delim::Paren));
+  Parsed<TraitBound> bound = parse_trait_bound(group.first);
+  if (!bound.ok()) {
+    return std::move(bound).error();
+  }
+  VL_TRY_STATUS(group.first.expect_end());
+  bound.value().paren = group.second;
+  return TypeParamBound{std::move(bound).value()};
+}
+
 // `async` is a modifier when a bound follows it, else a path of 2015.
 auto peek_async_modifier(const ParseStream& in) -> bool {
   return in.peek(Kw{"async"}) && (in.peek_any_ident(1) || in.peek2(Punct{"::"}) ||
@@ -119,21 +131,23 @@ auto parse_type_param_bound(ParseStream& in) -> Parsed<TypeParamBound> {
     return TypeParamBound{std::move(capture)};
   }
   if (in.peek(kParen)) {
-    VL_TRY(auto group, in.parse_group(Delim::Paren));
-    VL_TRY(TraitBound bound, parse_trait_bound(group.first));
-    VL_TRY_STATUS(group.first.expect_end());
-    bound.paren = group.second;
-    return TypeParamBound{std::move(bound)};
+    return parse_paren_bound(in);
   }
-  VL_TRY(TraitBound bound, parse_trait_bound(in));
-  return TypeParamBound{std::move(bound)};
+  Parsed<TraitBound> bound = parse_trait_bound(in);
+  if (!bound.ok()) {
+    return std::move(bound).error();
+  }
+  return TypeParamBound{std::move(bound).value()};
 }
 
 auto parse_bounds_multiple(ParseStream& in, bool allow_plus) -> Parsed<Punctuated<TypeParamBound>> {
   Punctuated<TypeParamBound> bounds;
   while (true) {
-    VL_TRY(TypeParamBound bound, parse_type_param_bound(in));
-    bounds.push(std::move(bound));
+    Parsed<TypeParamBound> bound = parse_type_param_bound(in);
+    if (!bound.ok()) {
+      return std::move(bound).error();
+    }
+    bounds.push(std::move(bound).value());
     if (!(allow_plus && in.peek(Punct{"+"}))) {
       break;
     }

@@ -7,7 +7,8 @@
 namespace vl {
 
 auto Fields::list() const -> const std::vector<Field>& {
-  static const std::vector<Field> kNone;
+  // Constant-initialised: no guard variable and no destructor at exit.
+  static constexpr std::vector<Field> kNone;
   if (const auto* named = std::get_if<FieldsNamed>(&kind)) {
     return named->named.values;
   }

@@ -7,12 +7,23 @@
 #include "syntax/generics.h"
 #include "syntax/ty.h"
 
+// Keeps a function's locals out of its callers' frames. The recursive
+// parsers go through small frames only, so deep nesting stays cheap in stack.
+#define VL_NOINLINE __attribute__((noinline))
+
+// Like VL_TRY, boxing the value: `lhs = box(value)`.
+#define VL_TRY_BOX(lhs, expr)                                \
+  auto VL_CONCAT_(vl_try_, __LINE__) = (expr);               \
+  if (!VL_CONCAT_(vl_try_, __LINE__).ok()) {                 \
+    return std::move(VL_CONCAT_(vl_try_, __LINE__)).error(); \
+  }                                                          \
+  lhs = box(std::move(VL_CONCAT_(vl_try_, __LINE__)).value())
+
 namespace vl {
 
 // ---- Parsing ----
 
-// A type; `allow_plus` admits `A + B` trait objects, `allow_group_generic`
-// admits generic arguments after an invisible group.
+// A type; `allow_plus` admits `A + B` trait objects.
 auto parse_type_ambig(ParseStream& in, bool allow_plus) -> Parsed<Type>;
 auto parse_path_segment(ParseStream& in, bool expr_style) -> Parsed<PathSegment>;
 // `-> T` where a `+` may not follow T (function pointers, `Fn(A) -> B`).

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,8 @@ template <class T>
 class Box {
  public:
   Box() = default;
-  explicit Box(T value) : p_(std::make_unique<T>(std::move(value))) {}
+  explicit Box(const T& value) : p_(std::make_unique<T>(value)) {}
+  explicit Box(T&& value) : p_(std::make_unique<T>(std::move(value))) {}
   Box(const Box& other) : p_(other.p_ ? std::make_unique<T>(*other.p_) : nullptr) {}
   Box(Box&&) noexcept = default;
   auto operator=(const Box& other) -> Box& {
@@ -50,8 +52,8 @@ class Box {
 };
 
 template <class T>
-auto box(T value) -> Box<T> {
-  return Box<T>(std::move(value));
+auto box(T&& value) -> Box<std::decay_t<T>> {
+  return Box<std::decay_t<T>>(std::forward<T>(value));
 }
 
 // A separated list: values and the spans of the separators after them.

@@ -25,46 +25,47 @@ auto parse_const_arg(ParseStream& in) -> Parsed<Box<Expr>> {
   return box(std::move(e));
 }
 
-// `Item = X`, `N = 3`, `Item: Bound` once `Item<..>` was read as a type.
-auto finish_binding(ParseStream& in, Type& argument) -> Parsed<std::optional<GenericArgument>> {
+// `Item = X`, `N = 3`, `Item: Bound` once `Item<..>` was read as a type;
+// else the type itself.
+VL_NOINLINE auto finish_generic_argument(ParseStream& in, Type argument) -> Parsed<GenericArgument> {
   auto* tp = std::get_if<TypePath>(&argument.kind);
-  if (tp == nullptr || tp->qself || tp->path.leading_colon || tp->path.segments.size() != 1 ||
-      std::holds_alternative<ParenthesizedGenericArguments>(tp->path.segments.values[0].arguments.kind)) {
-    return std::optional<GenericArgument>();
+  bool is_name = tp != nullptr && !tp->qself && !tp->path.leading_colon && tp->path.segments.size() == 1 &&
+                 !std::holds_alternative<ParenthesizedGenericArguments>(
+                     tp->path.segments.values[0].arguments.kind);
+  bool is_eq = in.peek(Punct{"="}) && !in.peek(Punct{"=="});
+  bool is_colon = in.peek(Punct{":"}) && !in.peek(Punct{"::"});
+  if (!is_name || !(is_eq || is_colon)) {
+    return GenericArgument{box(std::move(argument))};
   }
   PathSegment& seg = tp->path.segments.values[0];
   std::optional<AngleBracketedGenericArguments> generics;
   if (auto* angle = std::get_if<AngleBracketedGenericArguments>(&seg.arguments.kind)) {
     generics = std::move(*angle);
   }
-  if (in.peek(Punct{"="}) && !in.peek(Punct{"=="})) {
+  if (is_eq) {
     Span eq = *in.eat_punct('=');
     if (peek_const_argument(in)) {
       AssocConst node{std::move(seg.ident), std::move(generics), eq, {}};
       VL_TRY(node.value, parse_const_arg(in));
-      return std::optional<GenericArgument>(GenericArgument{std::move(node)});
+      return GenericArgument{std::move(node)};
     }
     AssocType node{std::move(seg.ident), std::move(generics), eq, {}};
-    VL_TRY(Type ty, parse_type(in));
-    node.ty = box(std::move(ty));
-    return std::optional<GenericArgument>(GenericArgument{std::move(node)});
+    VL_TRY_BOX(node.ty, parse_type(in));
+    return GenericArgument{std::move(node)};
   }
-  if (in.peek(Punct{":"}) && !in.peek(Punct{"::"})) {
-    Constraint node{std::move(seg.ident), std::move(generics), *in.eat_punct(':'), {}};
-    while (!in.is_empty() && !in.peek(Punct{","}) && !in.peek(Punct{">"})) {
-      VL_TRY(TypeParamBound bound, parse_type_param_bound(in));
-      node.bounds.push(std::move(bound));
-      if (!in.peek(Punct{"+"})) {
-        break;
-      }
-      node.bounds.push_punct(*in.eat_punct('+'));
+  Constraint node{std::move(seg.ident), std::move(generics), *in.eat_punct(':'), {}};
+  while (!in.is_empty() && !in.peek(Punct{","}) && !in.peek(Punct{">"})) {
+    Parsed<TypeParamBound> bound = parse_type_param_bound(in);
+    if (!bound.ok()) {
+      return std::move(bound).error();
     }
-    return std::optional<GenericArgument>(GenericArgument{std::move(node)});
+    node.bounds.push(std::move(bound).value());
+    if (!in.peek(Punct{"+"})) {
+      break;
+    }
+    node.bounds.push_punct(*in.eat_punct('+'));
   }
-  if (generics) {
-    seg.arguments.kind = std::move(*generics);
-  }
-  return std::optional<GenericArgument>();
+  return GenericArgument{std::move(node)};
 }
 
 // `'a` | const argument | type | `Item = X` | `N = 3` | `Item: Bound`
@@ -77,23 +78,23 @@ auto parse_generic_argument(ParseStream& in) -> Parsed<GenericArgument> {
     VL_TRY(Box<Expr> e, parse_const_arg(in));
     return GenericArgument{ConstArg{std::move(e)}};
   }
-  VL_TRY(Type argument, parse_type(in));
-  VL_TRY(std::optional<GenericArgument> binding, finish_binding(in, argument));
-  if (binding) {
-    return std::move(*binding);
+  Parsed<Type> argument = parse_type(in);
+  if (!argument.ok()) {
+    return std::move(argument).error();
   }
-  return GenericArgument{box(std::move(argument))};
+  return finish_generic_argument(in, std::move(argument).value());
 }
 
 // `(A, B) -> C`, with a leading `::` when `colon2` is set.
-auto parse_parenthesized(ParseStream& in) -> Parsed<ParenthesizedGenericArguments> {
+VL_NOINLINE auto parse_parenthesized(ParseStream& in) -> Parsed<ParenthesizedGenericArguments> {
   ParenthesizedGenericArguments node;
   node.colon2_token = in.eat_punct2("::");
   VL_TRY(auto group, in.parse_group(Delim::Paren));
   node.paren = group.second;
   VL_TRY(node.inputs, parse_terminated<Box<Type>>(group.first, [](ParseStream& content) -> Parsed<Box<Type>> {
-    VL_TRY(Type ty, parse_type(content));
-    return box(std::move(ty));
+    Box<Type> ty;
+    VL_TRY_BOX(ty, parse_type(content));
+    return ty;
   }));
   VL_TRY(node.output, parse_return_type_no_plus(in));
   return node;
@@ -103,8 +104,7 @@ auto parse_return_type_impl(ParseStream& in, bool allow_plus) -> Parsed<ReturnTy
   ReturnType node;
   if (auto arrow = in.eat_punct2("->")) {
     node.arrow = *arrow;
-    VL_TRY(Type ty, parse_type_ambig(in, allow_plus));
-    node.ty = box(std::move(ty));
+    VL_TRY_BOX(node.ty, parse_type_ambig(in, allow_plus));
   }
   return node;
 }
@@ -113,14 +113,66 @@ auto parse_return_type_impl(ParseStream& in, bool allow_plus) -> Parsed<ReturnTy
 auto parse_path_helper(ParseStream& in, bool expr_style) -> Parsed<Path> {
   Path path;
   path.leading_colon = in.eat_punct2("::");
-  VL_TRY(PathSegment first, parse_path_segment(in, expr_style));
-  path.segments.push(std::move(first));
-  while (in.peek(Punct{"::"}) && !in.peek3(kParen)) {
+  while (true) {
+    Parsed<PathSegment> seg = parse_path_segment(in, expr_style);
+    if (!seg.ok()) {
+      return std::move(seg).error();
+    }
+    path.segments.push(std::move(seg).value());
+    if (!(in.peek(Punct{"::"}) && !in.peek3(kParen))) {
+      break;
+    }
     path.segments.push_punct(*in.eat_punct2("::"));
-    VL_TRY(PathSegment seg, parse_path_segment(in, expr_style));
-    path.segments.push(std::move(seg));
   }
   return path;
+}
+
+// `<` type (`as` path)? `>` `::` segment (`::` segment)*
+VL_NOINLINE auto parse_qself_path(ParseStream& in, bool expr_style)
+    -> Parsed<std::pair<std::optional<QSelf>, Path>> {
+  using Result = std::pair<std::optional<QSelf>, Path>;
+  DepthGuard guard(in);
+  if (!guard.ok()) {
+    return guard.error();
+  }
+  QSelf qself;
+  qself.lt_token = *in.eat_punct('<');
+  VL_TRY_BOX(qself.ty, parse_type(in));
+  std::optional<Path> trait_path;
+  if (auto as = in.eat(Kw{"as"})) {
+    qself.as_token = *as;
+    VL_TRY(trait_path, parse_path_type_style(in));
+  }
+  VL_TRY(qself.gt_token, in.expect_punct('>'));
+  VL_TRY(Colon2 colon2, in.expect_punct2("::"));
+  Punctuated<PathSegment, Colon2> rest;
+  while (true) {
+    Parsed<PathSegment> seg = parse_path_segment(in, expr_style);
+    if (!seg.ok()) {
+      return std::move(seg).error();
+    }
+    rest.push(std::move(seg).value());
+    if (!in.peek(Punct{"::"})) {
+      break;
+    }
+    rest.push_punct(*in.eat_punct2("::"));
+  }
+  Path path;
+  if (trait_path) {
+    path = std::move(*trait_path);
+    qself.position = path.segments.size();
+    path.segments.push_punct(colon2);
+    for (size_t i = 0; i < rest.values.size(); ++i) {
+      path.segments.push(std::move(rest.values[i]));
+      if (i < rest.puncts.size()) {
+        path.segments.push_punct(rest.puncts[i]);
+      }
+    }
+  } else {
+    path.leading_colon = colon2;
+    path.segments = std::move(rest);
+  }
+  return Result{std::move(qself), std::move(path)};
 }
 
 }  // namespace
@@ -141,11 +193,9 @@ auto parse_path_segment(ParseStream& in, bool expr_style) -> Parsed<PathSegment>
   }
   if ((!expr_style && in.peek(Punct{"<"}) && !in.peek(Punct{"<="})) ||
       (in.peek(Punct{"::"}) && in.peek3(Punct{"<"}))) {
-    VL_TRY(AngleBracketedGenericArguments args, parse_angle_bracketed(in, in.peek(Punct{"::"})));
-    seg.arguments.kind = std::move(args);
+    VL_TRY(seg.arguments.kind, parse_angle_bracketed(in, in.peek(Punct{"::"})));
   } else if (!expr_style && (in.peek(kParen) || (in.peek(Punct{"::"}) && in.peek3(kParen)))) {
-    VL_TRY(ParenthesizedGenericArguments args, parse_parenthesized(in));
-    seg.arguments.kind = std::move(args);
+    VL_TRY(seg.arguments.kind, parse_parenthesized(in));
   }
   return seg;
 }
@@ -163,8 +213,11 @@ auto parse_angle_bracketed(ParseStream& in, bool turbofish) -> Parsed<AngleBrack
   }
   VL_TRY(node.lt_token, in.expect_punct('<'));
   while (!in.peek(Punct{">"})) {
-    VL_TRY(GenericArgument arg, parse_generic_argument(in));
-    node.args.push(std::move(arg));
+    Parsed<GenericArgument> arg = parse_generic_argument(in);
+    if (!arg.ok()) {
+      return std::move(arg).error();
+    }
+    node.args.push(std::move(arg).value());
     if (in.peek(Punct{">"})) {
       break;
     }
@@ -209,46 +262,7 @@ auto parse_qpath(ParseStream& in, bool expr_style) -> Parsed<std::pair<std::opti
     VL_TRY(Path path, parse_path_helper(in, expr_style));
     return Result{std::nullopt, std::move(path)};
   }
-  DepthGuard guard(in);
-  if (!guard.ok()) {
-    return guard.error();
-  }
-  QSelf qself;
-  qself.lt_token = *in.eat_punct('<');
-  VL_TRY(Type self_ty, parse_type(in));
-  qself.ty = box(std::move(self_ty));
-  std::optional<Path> trait_path;
-  if (auto as = in.eat(Kw{"as"})) {
-    qself.as_token = *as;
-    VL_TRY(trait_path, parse_path_type_style(in));
-  }
-  VL_TRY(qself.gt_token, in.expect_punct('>'));
-  VL_TRY(Colon2 colon2, in.expect_punct2("::"));
-  Punctuated<PathSegment, Colon2> rest;
-  while (true) {
-    VL_TRY(PathSegment seg, parse_path_segment(in, expr_style));
-    rest.push(std::move(seg));
-    if (!in.peek(Punct{"::"})) {
-      break;
-    }
-    rest.push_punct(*in.eat_punct2("::"));
-  }
-  Path path;
-  if (trait_path) {
-    path = std::move(*trait_path);
-    qself.position = path.segments.size();
-    path.segments.push_punct(colon2);
-    for (size_t i = 0; i < rest.values.size(); ++i) {
-      path.segments.push(std::move(rest.values[i]));
-      if (i < rest.puncts.size()) {
-        path.segments.push_punct(rest.puncts[i]);
-      }
-    }
-  } else {
-    path.leading_colon = colon2;
-    path.segments = std::move(rest);
-  }
-  return Result{std::move(qself), std::move(path)};
+  return parse_qself_path(in, expr_style);
 }
 
 auto parse_return_type(ParseStream& in) -> Parsed<ReturnType> { return parse_return_type_impl(in, true); }

@@ -61,18 +61,8 @@ auto peek_bound_after_plus(const ParseStream& in) -> bool {
          in.peek(kParen) || in.peek(Punct{"~"}) || in.peek(Punct{"!"});
 }
 
-// `[attrs] (name `:`)? type` or a variadic `...` inside `fn(...)`.
-auto parse_bare_fn(ParseStream& in, std::optional<BoundLifetimes> lifetimes) -> Parsed<TypeBareFn> {
-  TypeBareFn node;
-  node.lifetimes = std::move(lifetimes);
-  node.unsafe_token = in.eat(Kw{"unsafe"});
-  if (in.peek(Kw{"extern"})) {
-    VL_TRY(node.abi, parse_abi(in));
-  }
-  VL_TRY(node.fn_token, in.expect(Kw{"fn"}));
-  VL_TRY(auto group, in.parse_group(Delim::Paren));
-  node.paren = group.second;
-  ParseStream& args = group.first;
+// `[attrs] (name `:`)? type` or a variadic `...`, comma-separated.
+VL_NOINLINE auto parse_bare_fn_args(ParseStream& args, TypeBareFn& node) -> Status {
   while (!args.is_empty()) {
     VL_TRY(std::vector<Attribute> attrs, parse_outer_attributes(args));
     bool named = (args.peek(kIdent) || args.peek(Kw{"_"})) && args.peek2(Punct{":"}) &&
@@ -88,8 +78,7 @@ auto parse_bare_fn(ParseStream& in, std::optional<BoundLifetimes> lifetimes) -> 
       VL_TRY(variadic.dots, args.expect_punct3("..."));
       variadic.comma = args.eat_punct(',');
       node.variadic = std::move(variadic);
-      VL_TRY_STATUS(args.expect_end());
-      break;
+      return args.expect_end();
     }
     BareFnArg arg;
     arg.attrs = std::move(attrs);
@@ -97,8 +86,7 @@ auto parse_bare_fn(ParseStream& in, std::optional<BoundLifetimes> lifetimes) -> 
       VL_TRY(arg.name, args.parse_any_ident());
       arg.colon_token = args.eat_punct(':');
     }
-    VL_TRY(Type ty, parse_type(args));
-    arg.ty = box(std::move(ty));
+    VL_TRY_BOX(arg.ty, parse_type(args));
     node.inputs.push(std::move(arg));
     if (args.is_empty()) {
       break;
@@ -106,132 +94,202 @@ auto parse_bare_fn(ParseStream& in, std::optional<BoundLifetimes> lifetimes) -> 
     VL_TRY(Span comma, args.expect_punct(','));
     node.inputs.push_punct(comma);
   }
+  return ok_status();
+}
+
+// `for<..>`? `unsafe`? (`extern` abi?)? `fn` `(` args `)` return_type
+VL_NOINLINE auto parse_bare_fn(ParseStream& in, std::optional<BoundLifetimes>* lifetimes) -> Parsed<Type> {
+  TypeBareFn node;
+  if (lifetimes != nullptr) {
+    node.lifetimes = std::move(*lifetimes);
+  }
+  node.unsafe_token = in.eat(Kw{"unsafe"});
+  if (in.peek(Kw{"extern"})) {
+    VL_TRY(node.abi, parse_abi(in));
+  }
+  VL_TRY(node.fn_token, in.expect(Kw{"fn"}));
+  VL_TRY(auto group, in.parse_group(Delim::Paren));
+  node.paren = group.second;
+  VL_TRY_STATUS(parse_bare_fn_args(group.first, node));
   VL_TRY(node.output, parse_return_type_no_plus(in));
   return node;
 }
 
+// The rest of `(A, B, ..)` after its first element and comma.
+VL_NOINLINE auto finish_tuple(ParseStream& content, GroupSpans paren, Type first) -> Parsed<Type> {
+  TypeTuple tuple{paren, {}};
+  tuple.elems.push(std::move(first));
+  tuple.elems.push_punct(*content.eat_punct(','));
+  while (!content.is_empty()) {
+    Parsed<Type> elem = parse_type(content);
+    if (!elem.ok()) {
+      return std::move(elem).error();
+    }
+    tuple.elems.push(std::move(elem).value());
+    if (content.is_empty()) {
+      break;
+    }
+    VL_TRY(Span comma, content.expect_punct(','));
+    tuple.elems.push_punct(comma);
+  }
+  return tuple;
+}
+
+// `+` bounds after a first bound, each `+` followed by a bound.
+VL_NOINLINE auto finish_object(ParseStream& in, TypeParamBound first) -> Parsed<Type> {
+  TypeTraitObject object;
+  object.bounds.push(std::move(first));
+  while (auto plus = in.eat_punct('+')) {
+    object.bounds.push_punct(*plus);
+    Parsed<TypeParamBound> bound = parse_type_param_bound(in);
+    if (!bound.ok()) {
+      return std::move(bound).error();
+    }
+    object.bounds.push(std::move(bound).value());
+  }
+  return object;
+}
+
+// `('a + Trait)`
+VL_NOINLINE auto parse_paren_lifetime_object(ParseStream& content, GroupSpans paren) -> Parsed<Type> {
+  TypeTraitObject object;
+  VL_TRY(object.bounds, parse_trait_object_bounds(content, content.span(), true));
+  VL_TRY_STATUS(content.expect_end());
+  return TypeParen{paren, box(Type(std::move(object)))};
+}
+
+// `(?Sized) + ..`
+VL_NOINLINE auto parse_paren_maybe_object(ParseStream& in, ParseStream& content, GroupSpans paren)
+    -> Parsed<Type> {
+  VL_TRY(TraitBound first, parse_trait_bound(content));
+  VL_TRY_STATUS(content.expect_end());
+  first.paren = paren;
+  return finish_object(in, TypeParamBound{std::move(first)});
+}
+
+// `(X) + ..`: a parenthesised path or single trait bound becomes the first
+// bound of a trait object; anything else stays a parenthesised type.
+VL_NOINLINE auto finish_paren_plus(ParseStream& in, GroupSpans paren, Type first) -> Parsed<Type> {
+  if (auto* path = std::get_if<TypePath>(&first.kind); path != nullptr && !path->qself) {
+    TraitBound tb;
+    tb.paren = paren;
+    tb.path = std::move(path->path);
+    return finish_object(in, TypeParamBound{std::move(tb)});
+  }
+  if (auto* object = std::get_if<TypeTraitObject>(&first.kind);
+      object != nullptr && !object->dyn_token && object->bounds.size() == 1 &&
+      !object->bounds.trailing()) {
+    if (auto* tb = std::get_if<TraitBound>(&object->bounds.values[0].kind); tb != nullptr && !tb->paren) {
+      tb->paren = paren;
+      return finish_object(in, std::move(object->bounds.values[0]));
+    }
+  }
+  return TypeParen{paren, box(std::move(first))};
+}
+
 // `(` ... `)`: unit, tuple, parenthesised type, or a parenthesised trait
 // bound starting a trait object, as in `(Trait) + Send` or `(?Sized)`.
-auto parse_paren_type(ParseStream& in, bool allow_plus) -> Parsed<Type> {
+VL_NOINLINE auto parse_paren_type(ParseStream& in, bool allow_plus) -> Parsed<Type> {
   VL_TRY(auto group, in.parse_group(Delim::Paren));
   ParseStream& content = group.first;
   GroupSpans paren = group.second;
   if (content.is_empty()) {
-    return Type(TypeTuple{paren, {}});
+    return TypeTuple{paren, {}};
   }
   if (content.peek(kLifetime)) {
-    TypeTraitObject object;
-    VL_TRY(object.bounds, parse_trait_object_bounds(content, content.span(), true));
-    VL_TRY_STATUS(content.expect_end());
-    return Type(TypeParen{paren, box(Type(std::move(object)))});
+    return parse_paren_lifetime_object(content, paren);
   }
   if (content.peek(Punct{"?"})) {
-    TypeTraitObject object;
-    VL_TRY(TraitBound first, parse_trait_bound(content));
-    VL_TRY_STATUS(content.expect_end());
-    first.paren = paren;
-    object.bounds.push(TypeParamBound{std::move(first)});
-    while (auto plus = in.eat_punct('+')) {
-      object.bounds.push_punct(*plus);
-      VL_TRY(TypeParamBound bound, parse_type_param_bound(in));
-      object.bounds.push(std::move(bound));
-    }
-    return Type(std::move(object));
+    return parse_paren_maybe_object(in, content, paren);
   }
-  VL_TRY(Type first, parse_type(content));
+  Parsed<Type> first = parse_type(content);
+  if (!first.ok()) {
+    return std::move(first).error();
+  }
   if (content.peek(Punct{","})) {
-    TypeTuple tuple{paren, {}};
-    tuple.elems.push(std::move(first));
-    tuple.elems.push_punct(*content.eat_punct(','));
-    while (!content.is_empty()) {
-      VL_TRY(Type elem, parse_type(content));
-      tuple.elems.push(std::move(elem));
-      if (content.is_empty()) {
-        break;
-      }
-      VL_TRY(Span comma, content.expect_punct(','));
-      tuple.elems.push_punct(comma);
-    }
-    return Type(std::move(tuple));
+    return finish_tuple(content, paren, std::move(first).value());
   }
   VL_TRY_STATUS(content.expect_end());
   if (allow_plus && in.peek(Punct{"+"})) {
-    std::optional<TypeParamBound> bound;
-    if (auto* path = std::get_if<TypePath>(&first.kind); path != nullptr && !path->qself) {
-      TraitBound tb;
-      tb.paren = paren;
-      tb.path = std::move(path->path);
-      bound = TypeParamBound{std::move(tb)};
-    } else if (auto* object = std::get_if<TypeTraitObject>(&first.kind);
-               object != nullptr && !object->dyn_token && object->bounds.size() == 1 &&
-               !object->bounds.trailing()) {
-      if (auto* tb = std::get_if<TraitBound>(&object->bounds.values[0].kind); tb != nullptr && !tb->paren) {
-        tb->paren = paren;
-        bound = std::move(object->bounds.values[0]);
+    return finish_paren_plus(in, paren, std::move(first).value());
+  }
+  return TypeParen{paren, box(std::move(first).value())};
+}
+
+// `Trait + Send` or `for<'a> Trait<'a>` after the first bound's path.
+VL_NOINLINE auto finish_bare_object(ParseStream& in, bool allow_plus, std::optional<BoundLifetimes>* lifetimes,
+                                    Path path) -> Parsed<Type> {
+  TypeTraitObject object;
+  TraitBound first;
+  if (lifetimes != nullptr) {
+    first.lifetimes = std::move(*lifetimes);
+  }
+  first.path = std::move(path);
+  object.bounds.push(TypeParamBound{std::move(first)});
+  if (allow_plus) {
+    while (in.peek(Punct{"+"})) {
+      object.bounds.push_punct(*in.eat_punct('+'));
+      if (!peek_bound_after_plus(in)) {
+        break;
       }
-    }
-    if (bound) {
-      TypeTraitObject result;
-      result.bounds.push(std::move(*bound));
-      while (auto plus = in.eat_punct('+')) {
-        result.bounds.push_punct(*plus);
-        VL_TRY(TypeParamBound next, parse_type_param_bound(in));
-        result.bounds.push(std::move(next));
+      Parsed<TypeParamBound> bound = parse_type_param_bound(in);
+      if (!bound.ok()) {
+        return std::move(bound).error();
       }
-      return Type(std::move(result));
+      object.bounds.push(std::move(bound).value());
     }
   }
-  return Type(TypeParen{paren, box(std::move(first))});
+  return object;
+}
+
+VL_NOINLINE auto finish_type_macro(ParseStream& in, Path path) -> Parsed<Type> {
+  VL_TRY(Macro mac, parse_macro_after_path(in, std::move(path)));
+  return TypeMacro{std::move(mac)};
 }
 
 // A path type, a macro in type position, or a bare trait object
 // (`Trait + Send`, `for<'a> Trait<'a>`).
-auto parse_path_type(ParseStream& in, bool allow_plus, std::optional<BoundLifetimes> lifetimes)
+VL_NOINLINE auto parse_path_type(ParseStream& in, bool allow_plus, std::optional<BoundLifetimes>* lifetimes)
     -> Parsed<Type> {
-  VL_TRY(auto qpath, parse_qpath(in, false));
-  if (qpath.first) {
-    return Type(TypePath{std::move(qpath.first), std::move(qpath.second)});
+  Parsed<std::pair<std::optional<QSelf>, Path>> qpath = parse_qpath(in, false);
+  if (!qpath.ok()) {
+    return std::move(qpath).error();
   }
-  if (!lifetimes && in.peek(Punct{"!"}) && !in.peek(Punct{"!="}) && is_mod_style(qpath.second)) {
-    VL_TRY(Macro mac, parse_macro_after_path(in, std::move(qpath.second)));
-    return Type(TypeMacro{std::move(mac)});
+  auto& [qself, path] = qpath.value();
+  if (qself) {
+    return TypePath{std::move(qself), std::move(path)};
   }
-  if (lifetimes || (allow_plus && in.peek(Punct{"+"}))) {
-    TypeTraitObject object;
-    TraitBound first;
-    first.lifetimes = std::move(lifetimes);
-    first.path = std::move(qpath.second);
-    object.bounds.push(TypeParamBound{std::move(first)});
-    if (allow_plus) {
-      while (in.peek(Punct{"+"})) {
-        object.bounds.push_punct(*in.eat_punct('+'));
-        if (!peek_bound_after_plus(in)) {
-          break;
-        }
-        VL_TRY(TypeParamBound bound, parse_type_param_bound(in));
-        object.bounds.push(std::move(bound));
-      }
-    }
-    return Type(std::move(object));
+  if (lifetimes == nullptr && in.peek(Punct{"!"}) && !in.peek(Punct{"!="}) && is_mod_style(path)) {
+    return finish_type_macro(in, std::move(path));
   }
-  return Type(TypePath{std::nullopt, std::move(qpath.second)});
+  if (lifetimes != nullptr || (allow_plus && in.peek(Punct{"+"}))) {
+    return finish_bare_object(in, allow_plus, lifetimes, std::move(path));
+  }
+  return TypePath{std::nullopt, std::move(path)};
 }
 
-auto parse_array_or_slice(ParseStream& in) -> Parsed<Type> {
+VL_NOINLINE auto finish_array(ParseStream& content, GroupSpans bracket, Box<Type> elem) -> Parsed<Type> {
+  Span semi = *content.eat_punct(';');
+  VL_TRY(Expr len, parse_expr(content));
+  VL_TRY_STATUS(content.expect_end());
+  return TypeArray{bracket, std::move(elem), semi, box(std::move(len))};
+}
+
+// `[T]` or `[T; len]`
+VL_NOINLINE auto parse_array_or_slice(ParseStream& in) -> Parsed<Type> {
   VL_TRY(auto group, in.parse_group(Delim::Bracket));
   ParseStream& content = group.first;
-  VL_TRY(Type elem, parse_type(content));
-  if (auto semi = content.eat_punct(';')) {
-    VL_TRY(Expr len, parse_expr(content));
-    VL_TRY_STATUS(content.expect_end());
-    return Type(TypeArray{group.second, box(std::move(elem)), *semi, box(std::move(len))});
+  Box<Type> elem;
+  VL_TRY_BOX(elem, parse_type(content));
+  if (content.peek(Punct{";"})) {
+    return finish_array(content, group.second, std::move(elem));
   }
   VL_TRY_STATUS(content.expect_end());
-  return Type(TypeSlice{group.second, box(std::move(elem))});
+  return TypeSlice{group.second, std::move(elem)};
 }
 
 // `*const T`, `*mut T`
-auto parse_ptr(ParseStream& in) -> Parsed<Type> {
+VL_NOINLINE auto parse_ptr(ParseStream& in) -> Parsed<Type> {
   TypePtr node;
   node.star_token = *in.eat_punct('*');
   Lookahead look = in.lookahead();
@@ -242,30 +300,125 @@ auto parse_ptr(ParseStream& in) -> Parsed<Type> {
   } else {
     return look.error();
   }
-  VL_TRY(Type elem, parse_type_no_bounds(in));
-  node.elem = box(std::move(elem));
-  return Type(std::move(node));
+  VL_TRY_BOX(node.elem, parse_type_no_bounds(in));
+  return node;
 }
 
 // `&` lifetime? `mut`? type_no_bounds
-auto parse_reference(ParseStream& in) -> Parsed<Type> {
+VL_NOINLINE auto parse_reference(ParseStream& in) -> Parsed<Type> {
   TypeReference node;
   node.and_token = *in.eat_punct('&');
   if (in.peek(kLifetime)) {
     VL_TRY(node.lifetime, in.parse_lifetime());
   }
   node.mut_token = in.eat(Kw{"mut"});
-  VL_TRY(Type elem, parse_type_no_bounds(in));
-  node.elem = box(std::move(elem));
-  return Type(std::move(node));
+  VL_TRY_BOX(node.elem, parse_type_no_bounds(in));
+  return node;
 }
 
 // An invisible group around a type, as a macro's `$t:ty` delivers it.
-auto parse_type_group(ParseStream& in) -> Parsed<Type> {
+VL_NOINLINE auto parse_type_group(ParseStream& in) -> Parsed<Type> {
   VL_TRY(auto group, in.parse_none_group());
-  VL_TRY(Type elem, parse_type(group.first));
+  TypeGroup node{group.second, {}};
+  VL_TRY_BOX(node.elem, parse_type(group.first));
   VL_TRY_STATUS(group.first.expect_end());
-  return Type(TypeGroup{group.second, box(std::move(elem))});
+  return node;
+}
+
+// `dyn Bounds`, and `dyn* Bounds` kept as tokens.
+VL_NOINLINE auto parse_dyn(ParseStream& in, bool allow_plus) -> Parsed<Type> {
+  ParseStream begin = in.fork();
+  TypeTraitObject object;
+  object.dyn_token = in.eat(Kw{"dyn"});
+  std::optional<Span> star = in.eat_punct('*');
+  VL_TRY(object.bounds, parse_trait_object_bounds(in, *object.dyn_token, allow_plus));
+  if (star) {
+    return TypeVerbatim{verbatim_between(begin, in)};
+  }
+  return object;
+}
+
+VL_NOINLINE auto parse_impl_trait(ParseStream& in, bool allow_plus) -> Parsed<Type> {
+  TypeImplTrait node;
+  node.impl_token = *in.eat(Kw{"impl"});
+  VL_TRY(node.bounds, parse_bounds_multiple(in, allow_plus));
+  VL_TRY_STATUS(check_has_trait(node.bounds, node.impl_token, "at least one trait must be specified"));
+  return node;
+}
+
+// `'a + Trait`
+VL_NOINLINE auto parse_lifetime_object(ParseStream& in, bool allow_plus) -> Parsed<Type> {
+  TypeTraitObject object;
+  VL_TRY(object.bounds, parse_trait_object_bounds(in, in.span(), allow_plus));
+  return object;
+}
+
+// The type forms by their first token; `lifetimes` is a binder already read.
+VL_NOINLINE auto parse_type_form(ParseStream& in, bool allow_plus, Lookahead& look,
+                                 std::optional<BoundLifetimes>* lifetimes) -> Parsed<Type> {
+  if (look.peek(kParen)) {
+    return parse_paren_type(in, allow_plus);
+  }
+  if (look.peek(Kw{"fn"}) || look.peek(Kw{"unsafe"}) || look.peek(Kw{"extern"})) {
+    return parse_bare_fn(in, lifetimes);
+  }
+  if (!peek_dyn_keyword(in) &&
+      (look.peek(kIdent) || in.peek(Kw{"super"}) || in.peek(Kw{"self"}) || in.peek(Kw{"Self"}) ||
+       in.peek(Kw{"crate"}) || look.peek(Punct{"::"}) || look.peek(Punct{"<"}))) {
+    return parse_path_type(in, allow_plus, lifetimes);
+  }
+  if (look.peek(Kw{"dyn"})) {
+    return parse_dyn(in, allow_plus);
+  }
+  if (look.peek(kBracket)) {
+    return parse_array_or_slice(in);
+  }
+  if (look.peek(Punct{"*"})) {
+    return parse_ptr(in);
+  }
+  if (look.peek(Punct{"&"})) {
+    return parse_reference(in);
+  }
+  if (look.peek(Punct{"!"})) {
+    return TypeNever{*in.eat_punct('!')};
+  }
+  if (look.peek(Kw{"impl"})) {
+    return parse_impl_trait(in, allow_plus);
+  }
+  if (look.peek(Kw{"_"})) {
+    return TypeInfer{*in.eat(Kw{"_"})};
+  }
+  if (look.peek(kLifetime)) {
+    return parse_lifetime_object(in, allow_plus);
+  }
+  return look.error();
+}
+
+// `for<..>` then a bare function or a path that starts a trait bound.
+VL_NOINLINE auto parse_type_after_binder(ParseStream& in, bool allow_plus) -> Parsed<Type> {
+  VL_TRY(std::optional<BoundLifetimes> lifetimes, parse_bound_lifetimes(in));
+  static constexpr TokenTest kAfterBinder[] = {
+      kIdent,     Kw{"fn"},   Kw{"unsafe"}, Kw{"extern"}, Kw{"super"},
+      Kw{"self"}, Kw{"Self"}, Kw{"crate"},  Punct{"::"},
+  };
+  Lookahead look = in.lookahead();
+  bool found = false;
+  if (peek_dyn_keyword(in)) {
+    for (const TokenTest& t : kAfterBinder) {
+      look.expected(t);
+    }
+  } else {
+    for (const TokenTest& t : kAfterBinder) {
+      if (look.peek(t)) {
+        found = true;
+        break;
+      }
+    }
+  }
+  if (!found) {
+    return look.error();
+  }
+  return parse_type_form(in, allow_plus, look, &lifetimes);
 }
 
 }  // namespace
@@ -278,84 +431,11 @@ auto parse_type_ambig(ParseStream& in, bool allow_plus) -> Parsed<Type> {
   if (in.peek_none_group()) {
     return parse_type_group(in);
   }
-  ParseStream begin = in.fork();
-  std::optional<BoundLifetimes> lifetimes;
   Lookahead look = in.lookahead();
   if (look.peek(Kw{"for"})) {
-    VL_TRY(lifetimes, parse_bound_lifetimes(in));
-    // After a binder: a bare function or a path that starts a trait bound.
-    static constexpr TokenTest kAfterBinder[] = {
-        kIdent,         Kw{"fn"},   Kw{"unsafe"}, Kw{"extern"},  Kw{"super"},
-        Kw{"self"},     Kw{"Self"}, Kw{"crate"},  Punct{"::"},
-    };
-    look = in.lookahead();
-    bool found = false;
-    if (peek_dyn_keyword(in)) {
-      for (const TokenTest& t : kAfterBinder) {
-        look.expected(t);
-      }
-    } else {
-      for (const TokenTest& t : kAfterBinder) {
-        if (look.peek(t)) {
-          found = true;
-          break;
-        }
-      }
-    }
-    if (!found) {
-      return look.error();
-    }
+    return parse_type_after_binder(in, allow_plus);
   }
-  if (look.peek(kParen)) {
-    return parse_paren_type(in, allow_plus);
-  }
-  if (look.peek(Kw{"fn"}) || look.peek(Kw{"unsafe"}) || look.peek(Kw{"extern"})) {
-    VL_TRY(TypeBareFn bare_fn, parse_bare_fn(in, std::move(lifetimes)));
-    return Type(std::move(bare_fn));
-  }
-  if (!peek_dyn_keyword(in) &&
-      (look.peek(kIdent) || in.peek(Kw{"super"}) || in.peek(Kw{"self"}) || in.peek(Kw{"Self"}) ||
-       in.peek(Kw{"crate"}) || look.peek(Punct{"::"}) || look.peek(Punct{"<"}))) {
-    return parse_path_type(in, allow_plus, std::move(lifetimes));
-  }
-  if (look.peek(Kw{"dyn"})) {
-    TypeTraitObject object;
-    object.dyn_token = in.eat(Kw{"dyn"});
-    std::optional<Span> star = in.eat_punct('*');
-    VL_TRY(object.bounds, parse_trait_object_bounds(in, *object.dyn_token, allow_plus));
-    if (star) {
-      return Type(TypeVerbatim{verbatim_between(begin, in)});
-    }
-    return Type(std::move(object));
-  }
-  if (look.peek(kBracket)) {
-    return parse_array_or_slice(in);
-  }
-  if (look.peek(Punct{"*"})) {
-    return parse_ptr(in);
-  }
-  if (look.peek(Punct{"&"})) {
-    return parse_reference(in);
-  }
-  if (look.peek(Punct{"!"})) {
-    return Type(TypeNever{*in.eat_punct('!')});
-  }
-  if (look.peek(Kw{"impl"})) {
-    TypeImplTrait node;
-    node.impl_token = *in.eat(Kw{"impl"});
-    VL_TRY(node.bounds, parse_bounds_multiple(in, allow_plus));
-    VL_TRY_STATUS(check_has_trait(node.bounds, node.impl_token, "at least one trait must be specified"));
-    return Type(std::move(node));
-  }
-  if (look.peek(Kw{"_"})) {
-    return Type(TypeInfer{*in.eat(Kw{"_"})});
-  }
-  if (look.peek(kLifetime)) {
-    TypeTraitObject object;
-    VL_TRY(object.bounds, parse_trait_object_bounds(in, in.span(), allow_plus));
-    return Type(std::move(object));
-  }
-  return look.error();
+  return parse_type_form(in, allow_plus, look, nullptr);
 }
 
 auto parse_type(ParseStream& in) -> Parsed<Type> { return parse_type_ambig(in, true); }

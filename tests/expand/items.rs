@@ -41,3 +41,19 @@ struct Other;
 
 #[derive(VorLin)]
 struct Last<'a> { x: &'a str }
+
+pub(in crate::outer) struct NoDerive;
+
+#[derive(Clone)]
+#[derive(VorLin)]
+pub(in crate::outer) struct Gen<T: Iterator<Item = Vec<u8>>, const B: bool = { 1 > 2 }>(T)
+where
+    T: Clone;
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+    fn inner() { #[derive(VorLin)] struct InFnBody; }
+    #[derive(VorLin)]
+    struct InTests<'a>(&'a str);
+}

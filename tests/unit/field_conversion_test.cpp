@@ -90,9 +90,11 @@ const ConversionCase kEdgeCases[] = {
     {"#[vorlin(clone)] String", false, "", "__binding_0.clone()"},
     {"#[doc = \"x\"] &'a str", false, "",
      "<&'vl str as vorlin::VorLin<'vl, &'vl_inner str>>::vor_lin(__binding_0)"},
-    // `'static` borrows nothing but is rewritten like every other lifetime.
-    {"(&'static str, T)", false, "(&'vl str, T): vorlin::VorLin<'vl, (&'vl str, T)>",
-     "<(&'vl str, T) as vorlin::VorLin<'vl, (&'vl_inner str, T)>>::vor_lin(__binding_0)"},
+    // `'static` borrows nothing and stays in both types.
+    {"(&'static str, T)", false, "(&'static str, T): vorlin::VorLin<'vl, (&'static str, T)>",
+     "<(&'static str, T) as vorlin::VorLin<'vl, (&'static str, T)>>::vor_lin(__binding_0)"},
+    {"(&'a str, &'static str)", false, "",
+     "<(&'vl str, &'static str) as vorlin::VorLin<'vl, (&'vl_inner str, &'static str)>>::vor_lin(__binding_0)"},
     // A plain parameter alone selects the trait call.
     {"Vec<U>", true, "Vec<U>: vorlin::VorLin<'vl, Vec<U>>", "<Vec<U> as vorlin::VorLin<'vl, Vec<U>>>::vor_lin(__binding_0)"},
     // A binder-local lifetime borrows nothing: the fn pointer is copied.

@@ -59,7 +59,8 @@ struct RewriteCase {
 // `T` borrowing, `U` plain.
 const RewriteCase kRewriteExamples[] = {
     {"&'a T", "&'vl T", "&'vl_inner TVLParamC"},
-    {"&'static str", "&'vl str", "&'vl_inner str"},
+    // `'static` is the same lifetime in target and source: it stays.
+    {"&'static str", "&'static str", "&'static str"},
     {"T", "T", "TVLParamC"},
     {"(T, U)", "(T, U)", "(TVLParamC, U)"},
     {"Vec<Option<&'a T>>", "Vec<Option<&'vl T>>", "Vec<Option<&'vl_inner TVLParamC>>"},
@@ -78,7 +79,9 @@ const RewriteCase kRewriteReach[] = {
     {"&'_ T", "&'vl T", "&'vl_inner TVLParamC"},
     {"Box<dyn Tr + '_>", "Box<dyn Tr + 'vl>", "Box<dyn Tr + 'vl_inner>"},
     {"&T", "&T", "&TVLParamC"},
-    {"&'a mut [&'static T]", "&'vl mut [&'vl T]", "&'vl_inner mut [&'vl_inner TVLParamC]"},
+    {"&'a mut [&'static T]", "&'vl mut [&'static T]", "&'vl_inner mut [&'static TVLParamC]"},
+    {"Cow<'static, str>", "Cow<'static, str>", "Cow<'static, str>"},
+    {"Box<dyn Tr<'a> + 'static>", "Box<dyn Tr<'vl> + 'static>", "Box<dyn Tr<'vl_inner> + 'static>"},
     {"Cow<'a, str>", "Cow<'vl, str>", "Cow<'vl_inner, str>"},
     // A borrowing parameter in any form but a bare identifier stays.
     {"::T", "::T", "::T"},
@@ -129,7 +132,23 @@ const RewriteCase kRewriteReach[] = {
     // Macro tokens stay as written.
     {"Vec<m![T, 'a]>", "Vec<m![T, 'a]>", "Vec<m![T, 'a]>"},
     {"a::m!{ &'a T }", "a::m!{ &'a T }", "a::m!{ &'a T }"},
-    // An expression identifier is no type path.
+};
+
+// Inside expressions (array lengths, const arguments) every type and every
+// lifetime is reached, labels included; expression paths are not types.
+const RewriteCase kRewriteInExpressions[] = {
+    {"[T; size_of::<T>()]", "[T; size_of::<T>()]", "[TVLParamC; size_of::<TVLParamC>()]"},
+    {"[u8; <T as Tr>::LEN]", "[u8; <T as Tr>::LEN]", "[u8; <TVLParamC as Tr>::LEN]"},
+    {"[u8; <T>::LEN + T::LEN]", "[u8; <T>::LEN + T::LEN]", "[u8; <TVLParamC>::LEN + T::LEN]"},
+    {"[u8; { let x: &'a T = y; N }]", "[u8; { let x: &'vl T = y; N }]", "[u8; { let x: &'vl_inner TVLParamC = y; N }]"},
+    {"[u8; { 'outer: loop { break 'outer 1 } }]", "[u8; { 'vl: loop { break 'vl 1 } }]",
+     "[u8; { 'vl_inner: loop { break 'vl_inner 1 } }]"},
+    {"[u8; (|x: &'a T| 1)(&y)]", "[u8; (|x: &'vl T| 1)(&y)]", "[u8; (|x: &'vl_inner TVLParamC| 1)(&y)]"},
+    {"[u8; (for<'b> |x: &'b T| 1)(&y)]", "[u8; (for<'b> |x: &'b T| 1)(&y)]",
+     "[u8; (for<'b> |x: &'b TVLParamC| 1)(&y)]"},
+    {"[u8; x as T]", "[u8; x as T]", "[u8; x as TVLParamC]"},
+    {"[u8; m!(T, 'a)]", "[u8; m!(T, 'a)]", "[u8; m!(T, 'a)]"},
+    {"Foo<{ size_of::<&'a T>() }>", "Foo<{ size_of::<&'vl T>() }>", "Foo<{ size_of::<&'vl_inner TVLParamC>() }>"},
     {"[u8; T]", "[u8; T]", "[u8; T]"},
     {"[u8; T::LEN]", "[u8; T::LEN]", "[u8; T::LEN]"},
 };
@@ -144,6 +163,7 @@ TEST_P(RewriteTable, OuterAndInner) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, RewriteTable, ::testing::ValuesIn(kRewriteExamples));
 INSTANTIATE_TEST_SUITE_P(Reach, RewriteTable, ::testing::ValuesIn(kRewriteReach));
+INSTANTIATE_TEST_SUITE_P(InExpressions, RewriteTable, ::testing::ValuesIn(kRewriteInExpressions));
 
 // Collects every lifetime and every identifier-only type path reached.
 struct Collect {
@@ -159,7 +179,7 @@ struct Collect {
 };
 
 TEST(Rewrite, LifetimesTakeTheCallSiteAndCounterpartsTheirParameterSpan) {
-  Type ty = parse_ty("(&'a T, &'static U, Box<dyn Tr<'a, T> + '_>)");
+  Type ty = parse_ty("(&'a T, &'b U, Box<dyn Tr<'a, T> + '_>)");
   for (const Type& out : {replace_lifetime(ty, custom_lt("'vl")),
                           replace_lifetime_and_type(ty, custom_lt("'vl_inner"), borrowing_t())}) {
     Collect c;
@@ -301,10 +321,21 @@ const DetectCase kDetectReach[] = {
     {"(u8, (T,))", kParam, kBoth},
     {"fn(x: u8) -> T", kParam, kBoth},
     {"PhantomData<fn() -> T>", kParam, kBoth},
-    {"[u8; T::LEN]", kNone, kNone},
     {"Vec<m!(T)>", kNone, kNone},
     {"&'static U", kParam, kParam},
     {"(T, U)", kParam, kBoth},
+};
+
+const DetectCase kDetectInExpressions[] = {
+    {"[u8; size_of::<T>()]", kParam, kBoth},
+    {"[u8; <T as Tr>::LEN]", kParam, kBoth},
+    {"[u8; { 'outer: loop { break 'outer 1 } }]", kBorrow, kBorrow},
+    {"[u8; { let _x: &'static u8 = &1; 1 }]", kNone, kNone},
+    {"[u8; (for<'b> |_x: &'b u8| 1)(&0)]", kNone, kNone},
+    {"Foo<{ size_of::<&'a u8>() }>", kBorrow, kBorrow},
+    {"[u8; T::LEN]", kNone, kNone},
+    {"[u8; T]", kNone, kNone},
+    {"[u8; m!(T, 'a)]", kNone, kNone},
 };
 
 class DetectTable : public ::testing::TestWithParam<DetectCase> {};
@@ -318,6 +349,7 @@ TEST_P(DetectTable, PlainAndBorrowing) {
 
 INSTANTIATE_TEST_SUITE_P(Results, DetectTable, ::testing::ValuesIn(kDetectResults));
 INSTANTIATE_TEST_SUITE_P(Reach, DetectTable, ::testing::ValuesIn(kDetectReach));
+INSTANTIATE_TEST_SUITE_P(InExpressions, DetectTable, ::testing::ValuesIn(kDetectInExpressions));
 
 }  // namespace
 }  // namespace vl

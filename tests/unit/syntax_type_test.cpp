@@ -10,8 +10,8 @@ const Case kTypes[] = {
     {"&&T", "(TypeReference (TypeReference (TypePath (Path T))))"},
     {"*const [u8]", "(TypePtr const (TypeSlice (TypePath (Path u8))))"},
     {"*mut ()", "(TypePtr mut (TypeTuple))"},
-    {"[u8; 4]", "(TypeArray (TypePath (Path u8)) (ExprVerbatim \"4\"))"},
-    {"[T; N]", "(TypeArray (TypePath (Path T)) (ExprVerbatim \"N\"))"},
+    {"[u8; 4]", "(TypeArray (TypePath (Path u8)) (ExprLit (Lit 4)))"},
+    {"[T; N]", "(TypeArray (TypePath (Path T)) (ExprPath (Path N)))"},
     {"(T,)", "(TypeTuple (TypePath (Path T)) trailing)"},
     {"(T)", "(TypeParen (TypePath (Path T)))"},
     {"(A, B)", "(TypeTuple (TypePath (Path A)) (TypePath (Path B)))"},
@@ -30,9 +30,10 @@ const Case kTypes[] = {
      "(TypePath (Path (PathSegment A (AngleBracketedGenericArguments (Lifetime a) (Lifetime static) "
      "(Lifetime _)))))"},
     {"A<3, -1, { N + 1 }, true, N>",
-     "(TypePath (Path (PathSegment A (AngleBracketedGenericArguments (ConstArg (ExprVerbatim \"3\")) "
-     "(ConstArg (ExprVerbatim \"- 1\")) (ConstArg (ExprVerbatim \"{ N + 1 }\")) (ConstArg "
-     "(ExprVerbatim \"true\")) (TypePath (Path N))))))"},
+     "(TypePath (Path (PathSegment A (AngleBracketedGenericArguments (ConstArg (ExprLit (Lit 3))) "
+     "(ConstArg (ExprUnary (UnOp) (ExprLit (Lit 1)))) (ConstArg (ExprBlock (Block (StmtExpr "
+     "(ExprBinary (ExprPath (Path N)) (BinOp) (ExprLit (Lit 1))))))) (ConstArg (ExprLit (Lit "
+     "true))) (TypePath (Path N))))))"},
     {"Iterator<Item = u8>",
      "(TypePath (Path (PathSegment Iterator (AngleBracketedGenericArguments (AssocType Item "
      "(TypePath (Path u8)))))))"},
@@ -41,8 +42,8 @@ const Case kTypes[] = {
      "(AngleBracketedGenericArguments (Lifetime a)) (TypeReference (Lifetime a) (TypePath (Path "
      "u8))))))))"},
     {"Tr<N = 3>",
-     "(TypePath (Path (PathSegment Tr (AngleBracketedGenericArguments (AssocConst N (ExprVerbatim "
-     "\"3\"))))))"},
+     "(TypePath (Path (PathSegment Tr (AngleBracketedGenericArguments (AssocConst N (ExprLit "
+     "(Lit 3)))))))"},
     {"Tr<Item: Copy + 'a>",
      "(TypePath (Path (PathSegment Tr (AngleBracketedGenericArguments (Constraint Item (TraitBound "
      "(TraitBoundModifiers) (Path Copy)) (Lifetime a))))))"},

@@ -50,6 +50,15 @@ pub struct Holder<T> {
     pub pair: (T, u8),
 }
 
+/// `'static` stays `'static` in both types, next to a parameter or to the
+/// item's lifetime.
+#[derive(VorLin)]
+pub struct Statics<'a, T> {
+    pub pair: (&'static str, T),
+    pub both: (&'a str, &'static str),
+    pub listed: Vec<(&'a str, &'static str)>,
+}
+
 #[cfg(test)]
 mod tests {
     use super::*;
@@ -109,5 +118,18 @@ mod tests {
         assert!(std::ptr::eq(out.direct, owned[0].as_str()));
         assert!(std::ptr::eq(out.listed[0], owned[1].as_str()));
         assert_eq!(out.pair.1, 3);
+    }
+
+    #[test]
+    fn static_lifetimes_stay_static() {
+        let a = String::from("borrowed");
+        let src = Statics { pair: ("k", 3u8), both: (&a, "s"), listed: vec![(&a, "t")] };
+        let out: Statics<'_, u8> = VorLin::vor_lin(&src);
+        let kept: (&'static str, u8) = out.pair;
+        assert_eq!(kept, ("k", 3));
+        let forever: &'static str = out.both.1;
+        assert_eq!(forever, "s");
+        assert!(std::ptr::eq(out.both.0, a.as_str()));
+        assert!(std::ptr::eq(out.listed[0].0, a.as_str()));
     }
 }

@@ -1,0 +1,1 @@
+#[may_borrow(A)] #[vorlin] #[doc = "may_borrow(A)"]

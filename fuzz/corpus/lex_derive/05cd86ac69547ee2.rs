@@ -1,0 +1,1 @@
+pub(in) struct S;

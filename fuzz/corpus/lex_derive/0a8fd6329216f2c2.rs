@@ -1,0 +1,1 @@
+#[vorlin(may_borrow(Self))]

@@ -1,0 +1,1 @@
+struct S(pub u8, T) where T: Copy;

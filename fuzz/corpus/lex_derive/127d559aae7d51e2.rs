@@ -1,0 +1,3 @@
+union U { a: u32, b: f32 }
+    }
+    mod external;

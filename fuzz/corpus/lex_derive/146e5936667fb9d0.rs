@@ -1,0 +1,1 @@
+struct L<'a, #[vorlin(clone)] #[cfg(all())] T>(u8);

@@ -1,0 +1,1 @@
+enum E<'a> { A { #[vorlin(clone)] x: String, y: &'a str }, B(u8) }

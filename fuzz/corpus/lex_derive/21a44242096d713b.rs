@@ -1,0 +1,1 @@
+struct S(pub (crate::A), pub(crate) (B), pub (self) C, pub(super) D);

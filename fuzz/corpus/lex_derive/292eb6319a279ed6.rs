@@ -1,0 +1,1 @@
+pub(crate) struct Unit<const N: usize, T = u8>;

@@ -1,0 +1,1 @@
+struct Q<T: std::fmt::Debug + Iterator<Item = u8>>(T);

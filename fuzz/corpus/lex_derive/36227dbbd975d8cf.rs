@@ -1,0 +1,1 @@
+#[vorlin(may_borrow = "T")] struct Bad<T> { t: T }

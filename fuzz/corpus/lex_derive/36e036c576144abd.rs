@@ -1,0 +1,1 @@
+#[other(may_borrow[A, r#B])]

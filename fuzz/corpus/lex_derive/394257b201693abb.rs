@@ -1,0 +1,1 @@
+enum K<'a, const N: usize> where Self: 'a { A {}, B(), C }

@@ -1,0 +1,2 @@
+struct AfterMods<'a> { s: &'a str }
+}

@@ -1,0 +1,1 @@
+#[doc = "x"] #[serde(rename = "y")] #[vorlin(clone)]

@@ -1,0 +1,1 @@
+#[vorlin(r#may_borrow(A))]

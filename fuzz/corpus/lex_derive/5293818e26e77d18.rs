@@ -1,0 +1,1 @@
+#[unsafe(no_mangle)] #[unsafe(export_name = "x")] u8

@@ -1,0 +1,1 @@
+struct Borrowed<'a, T: ?Sized> { a: &'a str, b: &'a [T], c: Option<&'a T> }

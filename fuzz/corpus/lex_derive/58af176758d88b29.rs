@@ -1,0 +1,1 @@
+struct S { _: struct { a: u8 } }

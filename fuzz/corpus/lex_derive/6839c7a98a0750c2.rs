@@ -1,0 +1,1 @@
+union U<T: Copy> { a: T, b: u32 }

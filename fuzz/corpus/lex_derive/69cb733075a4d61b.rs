@@ -1,0 +1,1 @@
+struct S { pub a: u8, r#type: &'static str }

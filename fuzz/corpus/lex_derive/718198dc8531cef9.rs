@@ -1,0 +1,1 @@
+struct Last<'a> { x: &'a str }

@@ -1,0 +1,1 @@
+#[unsafe(a) b] u8

@@ -1,0 +1,1 @@
+#[vorlin(may_borrow(1))] union U { a: u8 }

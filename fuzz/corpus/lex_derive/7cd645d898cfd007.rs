@@ -1,0 +1,1 @@
+#[vorlin(may_borrow(X, N))] struct S<T, const N: usize>(T);

@@ -1,0 +1,1 @@
+#[derive(Clone)] struct Cloned<T> { #[vorlin(clone)] a: Vec<T>, b: T }

@@ -1,0 +1,1 @@
+pub(crate) enum E { A, B = 3, C }

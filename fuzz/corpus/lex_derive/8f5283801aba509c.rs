@@ -1,0 +1,1 @@
+struct P<'a>(&'a str, u8);

@@ -1,0 +1,1 @@
+enum Tok<'a> { Word(&'a str), Num { n: u8 }, End }

@@ -1,0 +1,1 @@
+#[repr(C)] union U { a: u8, b: f32 }

@@ -1,0 +1,2 @@
+#[derive(X)] /// a
+struct S;

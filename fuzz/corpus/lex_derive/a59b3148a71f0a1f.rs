@@ -1,0 +1,1 @@
+union union { a: u8 }

@@ -1,0 +1,1 @@
+#[vorlin(a::may_borrow(A))]

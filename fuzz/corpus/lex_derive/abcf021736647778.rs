@@ -1,0 +1,1 @@
+#[doc = "x"] pub(crate)

@@ -1,0 +1,1 @@
+#[vorlin(may_borrow(T))] #[vorlin(may_borrow(U))]

@@ -1,0 +1,1 @@
+struct W<#[vorlin(may_borrow)] T> { t: T }

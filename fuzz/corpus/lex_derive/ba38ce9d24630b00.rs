@@ -1,0 +1,3 @@
+struct S {
+    s: &str = "never closed,
+}

@@ -1,0 +1,1 @@
+struct S<'a> { x: &'a ::core::X<Vec<u8>>, }

@@ -1,0 +1,1 @@
+enum E where Self: Sized { A = 1 << 2, B }

@@ -1,0 +1,1 @@
+#[vorlin(maybe_borrow(T))]

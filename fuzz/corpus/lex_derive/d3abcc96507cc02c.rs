@@ -1,0 +1,1 @@
+pub struct T(pub u8, Vec<u8>, ());

@@ -1,0 +1,1 @@
+#[derive(Clone)] struct Arr<#[cfg(all())] T: ?Sized + Copy, const N: usize,

@@ -1,0 +1,1 @@
+#[doc = "d"] #[vorlin(may_borrow('a))] struct S<'a, 'b>;

@@ -1,0 +1,1 @@
+struct Two<'a, 'b>(&'a u8, &'b u8);

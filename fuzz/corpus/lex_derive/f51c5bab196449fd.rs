@@ -1,0 +1,1 @@
+pub struct S { a: u8, pub(crate) b: &'a str, }

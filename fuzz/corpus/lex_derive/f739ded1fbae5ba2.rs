@@ -1,0 +1,1 @@
+enum Shape<T> { Dot, Line(T, T), Named { #[vorlin(clone)] label: String } }

@@ -1,0 +1,160 @@
+// Runs the block parser over a tree of Rust sources: the body of every
+// `fn name ...` item must parse as a block, exactly to its closing brace,
+// and print back to its own tokens and spans. Bodies written with `$`
+// (macro templates) are skipped.
+//
+//   vl_block_corpus [DIR] [-v]     (DIR defaults to /usr/share/cargo/registry)
+//
+// Prints counts and one line per failure; exits non-zero on any failure.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lex/lexer.h"
+#include "parse/parse_stream.h"
+#include "syntax/syntax.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Counts {
+  size_t files = 0;
+  size_t lex_faults = 0;
+  size_t bodies = 0;
+  size_t templates = 0;
+  size_t failures = 0;
+};
+
+auto is_punct(const vl::Token& t, char c) -> bool {
+  return t.kind == vl::TokenKind::Punct && t.ch == static_cast<unsigned char>(c);
+}
+
+// The index of the body's `{` for the fn item whose keyword is at `kw`:
+// the first brace group outside `<...>` before a `;` or the end of the
+// enclosing group. kNoIndex for a declaration without a body.
+auto body_of(const vl::TokenStream& ts, uint32_t kw) -> uint32_t {
+  int angle = 0;
+  for (uint32_t j = kw + 1; j < ts.size(); ++j) {
+    const vl::Token& t = ts[j];
+    if (t.kind == vl::TokenKind::Close || is_punct(t, ';')) {
+      return vl::kNoIndex;
+    }
+    if (is_punct(t, '-') && t.spacing == vl::Spacing::Joint && j + 1 < ts.size() &&
+        is_punct(ts[j + 1], '>')) {
+      ++j;
+    } else if (is_punct(t, '<')) {
+      ++angle;
+    } else if (is_punct(t, '>') && angle > 0) {
+      --angle;
+    } else if (t.kind == vl::TokenKind::Open) {
+      if (t.delim == vl::Delim::Brace && angle == 0) {
+        return j;
+      }
+      j = t.match;
+    }
+  }
+  return vl::kNoIndex;
+}
+
+auto same_tokens(const vl::TokenStream& ts, uint32_t begin, const vl::TokenStream& printed) -> bool {
+  for (uint32_t k = 0; k < printed.size(); ++k) {
+    const vl::Token& x = printed[k];
+    const vl::Token& y = ts[begin + k];
+    if (x.kind != y.kind || x.span != y.span || x.ch != y.ch || x.delim != y.delim ||
+        printed.text_of(x) != ts.text_of(y)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void check_file(const fs::path& path, Counts& counts, bool verbose) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  vl::LexResult lexed = vl::lex(text.str());
+  ++counts.files;
+  if (!lexed.ok()) {
+    ++counts.lex_faults;
+    return;
+  }
+  const vl::LexedSource& src = *lexed.source;
+  const vl::TokenStream& ts = src.tokens;
+  for (uint32_t i = 0; i + 1 < ts.size(); ++i) {
+    if (ts[i].kind != vl::TokenKind::Ident || ts.text_of(i) != "fn" ||
+        ts[i + 1].kind != vl::TokenKind::Ident) {
+      continue;
+    }
+    uint32_t open = body_of(ts, i);
+    if (open == vl::kNoIndex) {
+      continue;
+    }
+    uint32_t end = ts[open].match + 1;
+    bool dollar = false;
+    for (uint32_t j = open; j < end && !dollar; ++j) {
+      dollar = is_punct(ts[j], '$');
+    }
+    if (dollar) {
+      ++counts.templates;
+      i = end - 1;
+      continue;
+    }
+    ++counts.bodies;
+    std::string where = path.string() + ":" + vl::format_location(src.location(ts[open].span));
+    vl::ParseStream in(ts, open, end, vl::Span::call_site());
+    auto block = vl::parse_block(in);
+    if (!block.ok()) {
+      ++counts.failures;
+      const vl::SpannedError& e = block.error();
+      std::string at = e.start.is_call_site() ? "end" : vl::format_location(src.location(e.start));
+      std::printf("BODY %s: %s at %s\n", where.c_str(), e.message.c_str(), at.c_str());
+    } else {
+      vl::TokenStream printed;
+      vl::to_tokens(block.value(), printed);
+      if (printed.size() != end - open || !same_tokens(ts, open, printed)) {
+        ++counts.failures;
+        std::printf("PRINT %s\n", where.c_str());
+      } else if (verbose) {
+        std::printf("body %s\n", where.c_str());
+      }
+    }
+    // Nested fn items are parsed with their enclosing body.
+    i = end - 1;
+  }
+}
+
+}  // namespace
+
+auto main(int argc, char** argv) -> int {
+  fs::path root = "/usr/share/cargo/registry";
+  bool verbose = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "-v") {
+      verbose = true;
+    } else {
+      root = arg;
+    }
+  }
+  std::vector<fs::path> files;
+  for (const auto& entry :
+       fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".rs") {
+      files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  Counts counts;
+  for (const fs::path& f : files) {
+    check_file(f, counts, verbose);
+  }
+  std::printf(
+      "files %zu (lexical faults %zu), fn bodies %zu, macro templates skipped %zu, failures %zu\n",
+      counts.files, counts.lex_faults, counts.bodies, counts.templates, counts.failures);
+  return counts.failures == 0 ? 0 : 1;
+}

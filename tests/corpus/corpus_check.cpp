@@ -1,0 +1,288 @@
+// Runs the item parser over a tree of Rust sources: every struct, enum and
+// union item (at any nesting) must parse and print back to its own tokens,
+// and every field type must parse again from its printed tokens.
+//
+//   vl_corpus_check [DIR] [-v]     (DIR defaults to /usr/share/cargo/registry)
+//
+// Prints counts and one line per failure; exits non-zero on any failure.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lex/lexer.h"
+#include "parse/parse_stream.h"
+#include "syntax/syntax.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Counts {
+  size_t files = 0;
+  size_t lex_faults = 0;
+  size_t items = 0;
+  size_t in_macros = 0;
+  size_t macro_items = 0;
+  size_t templates = 0;
+  size_t item_failures = 0;
+  size_t field_types = 0;
+  size_t field_failures = 0;
+};
+
+auto is_punct(const vl::Token& t, char c) -> bool {
+  return t.kind == vl::TokenKind::Punct && t.ch == static_cast<unsigned char>(c);
+}
+
+auto is_ident(const vl::TokenStream& ts, uint32_t i, std::string_view text) -> bool {
+  return i < ts.size() && ts[i].kind == vl::TokenKind::Ident && ts.text_of(i) == text;
+}
+
+// Where the item whose keyword is at `kw` starts: before its visibility
+// and outer attributes. kNoIndex when the keyword is not at an item position.
+auto item_start(const vl::TokenStream& ts, uint32_t kw) -> uint32_t {
+  uint32_t start = kw;
+  // `pub` or `pub(...)`
+  if (start > 0 && ts[start - 1].kind == vl::TokenKind::Close && ts[start - 1].delim == vl::Delim::Paren) {
+    uint32_t open = ts[start - 1].match;
+    if (open > 0 && is_ident(ts, open - 1, "pub")) {
+      start = open - 1;
+    }
+  } else if (start > 0 && is_ident(ts, start - 1, "pub")) {
+    start = start - 1;
+  }
+  // `#[...]`, repeated
+  while (start > 1 && ts[start - 1].kind == vl::TokenKind::Close && ts[start - 1].delim == vl::Delim::Bracket) {
+    uint32_t open = ts[start - 1].match;
+    if (open == 0 || !is_punct(ts[open - 1], '#')) {
+      break;
+    }
+    start = open - 1;
+  }
+  if (start == 0) {
+    return start;
+  }
+  const vl::Token& prev = ts[start - 1];
+  bool after_item = is_punct(prev, ';') ||
+                    ((prev.kind == vl::TokenKind::Open || prev.kind == vl::TokenKind::Close) &&
+                     prev.delim == vl::Delim::Brace);
+  return after_item ? start : vl::kNoIndex;
+}
+
+// For each token, whether it lies inside the arguments of a macro
+// invocation (`m!(..)`, `m![..]`, `m! {..}`, `macro_rules! m {..}`): those
+// tokens are the macro's input, not items.
+auto macro_input_flags(const vl::TokenStream& ts) -> std::vector<bool> {
+  std::vector<bool> flags(ts.size(), false);
+  std::vector<bool> stack;
+  bool inside = false;
+  for (uint32_t i = 0; i < ts.size(); ++i) {
+    const vl::Token& t = ts[i];
+    if (t.kind == vl::TokenKind::Close) {
+      inside = stack.back();
+      stack.pop_back();
+    }
+    flags[i] = inside;
+    if (t.kind == vl::TokenKind::Open) {
+      stack.push_back(inside);
+      bool bang = i >= 2 && is_punct(ts[i - 1], '!') && ts[i - 2].kind == vl::TokenKind::Ident;
+      bool rules = i >= 3 && ts[i - 1].kind == vl::TokenKind::Ident && is_punct(ts[i - 2], '!') &&
+                   is_ident(ts, i - 3, "macro_rules");
+      inside = inside || bang || rules;
+    }
+  }
+  return flags;
+}
+
+// The end of the enclosing group of token `i` (or of the stream).
+auto group_end(const vl::TokenStream& ts, uint32_t i) -> uint32_t {
+  uint32_t depth = 0;
+  for (uint32_t j = i; j < ts.size(); ++j) {
+    if (ts[j].kind == vl::TokenKind::Open) {
+      j = ts[j].match;
+      continue;
+    }
+    if (ts[j].kind == vl::TokenKind::Close) {
+      return j;
+    }
+  }
+  (void)depth;
+  return ts.size();
+}
+
+// The item's tokens as a macro template would write them: a `$` inside.
+auto has_dollar(const vl::TokenStream& ts, uint32_t begin, uint32_t end) -> bool {
+  for (uint32_t j = begin; j < end; ++j) {
+    if (is_punct(ts[j], '$')) {
+      return true;
+    }
+    // The item ends at its first top-level `;` or brace group.
+    if (ts[j].kind == vl::TokenKind::Open && ts[j].delim == vl::Delim::Brace) {
+      for (uint32_t k = j; k < ts[j].match; ++k) {
+        if (is_punct(ts[k], '$')) {
+          return true;
+        }
+      }
+      return false;
+    }
+    if (ts[j].kind == vl::TokenKind::Open) {
+      j = ts[j].match;
+    } else if (is_punct(ts[j], ';')) {
+      return false;
+    }
+  }
+  return false;
+}
+
+auto same_tokens(const vl::TokenStream& in, uint32_t begin, const vl::TokenStream& out) -> bool {
+  if (out.size() > in.size() - begin) {
+    return false;
+  }
+  for (uint32_t i = 0; i < out.size(); ++i) {
+    const vl::Token& a = in[begin + i];
+    const vl::Token& b = out[i];
+    if (a.kind != b.kind || a.span != b.span) {
+      return false;
+    }
+    if (a.kind == vl::TokenKind::Punct) {
+      if (a.ch != b.ch || (a.spacing != b.spacing && b.spacing != vl::Spacing::Alone)) {
+        return false;
+      }
+    } else if (a.kind == vl::TokenKind::Open || a.kind == vl::TokenKind::Close) {
+      if (a.delim != b.delim) {
+        return false;
+      }
+    } else if (in.text_of(a) != out.text_of(b)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void check_fields(const vl::Fields& fields, const std::string& where, Counts& counts, bool verbose) {
+  for (const vl::Field& f : fields.list()) {
+    ++counts.field_types;
+    vl::TokenStream printed;
+    vl::to_tokens(f.ty, printed);
+    auto again = vl::parse_all(printed, [](vl::ParseStream& in) { return vl::parse_type(in); });
+    vl::TokenStream reprinted;
+    if (again.ok()) {
+      vl::to_tokens(again.value(), reprinted);
+    }
+    if (!again.ok() || !(again.value() == f.ty) || !same_tokens(printed, 0, reprinted)) {
+      ++counts.field_failures;
+      std::printf("FIELD %s: %s: %s\n", where.c_str(), vl::to_text(printed).c_str(),
+                  again.ok() ? "prints differently" : again.error().message.c_str());
+    } else if (verbose) {
+      std::printf("field %s: %s\n", where.c_str(), vl::to_text(printed).c_str());
+    }
+  }
+}
+
+void check_file(const fs::path& path, Counts& counts, bool verbose) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream buf;
+  buf << file.rdbuf();
+  std::string text = buf.str();
+  ++counts.files;
+  vl::LexResult lexed = vl::lex(text);
+  if (!lexed.ok()) {
+    ++counts.lex_faults;
+    std::printf("LEX %s:%u:%u: %s\n", path.c_str(), lexed.error->line, lexed.error->column,
+                lexed.error->message.c_str());
+    return;
+  }
+  const vl::LexedSource& src = *lexed.source;
+  const vl::TokenStream& ts = src.tokens;
+  std::vector<bool> in_macro = macro_input_flags(ts);
+  for (uint32_t i = 0; i + 1 < ts.size(); ++i) {
+    bool keyword = is_ident(ts, i, "struct") || is_ident(ts, i, "enum") || is_ident(ts, i, "union");
+    if (!keyword || ts[i + 1].kind != vl::TokenKind::Ident) {
+      continue;
+    }
+    uint32_t start = item_start(ts, i);
+    if (start == vl::kNoIndex) {
+      continue;
+    }
+    uint32_t end = group_end(ts, i);
+    std::string where = path.string() + ":" + vl::format_location(src.location(ts[i].span));
+    if (has_dollar(ts, start, end)) {
+      ++counts.templates;
+      continue;
+    }
+    ++(in_macro[i] ? counts.in_macros : counts.items);
+    vl::ParseStream in(ts, start, end, end < ts.size() ? ts[end].span : vl::Span::call_site());
+    auto item = vl::parse_derive_input(in);
+    if (!item.ok() && in_macro[i]) {
+      // A macro's own input language (`bitflags! { struct F: u32 {..} }`).
+      if (verbose) {
+        std::printf("macro input %s: %s\n", where.c_str(), item.error().message.c_str());
+      }
+      continue;
+    }
+    counts.macro_items += in_macro[i] ? 1 : 0;
+    if (!item.ok()) {
+      ++counts.item_failures;
+      const vl::SpannedError& e = item.error();
+      std::string at = e.start.is_call_site() ? "end" : vl::format_location(src.location(e.start));
+      std::printf("ITEM %s: %s at %s\n", where.c_str(), e.message.c_str(), at.c_str());
+      continue;
+    }
+    vl::TokenStream printed;
+    vl::to_tokens(item.value(), printed);
+    if (printed.size() != in.pos() - start || !same_tokens(ts, start, printed)) {
+      ++counts.item_failures;
+      std::printf("PRINT %s: %s\n", where.c_str(), vl::to_text(printed).c_str());
+      continue;
+    }
+    if (verbose) {
+      std::printf("item %s\n", where.c_str());
+    }
+    const vl::Data& data = item.value().data;
+    if (const auto* s = std::get_if<vl::DataStruct>(&data.kind)) {
+      check_fields(s->fields, where, counts, verbose);
+    } else if (const auto* e = std::get_if<vl::DataEnum>(&data.kind)) {
+      for (const vl::Variant& v : e->variants.values) {
+        check_fields(v.fields, where, counts, verbose);
+      }
+    } else {
+      check_fields(vl::Fields{std::get<vl::DataUnion>(data.kind).fields}, where, counts, verbose);
+    }
+  }
+}
+
+}  // namespace
+
+auto main(int argc, char** argv) -> int {
+  fs::path root = "/usr/share/cargo/registry";
+  bool verbose = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "-v") {
+      verbose = true;
+    } else {
+      root = arg;
+    }
+  }
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".rs") {
+      files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  Counts counts;
+  for (const fs::path& f : files) {
+    check_file(f, counts, verbose);
+  }
+  std::printf(
+      "files %zu (lexical faults %zu), items %zu, in macro input %zu (%zu of them parse as items), "
+      "macro templates skipped %zu, item failures %zu, field types %zu, field type failures %zu\n",
+      counts.files, counts.lex_faults, counts.items, counts.in_macros, counts.macro_items, counts.templates,
+      counts.item_failures,
+      counts.field_types, counts.field_failures);
+  return counts.item_failures + counts.field_failures == 0 ? 0 : 1;
+}
