@@ -2,6 +2,7 @@
 // generates, without the compiler.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "lex/lexer.h"
 #include "lib/entry.h"
@@ -37,7 +40,7 @@ enum Exit : int {
   kInternal = 5,
 };
 
-constexpr const char* kHelp = R"(usage: vorlin-expand [--edition YEAR] [--item] [FILE | -]
+constexpr const char* kHelp = R"(usage: vorlin-expand [--edition YEAR] [--format] [--item] [FILE | -]
 
 Runs the VorLin derive over Rust source and prints what it generates.
 
@@ -48,21 +51,34 @@ Runs the VorLin derive over Rust source and prints what it generates.
                           item, headed by a comment naming the item and its
                           line:col; compile errors are listed with their
                           line:col ranges
-  vorlin-expand --item [FILE | -]
-                          treat the whole input as one derive input (the
+                            vorlin-expand src/lib.rs
+  --item [FILE | -]       treat the whole input as one derive input (the
                           item's tokens as the compiler hands them over) and
                           print the derive's output tokens on one line
-  --edition YEAR          lex as Rust edition 2015, 2018, 2021 or 2024; by
-                          default the edition of the package whose
-                          Cargo.toml is nearest above FILE, else 2021
+                            echo 'struct P { x: i32 }' | vorlin-expand --item
+  --format                pipe the output through rustfmt when it is on
+                          PATH (which also drops empty `<>` and `where`);
+                          without it, or when rustfmt fails, the plain text
+                          is printed and a note goes to stderr
+                            vorlin-expand --format src/lib.rs
+  --edition YEAR          lex as Rust edition 2015, 2018, 2021 or 2024 (and
+                          format in it); by default the edition of the
+                          package whose Cargo.toml is nearest above FILE,
+                          else 2021
+                            vorlin-expand --edition 2018 src/lib.rs
   --help                  show this text
+                            vorlin-expand --help
 
 Debugging:
   --echo [FILE | -]       print the lexed input back as tokens on one line
+                            vorlin-expand --echo src/lib.rs
   --inputs FILE           print the derive input of every annotated item
+                            vorlin-expand --inputs src/lib.rs
   --tokens [FILE | -]     list the lexed tokens with their line:col ranges
+                            echo 'x: &'"'"'a str' | vorlin-expand --tokens
   --identity              with FILE: run an identity derive (output = input)
                           in place of VorLin, to check the printing
+                            vorlin-expand --identity src/lib.rs
 
 FILE `-` (or no FILE with --item, --echo, --tokens) reads standard input.
 The input handed to the derive is the item with its attributes, except the
@@ -76,10 +92,6 @@ Exit codes:
   3  the file cannot be read
   4  lexical fault in the input (reported as FILE:line:col: message)
   5  internal error in the derive
-
-Example:
-  vorlin-expand src/lib.rs
-  echo 'struct S<'"'"'a> { x: &'"'"'a str }' | vorlin-expand --item -
 )";
 
 auto read_input(const std::string& path, std::string* out) -> bool {
@@ -584,9 +596,102 @@ auto run_derive(const TokenStream& input, TokenStream* output, std::string* inte
   return false;
 }
 
-void print_errors(const std::vector<FoundError>& errors, const Locations& locs) {
+auto edition_year(vl::Edition e) -> const char* {
+  switch (e) {
+    case vl::Edition::E2015: return "2015";
+    case vl::Edition::E2018: return "2018";
+    case vl::Edition::E2021: return "2021";
+    case vl::Edition::E2024: return "2024";
+  }
+  return "2021";
+}
+
+auto find_on_path(const std::string& name) -> std::optional<std::filesystem::path> {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "";
+  while (true) {
+    size_t colon = rest.find(':');
+    std::string_view dir = rest.substr(0, colon);
+    std::filesystem::path candidate = std::filesystem::path(dir.empty() ? "." : std::string(dir)) / name;
+    if (access(candidate.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(candidate)) {
+      return candidate;
+    }
+    if (colon == std::string_view::npos) {
+      return std::nullopt;
+    }
+    rest = rest.substr(colon + 1);
+  }
+}
+
+auto shell_quoted(const std::string& s) -> std::string {
+  std::string out = "'";
+  for (char c : s) {
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return out + "'";
+}
+
+auto slurp(const std::filesystem::path& path) -> std::string {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// `text` through rustfmt, or nullopt with the reason in `note`.
+auto rustfmt(const std::string& text, vl::Edition edition, std::string* note) -> std::optional<std::string> {
+  std::optional<std::filesystem::path> exe = find_on_path("rustfmt");
+  if (!exe) {
+    *note = "rustfmt not found on PATH";
+    return std::nullopt;
+  }
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  if (ec) {
+    *note = "no temporary directory: " + ec.message();
+    return std::nullopt;
+  }
+  std::string stem = "vorlin-expand-" + std::to_string(getpid());
+  std::filesystem::path in = dir / (stem + ".rs"), out = dir / (stem + ".out"), err = dir / (stem + ".err");
+  {
+    std::ofstream f(in, std::ios::binary);
+    f << text;
+    if (!f) {
+      *note = "cannot write " + in.string();
+      return std::nullopt;
+    }
+  }
+  std::string command = shell_quoted(exe->string()) + " --edition " + edition_year(edition) +
+                        " --emit stdout < " + shell_quoted(in.string()) + " > " + shell_quoted(out.string()) +
+                        " 2> " + shell_quoted(err.string());
+  int rc = std::system(command.c_str());
+  std::optional<std::string> result;
+  if (rc == 0) {
+    result = slurp(out);
+  } else {
+    std::string message = slurp(err);
+    size_t nl = message.find('\n');
+    *note = "rustfmt failed" + (message.empty() ? std::string() : ": " + message.substr(0, nl));
+  }
+  std::filesystem::remove(in, ec);
+  std::filesystem::remove(out, ec);
+  std::filesystem::remove(err, ec);
+  return result;
+}
+
+void emit(const std::string& text, bool format, vl::Edition edition) {
+  if (format && !text.empty()) {
+    std::string note;
+    if (std::optional<std::string> formatted = rustfmt(text, edition, &note)) {
+      std::cout << *formatted;
+      return;
+    }
+    std::cerr << "vorlin-expand: " << note << "; printing the plain text\n";
+  }
+  std::cout << text;
+}
+
+void print_errors(std::ostream& out, const std::vector<FoundError>& errors, const Locations& locs) {
   for (const FoundError& e : errors) {
-    std::cout << "// error at " << locs.start_of(e.start) << ".." << locs.end_of(e.end) << ": "
+    out << "// error at " << locs.start_of(e.start) << ".." << locs.end_of(e.end) << ": "
               << escape_line(e.message) << "\n";
   }
 }
@@ -597,6 +702,7 @@ auto main(int argc, char** argv) -> int {
   std::string mode = "file";
   std::optional<std::string> path;
   bool identity = false;
+  bool format = false;
   std::optional<vl::Edition> edition;
   for (int a = 1; a < argc; ++a) {
     std::string arg = argv[a];
@@ -606,6 +712,10 @@ auto main(int argc, char** argv) -> int {
     }
     if (arg == "--identity") {
       identity = true;
+      continue;
+    }
+    if (arg == "--format") {
+      format = true;
       continue;
     }
     if (arg == "--edition") {
@@ -648,7 +758,8 @@ auto main(int argc, char** argv) -> int {
     std::cerr << "vorlin-expand: cannot read " << *path << ": " << std::strerror(errno) << "\n";
     return kUnreadable;
   }
-  vl::LexResult lexed = vl::lex(text, edition ? *edition : manifest_edition(*path));
+  const vl::Edition lex_edition = edition ? *edition : manifest_edition(*path);
+  vl::LexResult lexed = vl::lex(text, lex_edition);
   if (!lexed.ok()) {
     std::cerr << (*path == "-" ? "<stdin>" : *path) << ":" << lexed.error->line << ":" << lexed.error->column
               << ": " << lexed.error->message << "\n";
@@ -672,7 +783,7 @@ auto main(int argc, char** argv) -> int {
       return kInternal;
     }
     if (!output.empty()) {
-      std::cout << vl::to_text(output) << "\n";
+      emit(vl::to_text(output) + "\n", format, lex_edition);
     }
     std::vector<FoundError> errors = find_errors(output);
     if (!errors.empty()) {
@@ -688,32 +799,34 @@ auto main(int argc, char** argv) -> int {
 
   int status = kOk;
   bool first = true;
+  std::ostringstream out;
   for (const DeriveItem& item : find_items(src.tokens)) {
     const vl::SpanLocation& at = src.location(item.name_span);
     if (!first) {
-      std::cout << "\n";
+      out << "\n";
     }
     first = false;
-    std::cout << "// " << item.keyword << " " << item.name << " at " << at.line_start << ":" << at.col_start
+    out << "// " << item.keyword << " " << item.name << " at " << at.line_start << ":" << at.col_start
               << "\n";
     if (mode == "inputs") {
-      std::cout << vl::to_text(item.input) << "\n";
+      out << vl::to_text(item.input) << "\n";
       continue;
     }
     TokenStream output;
     std::string internal;
     if (!run_derive(item.input, &output, &internal, identity)) {
-      std::cout << "// internal error: " << internal << "\n";
+      out << "// internal error: " << internal << "\n";
       status = kInternal;
       continue;
     }
     Locations locs{&src, src.location(item.derive_path_span)};
     std::vector<FoundError> errors = find_errors(output);
-    print_errors(errors, locs);
+    print_errors(out, errors, locs);
     if (!errors.empty() && status == kOk) {
       status = kCompileError;
     }
-    std::cout << pretty_text(output);
+    out << pretty_text(output);
   }
+  emit(out.str(), format && mode != "inputs", lex_edition);
   return status;
 }

@@ -33,17 +33,49 @@ fn views_point_into_the_source() {
     let cow_owned: Cow<str> = Cow::Owned(String::from("owned"));
 
     let cases: [(&str, *const u8, *const u8); 11] = [
-        ("&str from String", addr(conv::<&str, _>(&string)), addr(string.as_str())),
-        ("&[T] from Vec", addr(conv::<&[u8], _>(&vec)), addr(vec.as_slice())),
+        (
+            "&str from String",
+            addr(conv::<&str, _>(&string)),
+            addr(string.as_str()),
+        ),
+        (
+            "&[T] from Vec",
+            addr(conv::<&[u8], _>(&vec)),
+            addr(vec.as_slice()),
+        ),
         ("&T from Box", addr(conv::<&str, _>(&boxed)), addr(&*boxed)),
         ("&T from Rc", addr(conv::<&str, _>(&rc)), addr(&*rc)),
         ("&T from Arc", addr(conv::<&[u8], _>(&arc)), addr(&*arc)),
-        ("&[T] from array", addr(conv::<&[u16], _>(&array)), addr(&array)),
-        ("&CStr from CString", addr(conv::<&CStr, _>(&c_string)), addr(c_string.as_c_str())),
-        ("&T from &T", addr(conv::<&str, _>(&borrowed)), addr(borrowed)),
-        ("&T from T", addr(conv::<&String, _>(&string)), addr(&string)),
-        ("&T from Cow", addr(conv::<&str, _>(&cow_owned)), addr(&*cow_owned)),
-        ("&T from &mut T", addr(conv::<&str, _>(&exclusive_ref)), addr(&*exclusive_ref)),
+        (
+            "&[T] from array",
+            addr(conv::<&[u16], _>(&array)),
+            addr(&array),
+        ),
+        (
+            "&CStr from CString",
+            addr(conv::<&CStr, _>(&c_string)),
+            addr(c_string.as_c_str()),
+        ),
+        (
+            "&T from &T",
+            addr(conv::<&str, _>(&borrowed)),
+            addr(borrowed),
+        ),
+        (
+            "&T from T",
+            addr(conv::<&String, _>(&string)),
+            addr(&string),
+        ),
+        (
+            "&T from Cow",
+            addr(conv::<&str, _>(&cow_owned)),
+            addr(&*cow_owned),
+        ),
+        (
+            "&T from &mut T",
+            addr(conv::<&str, _>(&exclusive_ref)),
+            addr(&*exclusive_ref),
+        ),
     ];
     for (name, got, want) in cases {
         assert_eq!(got, want, "{name}");
@@ -107,8 +139,23 @@ fn containers_convert_each_element() {
     let pair_source = (source, 5u32);
     let pair: (&str, u32) = conv(&pair_source);
     assert_eq!((pair.0.as_ptr(), pair.1), (word.as_ptr(), 5));
-    let twelve = (1u8, 2u16, 3u32, 4u64, 5u128, 6usize, 7i8, 8i16, 9i32, 10i64, 11i128, source);
-    type Twelve<'a> = (u8, u16, u32, u64, u128, usize, i8, i16, i32, i64, i128, &'a str);
+    let twelve = (
+        1u8, 2u16, 3u32, 4u64, 5u128, 6usize, 7i8, 8i16, 9i32, 10i64, 11i128, source,
+    );
+    type Twelve<'a> = (
+        u8,
+        u16,
+        u32,
+        u64,
+        u128,
+        usize,
+        i8,
+        i16,
+        i32,
+        i64,
+        i128,
+        &'a str,
+    );
     let converted: Twelve = conv(&twelve);
     assert_eq!(converted, twelve);
 
@@ -168,7 +215,10 @@ fn copied_values_are_equal() {
     assert_eq!(conv::<NonZeroU16, _>(&nz), nz);
     let duration = Duration::from_millis(1500);
     assert_eq!(conv::<Duration, _>(&duration), duration);
-    assert_eq!(conv::<std::cmp::Ordering, _>(&std::cmp::Ordering::Less), std::cmp::Ordering::Less);
+    assert_eq!(
+        conv::<std::cmp::Ordering, _>(&std::cmp::Ordering::Less),
+        std::cmp::Ordering::Less
+    );
     assert_eq!(conv::<Wrapping<u8>, _>(&Wrapping(255u8)), Wrapping(255));
     assert_eq!(conv::<std::ops::Range<u8>, _>(&(1u8..4)), 1..4);
     let _: PhantomData<&str> = conv(&PhantomData::<&'static str>);
@@ -195,7 +245,11 @@ struct Doc<'a, T: 'a> {
     value: T,
 }
 
-#[allow(clippy::match_single_binding, clippy::explicit_auto_deref, clippy::needless_borrow)]
+#[allow(
+    clippy::match_single_binding,
+    clippy::explicit_auto_deref,
+    clippy::needless_borrow
+)]
 impl<'vl, 'vl_inner, T> VorLin<'vl, Doc<'vl_inner, T>> for Doc<'vl, T>
 where
     Option<&'vl T>: VorLin<'vl, Option<&'vl_inner T>>,
@@ -290,7 +344,10 @@ where
 {
     fn vor_lin(this: &'vl Wrap<TVLParamC>) -> Self {
         match *this {
-            Wrap { inner: ref __binding_0, items: ref __binding_1 } => Wrap {
+            Wrap {
+                inner: ref __binding_0,
+                items: ref __binding_1,
+            } => Wrap {
                 inner: <T as VorLin<'vl, TVLParamC>>::vor_lin(__binding_0),
                 items: <Vec<T> as VorLin<'vl, Vec<TVLParamC>>>::vor_lin(__binding_1),
             },
@@ -300,13 +357,19 @@ where
 
 #[test]
 fn counterpart_conversions() {
-    let owned = Wrap { inner: String::from("inner"), items: vec![String::from("a")] };
+    let owned = Wrap {
+        inner: String::from("inner"),
+        items: vec![String::from("a")],
+    };
     let view: Wrap<&str> = Wrap::vor_lin(&owned);
     assert_eq!(view.inner.as_ptr(), owned.inner.as_ptr());
     assert_eq!(view.items[0].as_ptr(), owned.items[0].as_ptr());
 
     let text = String::from("short");
-    let borrowed = Wrap { inner: text.as_str(), items: vec![&text[1..]] };
+    let borrowed = Wrap {
+        inner: text.as_str(),
+        items: vec![&text[1..]],
+    };
     let again: Wrap<&str> = Wrap::vor_lin(&borrowed);
     assert_eq!(again.items[0].as_ptr(), text[1..].as_ptr());
 
@@ -315,19 +378,34 @@ fn counterpart_conversions() {
 
     // Each view of an owned value has its way back, which the counterpart
     // predicate asks for.
-    let numbers = Wrap { inner: 1u32, items: vec![2, 3] };
+    let numbers = Wrap {
+        inner: 1u32,
+        items: vec![2, 3],
+    };
     let view: Wrap<&u32> = Wrap::vor_lin(&numbers);
     assert!(std::ptr::eq(view.items[1], &numbers.items[1]));
-    let boxed = Wrap { inner: Box::<str>::from("boxed"), items: vec![] };
+    let boxed = Wrap {
+        inner: Box::<str>::from("boxed"),
+        items: vec![],
+    };
     let view: Wrap<&str> = Wrap::vor_lin(&boxed);
     assert_eq!(view.inner.as_ptr(), boxed.inner.as_ptr());
-    let boxed = Wrap { inner: Box::new(4u8), items: vec![Box::new(5)] };
+    let boxed = Wrap {
+        inner: Box::new(4u8),
+        items: vec![Box::new(5)],
+    };
     let view: Wrap<&u8> = Wrap::vor_lin(&boxed);
     assert!(std::ptr::eq(view.items[0], &*boxed.items[0]));
-    let c_strings = Wrap { inner: CString::new("c").unwrap(), items: vec![] };
+    let c_strings = Wrap {
+        inner: CString::new("c").unwrap(),
+        items: vec![],
+    };
     let view: Wrap<&CStr> = Wrap::vor_lin(&c_strings);
     assert_eq!(view.inner.as_ptr(), c_strings.inner.as_ptr());
-    let cows: Wrap<Cow<str>> = Wrap { inner: Cow::Owned(String::from("cow")), items: vec![] };
+    let cows: Wrap<Cow<str>> = Wrap {
+        inner: Cow::Owned(String::from("cow")),
+        items: vec![],
+    };
     let view: Wrap<&str> = Wrap::vor_lin(&cows);
     assert_eq!(view.inner.as_ptr(), cows.inner.as_ptr());
 }

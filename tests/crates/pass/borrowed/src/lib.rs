@@ -28,10 +28,7 @@ pub struct Doc<'a> {
 #[derive(VorLin, Debug, PartialEq)]
 pub enum Tok<'a> {
     Word(&'a str),
-    Num {
-        n: u8,
-        text: Cow<'a, str>,
-    },
+    Num { n: u8, text: Cow<'a, str> },
     Pair(&'a str, #[vorlin(clone)] String),
     End,
 }
@@ -162,27 +159,42 @@ fn every_variant_converts() {
     }
     let span = Span(&text, 4);
     assert_eq!(Span::vor_lin(&span).0.as_ptr(), text.as_ptr());
-    let counter = Counter { hits: 2, marker: PhantomData };
+    let counter = Counter {
+        hits: 2,
+        marker: PhantomData,
+    };
     assert_eq!(Counter::vor_lin(&counter).hits, 2);
 }
 
 #[test]
 fn plain_parameters_convert_through_their_impls() {
     let numbers = [1u64, 2, 3];
-    let node = Node { value: 7u64, next: Some(&numbers[1]), all: &numbers };
+    let node = Node {
+        value: 7u64,
+        next: Some(&numbers[1]),
+        all: &numbers,
+    };
     let converted = Node::vor_lin(&node);
     assert_eq!(converted, node);
     assert!(std::ptr::eq(converted.next.unwrap(), &numbers[1]));
     assert_eq!(converted.all.as_ptr(), numbers.as_ptr());
 
     let statics = ["s"];
-    let node: Node<'_, &'static str> = Node { value: "static", next: None, all: &statics };
+    let node: Node<'_, &'static str> = Node {
+        value: "static",
+        next: None,
+        all: &statics,
+    };
     let converted = Node::vor_lin(&node);
     assert_eq!(converted, node);
     assert_eq!(converted.value.as_ptr(), node.value.as_ptr());
 
     let names = [String::from("a"), String::from("b")];
-    let node = Node { value: String::from("cloned"), next: None, all: &names };
+    let node = Node {
+        value: String::from("cloned"),
+        next: None,
+        all: &names,
+    };
     let converted = Node::vor_lin(&node);
     assert_eq!(converted, node);
     assert_ne!(converted.value.as_ptr(), node.value.as_ptr());
@@ -210,16 +222,30 @@ fn derived_types_nest() {
 fn bounds_defaults_and_recursion() {
     let text = String::from("key rest");
     let key = 3u8;
-    let keyed: Keyed<'_, u8> =
-        Keyed { short: "3", name: "three", key: &key, extra: 5, copies: vec![&text[4..]] };
+    let keyed: Keyed<'_, u8> = Keyed {
+        short: "3",
+        name: "three",
+        key: &key,
+        extra: 5,
+        copies: vec![&text[4..]],
+    };
     let converted = Keyed::vor_lin(&keyed);
-    assert_eq!((converted.short, converted.name, converted.extra), ("3", "three", 5));
+    assert_eq!(
+        (converted.short, converted.name, converted.extra),
+        ("3", "three", 5)
+    );
     assert_eq!(converted.copies, keyed.copies);
     assert!(std::ptr::eq(converted.key, &key));
     assert_ne!(converted.copies.as_ptr(), keyed.copies.as_ptr());
     assert_eq!(converted.copies[0].as_ptr(), text[4..].as_ptr());
 
-    let list = List { head: &text[..3], tail: Some(Box::new(List { head: &text[4..], tail: None })) };
+    let list = List {
+        head: &text[..3],
+        tail: Some(Box::new(List {
+            head: &text[4..],
+            tail: None,
+        })),
+    };
     let converted = List::vor_lin(&list);
     assert_eq!(converted, list);
     assert_eq!(converted.tail.unwrap().head.as_ptr(), text[4..].as_ptr());

@@ -62,9 +62,13 @@ fn expanded_items_convert() {
     use vorlin::VorLin;
     let text = String::from("word");
     let tok = Tok::Word(&text);
-    let Tok::Word(word) = Tok::vor_lin(&tok) else { panic!("variant changed") };
+    let Tok::Word(word) = Tok::vor_lin(&tok) else {
+        panic!("variant changed")
+    };
     assert_eq!(word.as_ptr(), text.as_ptr());
-    let owned = W { t: String::from("t") };
+    let owned = W {
+        t: String::from("t"),
+    };
     let view: W<&str> = W::vor_lin(&owned);
     assert_eq!(view.t.as_ptr(), owned.t.as_ptr());
     assert_eq!(P::vor_lin(&P(&text, 2)).1, 2);

@@ -120,11 +120,19 @@ fn copied_values_convert_unchanged() {
     round_trip(Shape::Circle { radius: 4 });
     round_trip(Shape::Rect(2, 3));
     round_trip(Shape::Empty);
-    round_trip(Keyed { key: 'k', value: 9u8 });
-    round_trip(Keyed::<i64, Point> { key: 1, value: Point { x: 0, y: 0 } });
+    round_trip(Keyed {
+        key: 'k',
+        value: 9u8,
+    });
+    round_trip(Keyed::<i64, Point> {
+        key: 1,
+        value: Point { x: 0, y: 0 },
+    });
     round_trip(Guarded { inner: 5u16 });
     round_trip(Buffer { data: [1, 2, 3, 4] });
-    round_trip(Grid { cells: [[1u8, 2, 3]; 2] });
+    round_trip(Grid {
+        cells: [[1u8, 2, 3]; 2],
+    });
     round_trip(Tagged { tag: 0.5f32 });
     round_trip(Unlisted(Pair(1, 'x')));
     round_trip(Raw { r#type: 8 });
@@ -132,16 +140,23 @@ fn copied_values_convert_unchanged() {
 
 #[test]
 fn clone_fields_are_clones() {
-    let text = Message::Text { body: String::from("hello") };
+    let text = Message::Text {
+        body: String::from("hello"),
+    };
     let converted = Message::vor_lin(&text);
     assert_eq!(converted, text);
     match (&converted, &text) {
-        (Message::Text { body: a }, Message::Text { body: b }) => assert_ne!(a.as_ptr(), b.as_ptr()),
+        (Message::Text { body: a }, Message::Text { body: b }) => {
+            assert_ne!(a.as_ptr(), b.as_ptr())
+        }
         _ => unreachable!(),
     }
     round_trip(Message::Code(404));
 
-    let labelled = Labelled { label: String::from("name"), value: vec![1, 2] };
+    let labelled = Labelled {
+        label: String::from("name"),
+        value: vec![1, 2],
+    };
     let converted = Labelled::vor_lin(&labelled);
     assert_eq!(converted, labelled);
     assert_ne!(converted.label.as_ptr(), labelled.label.as_ptr());

@@ -66,7 +66,11 @@ fn fragment_types_convert() {
     assert!(matches!(converted.value, Cow::Borrowed(v) if v.as_ptr() == entry.value.as_ptr()));
     assert_eq!(converted.raw.unwrap().as_ptr(), bytes.as_ptr());
 
-    let values = [Value::Plain(5u16), Value::Text(&text), Value::Many(vec![(1, &text[1..])])];
+    let values = [
+        Value::Plain(5u16),
+        Value::Text(&text),
+        Value::Many(vec![(1, &text[1..])]),
+    ];
     for value in &values {
         assert_eq!(&Value::vor_lin(value), value);
     }

@@ -41,7 +41,11 @@ pub struct Word<'a>(pub &'a str);
 #[test]
 fn derived_counterparts() {
     let text = String::from("word");
-    let words = Wrap { inner: Word(&text), items: vec![Word(&text[1..])], maybe: None };
+    let words = Wrap {
+        inner: Word(&text),
+        items: vec![Word(&text[1..])],
+        maybe: None,
+    };
     let view: Wrap<Word<'_>> = Wrap::vor_lin(&words);
     assert_eq!(view, words);
     assert_eq!(view.items[0].0.as_ptr(), text[1..].as_ptr());
@@ -59,7 +63,10 @@ fn owned_views_as_borrowed() {
     assert_eq!(view.inner.as_ptr(), owned.inner.as_ptr());
     assert_eq!(view.items, ["x", "y"]);
     assert_eq!(view.items[1].as_ptr(), owned.items[1].as_ptr());
-    assert_eq!(view.maybe.map(str::as_ptr), Some(owned.maybe.as_ref().unwrap().as_ptr()));
+    assert_eq!(
+        view.maybe.map(str::as_ptr),
+        Some(owned.maybe.as_ref().unwrap().as_ptr())
+    );
 
     // The counterpart may also be the parameter's own type.
     let again: Wrap<&str> = Wrap::vor_lin(&view);
@@ -84,14 +91,20 @@ fn cow_counterparts_borrow() {
 
 #[test]
 fn attribute_and_list_forms() {
-    let entry = Entry { name: "n", key: 4u8, value: vec![1u32, 2] };
+    let entry = Entry {
+        name: "n",
+        key: 4u8,
+        value: vec![1u32, 2],
+    };
     let view: Entry<&[u32], u8> = Entry::vor_lin(&entry);
     assert_eq!(view.value.as_ptr(), entry.value.as_ptr());
     assert_eq!((view.name, view.key), ("n", 4));
 
     let left: Either<String, Vec<u8>> = Either::Left(String::from("left"));
     let right: Either<String, Vec<u8>> = Either::Right { value: vec![5] };
-    let Either::Left(source) = &left else { unreachable!() };
+    let Either::Left(source) = &left else {
+        unreachable!()
+    };
     match Either::<&str, &[u8]>::vor_lin(&left) {
         Either::Left(s) => assert_eq!(s.as_ptr(), source.as_ptr()),
         Either::Right { .. } => panic!("variant changed"),
