@@ -28,10 +28,13 @@ namespace {
 
 constexpr std::string_view kBuiltin =
     "pub struct Plain { pub a: u32, pub b: f64, pub c: [u8; 4], pub d: (u16, i64) }\n\n"
-    "/// A borrowed item.\npub struct Doc<'a> { pub title: &'a str, pub body: std::borrow::Cow<'a, str>,\n"
-    "    #[vorlin(clone)] pub owner: String, pub kind: &'static str, pub parent: Option<&'a u8> }\n\n"
+    "/// A borrowed item.\npub struct Doc<'a> { pub title: &'a str, pub body: std::borrow::Cow<'a, "
+    "str>,\n"
+    "    #[vorlin(clone)] pub owner: String, pub kind: &'static str, pub parent: Option<&'a u8> "
+    "}\n\n"
     "pub enum Tok<'a> { Word(&'a str), Num { n: u8, text: std::borrow::Cow<'a, str> }, End }\n\n"
-    "pub struct Entry<'a, #[vorlin(may_borrow)] V, K: Copy> { pub name: &'a str, pub key: K, pub value: V }\n";
+    "pub struct Entry<'a, #[vorlin(may_borrow)] V, K: Copy> { pub name: &'a str, pub key: K, pub "
+    "value: V }\n";
 
 struct Corpus {
   std::string text;
@@ -47,8 +50,8 @@ auto corpus_storage() -> Corpus& {
 auto lex_or_die(std::string_view text) -> vl::TokenStream {
   vl::LexResult r = vl::lex(text);
   if (!r.ok()) {
-    std::fprintf(stderr, "vl_core_bench: lexical fault at %u:%u: %s\n", r.error->line, r.error->column,
-                 r.error->message.c_str());
+    std::fprintf(stderr, "vl_core_bench: lexical fault at %u:%u: %s\n", r.error->line,
+                 r.error->column, r.error->message.c_str());
     std::exit(2);
   }
   return std::move(r.source->tokens);

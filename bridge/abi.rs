@@ -75,7 +75,11 @@ impl Output {
         Self::call(vl_echo, tokens, text)
     }
 
-    fn call(entry: unsafe extern "C" fn(*const VlInput) -> *mut VlOutput, tokens: &[VlToken], text: &str) -> Output {
+    fn call(
+        entry: unsafe extern "C" fn(*const VlInput) -> *mut VlOutput,
+        tokens: &[VlToken],
+        text: &str,
+    ) -> Output {
         let input = VlInput {
             tokens: tokens.as_ptr(),
             len: tokens.len(),

@@ -67,7 +67,9 @@ pub fn lookup<'d>(data: &'d [u8], name: &str) -> Option<(Vec<VlToken>, &'d [u8])
     if data.get(..4) != Some(b"VLRP".as_slice()) {
         return None;
     }
-    let entry = |i: usize| -> [usize; 6] { std::array::from_fn(|k| word(data, 8 + i * 24 + k * 4) as usize) };
+    let entry = |i: usize| -> [usize; 6] {
+        std::array::from_fn(|k| word(data, 8 + i * 24 + k * 4) as usize)
+    };
     let (mut lo, mut hi) = (0usize, word(data, 4) as usize);
     while lo < hi {
         let mid = (lo + hi) / 2;
@@ -83,7 +85,11 @@ pub fn lookup<'d>(data: &'d [u8], name: &str) -> Option<(Vec<VlToken>, &'d [u8])
                 // little-endian host in its in-memory layout; `bytes` holds
                 // exactly e[3] of them.
                 unsafe {
-                    std::ptr::copy_nonoverlapping(bytes.as_ptr(), records.as_mut_ptr().cast::<u8>(), bytes.len());
+                    std::ptr::copy_nonoverlapping(
+                        bytes.as_ptr(),
+                        records.as_mut_ptr().cast::<u8>(),
+                        bytes.len(),
+                    );
                     records.set_len(e[3]);
                 }
                 return Some((records, &data[e[4]..e[4] + e[5]]));

@@ -24,8 +24,13 @@ pub fn vl_derive(input: TokenStream) -> TokenStream {
         let crate_name = std::env::var("CARGO_CRATE_NAME").unwrap_or_else(|_| "crate".to_owned());
         let path = std::path::Path::new(&dir).join(format!("{crate_name}.bin"));
         let entry = replay_data::encode(name, output.tokens(), output.text());
-        let mut file = std::fs::OpenOptions::new().create(true).append(true).open(&path).expect("record file");
+        let mut file = std::fs::OpenOptions::new()
+            .create(true)
+            .append(true)
+            .open(&path)
+            .expect("record file");
         file.write_all(&entry).expect("record written");
     }
-    flat.rebuild(output.tokens(), output.text()).expect("derive output")
+    flat.rebuild(output.tokens(), output.text())
+        .expect("derive output")
 }

@@ -15,7 +15,9 @@ mod flat;
 pub fn vl_derive(input: TokenStream) -> TokenStream {
     let flat = flat::Flat::new(input).expect("input records");
     let output = abi::Output::echo(&flat.records, &flat.text);
-    let back = flat.rebuild(output.tokens(), output.text()).expect("echoed records");
+    let back = flat
+        .rebuild(output.tokens(), output.text())
+        .expect("echoed records");
     std::hint::black_box(back);
     TokenStream::new()
 }
