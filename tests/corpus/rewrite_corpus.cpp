@@ -3,11 +3,11 @@
 //  - both rewritten types print to tokens that parse back as a type and
 //    print again to the same tokens;
 //  - the input type is left unchanged;
-//  - a type written without lifetimes comes back equal from both rewriters
-//    when its parameters are plain, and also with borrowing parameters when
-//    it names none of them;
-//  - detection agrees with the tokens: no `'` means no borrow through a
-//    lifetime, no parameter name means no parameter found.
+//  - a type written without lifetimes (or with `'static` alone) comes back
+//    equal from both rewriters when its parameters are plain, and also with
+//    borrowing parameters when it names none of them;
+//  - detection agrees with the tokens: no lifetime but `'static` means no
+//    borrow through a lifetime, no parameter name means no parameter found.
 //
 // Usage: vl_rewrite_corpus DIR_OR_FILE... ; prints a summary, exits 1 on
 // the first few violations (each printed), 2 when nothing was checked.
@@ -46,9 +46,11 @@ auto printed(const Type& ty) -> TokenStream {
   return ts;
 }
 
+// A lifetime other than `'static` written anywhere, macro tokens included.
 auto has_lifetime_token(const TokenStream& ts) -> bool {
-  for (const Token& t : ts.tokens()) {
-    if (t.kind == TokenKind::Punct && t.ch == '\'') {
+  for (uint32_t i = 0; i < ts.size(); ++i) {
+    if (ts[i].kind == TokenKind::Punct && ts[i].ch == '\'' &&
+        !(i + 1 < ts.size() && ts[i + 1].kind == TokenKind::Ident && ts.text_of(i + 1) == "static")) {
       return true;
     }
   }
