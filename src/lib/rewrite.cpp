@@ -39,15 +39,6 @@ auto find_bare_param(const TypePath& path, const ParamMap& param_map) -> const s
   return it == param_map.end() ? nullptr : &it->second;
 }
 
-auto BinderScope::is_bound(const Lifetime& lt) const -> bool {
-  for (const std::string& name : bound_) {
-    if (name == lt.ident.text) {
-      return true;
-    }
-  }
-  return false;
-}
-
 auto custom_lt(std::string_view text) -> Lifetime {
   VL_CHECK(is_lifetime_text(text));
   return Lifetime{Span::call_site(), Ident{std::string(text.substr(1)), Span::call_site()}};

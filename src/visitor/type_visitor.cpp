@@ -5,7 +5,7 @@
 namespace vl {
 
 void TypeVisitor::visit(const Lifetime& lt) {
-  if (lt.ident.text != "static" && !scope_.is_bound(lt)) {
+  if (lt.ident.text != "static") {
     found_borrow_ = true;
   }
 }

@@ -11,19 +11,13 @@
 
 namespace vl {
 
-// Read-only inspector for one walk; the flags only ever turn true. A
-// lifetime local to the type (declared by a `for<...>` binder inside it, or
-// `'_` in a fn signature) borrows nothing.
+// Read-only inspector for one walk; the flags only ever turn true.
 class TypeVisitor {
  public:
   explicit TypeVisitor(const ParamMap& param_map) : param_map_(&param_map) {}
 
   void visit(const Lifetime& lt);
   void visit(const TypePath& path);
-  template <OpensLifetimeScope N>
-  void visit(const N& node) {
-    scope_.walk_in_scope(*this, node);
-  }
 
   auto found_param() const -> bool { return found_param_; }
   auto found_borrow() const -> bool { return found_borrow_; }
@@ -32,7 +26,6 @@ class TypeVisitor {
   const ParamMap* param_map_;
   bool found_param_ = false;
   bool found_borrow_ = false;
-  BinderScope scope_;
 };
 
 // (found_param, found_borrow) for `ty`: whether it names a type parameter of

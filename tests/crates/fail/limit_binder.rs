@@ -1,8 +1,7 @@
 // A higher-ranked binder in a field type: its lifetime becomes 'vl like every
 // lifetime of the field type, and for<'vl> shadows the impl's 'vl.
-// expect: 8:10..8:16 lifetime name `'vl` shadows a lifetime name that is already in scope
+// expect: 7:10..7:16 lifetime name `'vl` shadows a lifetime name that is already in scope
 // other-errors: each place the field type is written repeats the shadowing
-// ignore: waits for the binder revert
 use vorlin_derive::VorLin;
 
 #[derive(VorLin)]

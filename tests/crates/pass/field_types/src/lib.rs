@@ -4,16 +4,6 @@
 
 use vorlin_derive::VorLin;
 
-/// Lifetimes local to a fn pointer type (a binder's, or `'_` in the
-/// signature) borrow nothing: such fields are copied.
-#[derive(VorLin)]
-pub struct Callbacks<'a> {
-    pub name: &'a str,
-    pub bound: for<'b> fn(&'b str) -> usize,
-    pub elided: fn(&'_ str) -> &'_ str,
-    pub nested: Option<for<'b, 'c> fn(&'b str, &'c str) -> &'b str>,
-}
-
 macro_rules! word {
     () => {
         u32
@@ -50,47 +40,10 @@ pub struct Holder<T> {
     pub pair: (T, u8),
 }
 
-/// `'static` stays `'static` in both types, next to a parameter or to the
-/// item's lifetime.
-#[derive(VorLin)]
-pub struct Statics<'a, T> {
-    pub pair: (&'static str, T),
-    pub both: (&'a str, &'static str),
-    pub listed: Vec<(&'a str, &'static str)>,
-}
-
 #[cfg(test)]
 mod tests {
     use super::*;
     use vorlin::VorLin;
-
-    fn len(s: &str) -> usize {
-        s.len()
-    }
-
-    fn head(s: &str) -> &str {
-        &s[..1]
-    }
-
-    fn pick<'b>(a: &'b str, _: &str) -> &'b str {
-        a
-    }
-
-    #[test]
-    fn fn_pointer_fields_are_copied() {
-        let text = String::from("hello");
-        let src = Callbacks {
-            name: &text,
-            bound: len,
-            elided: head,
-            nested: Some(pick),
-        };
-        let out: Callbacks<'_> = VorLin::vor_lin(&src);
-        assert!(std::ptr::eq(out.name, src.name));
-        assert_eq!((out.bound)("abc"), 3);
-        assert_eq!((out.elided)("xyz"), "x");
-        assert_eq!((out.nested.unwrap())("p", "q"), "p");
-    }
 
     #[test]
     fn composite_fields_convert_and_borrow() {
@@ -137,22 +90,5 @@ mod tests {
         assert!(std::ptr::eq(out.direct, owned[0].as_str()));
         assert!(std::ptr::eq(out.listed[0], owned[1].as_str()));
         assert_eq!(out.pair.1, 3);
-    }
-
-    #[test]
-    fn static_lifetimes_stay_static() {
-        let a = String::from("borrowed");
-        let src = Statics {
-            pair: ("k", 3u8),
-            both: (&a, "s"),
-            listed: vec![(&a, "t")],
-        };
-        let out: Statics<'_, u8> = VorLin::vor_lin(&src);
-        let kept: (&'static str, u8) = out.pair;
-        assert_eq!(kept, ("k", 3));
-        let forever: &'static str = out.both.1;
-        assert_eq!(forever, "s");
-        assert!(std::ptr::eq(out.both.0, a.as_str()));
-        assert!(std::ptr::eq(out.listed[0].0, a.as_str()));
     }
 }
