@@ -138,8 +138,10 @@ auto main() -> int {
                 (used - base) / vl::kMaxParseDepth);
     const std::pair<const char*, unsigned> phases[] = {
         {"parse", 0}, {"print", kPrint}, {"copy", kCopy}, {"compare", kCompare}, {"walk", kWalk}};
-    for (const auto& [name, mask] : phases) {
-      std::printf(" %s %zu", name, run_on_painted_stack([&] { exercise(ts, mask); }));
+    // No structured binding: clang 14 cannot capture one in a lambda.
+    for (const auto& phase : phases) {
+      unsigned mask = phase.second;
+      std::printf(" %s %zu", phase.first, run_on_painted_stack([&] { exercise(ts, mask); }));
     }
     std::printf("\n");
   }

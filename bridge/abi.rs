@@ -53,6 +53,8 @@ pub struct VlOutput {
 
 extern "C" {
     pub fn vl_expand(input: *const VlInput) -> *mut VlOutput;
+    #[allow(dead_code)]
+    pub fn vl_echo(input: *const VlInput) -> *mut VlOutput;
     pub fn vl_output_tokens(output: *const VlOutput, len: *mut usize) -> *const VlToken;
     pub fn vl_output_text(output: *const VlOutput, len: *mut usize) -> *const c_char;
     pub fn vl_output_free(output: *mut VlOutput);
@@ -64,6 +66,20 @@ pub struct Output(*mut VlOutput);
 impl Output {
     /// Runs the core over the records and their text arena.
     pub fn expand(tokens: &[VlToken], text: &str) -> Output {
+        Self::call(vl_expand, tokens, text)
+    }
+
+    /// The records back unchanged through the core's conversions.
+    #[allow(dead_code)]
+    pub fn echo(tokens: &[VlToken], text: &str) -> Output {
+        Self::call(vl_echo, tokens, text)
+    }
+
+    fn call(
+        entry: unsafe extern "C" fn(*const VlInput) -> *mut VlOutput,
+        tokens: &[VlToken],
+        text: &str,
+    ) -> Output {
         let input = VlInput {
             tokens: tokens.as_ptr(),
             len: tokens.len(),
@@ -72,7 +88,7 @@ impl Output {
         };
         // SAFETY: `input` points at live slices for the whole call; the core
         // copies what it keeps and never returns null.
-        Output(unsafe { vl_expand(&input) })
+        Output(unsafe { entry(&input) })
     }
 
     pub fn tokens(&self) -> &[VlToken] {

@@ -33,6 +33,10 @@ fn main() {
     let mut files = Vec::new();
     collect_files(&src, &mut files);
     collect_files(&include, &mut files);
+    // The lexer serves the command-line tool and the tests; the derive gets
+    // its tokens from the compiler.
+    let lexer = src.join("lex");
+    files.retain(|f| !f.starts_with(&lexer));
     files.sort();
     for f in &files {
         println!("cargo:rerun-if-changed={}", f.display());

@@ -67,7 +67,7 @@ fn main() {
 # src/ and includes the headers and tables next to them), and must not.
 REQUIRED_SUFFIXES = (".cpp", ".h", ".inc")
 REQUIRED_DIRS = ("src/", "include/")
-FORBIDDEN_PREFIXES = ("tests/", "tools/", "bench/", "examples/", ".ci/", "build/", "CMake")
+FORBIDDEN_PREFIXES = ("tests/", "tools/", "bench/", "fuzz/", "cmake/", "examples/", ".ci/", "build/", "CMake")
 
 
 def run(command, cwd, env=None):

@@ -56,6 +56,9 @@ typedef struct VlOutput VlOutput;
 /* Expands one derive input. Never returns null and never throws; faults
  * come back as compile-error tokens. Free the result with vl_output_free. */
 VlOutput* vl_expand(const VlInput* input);
+/* The input back unchanged, through the same checks and conversions as
+ * vl_expand: what crossing the boundary costs without the derive. */
+VlOutput* vl_echo(const VlInput* input);
 const VlToken* vl_output_tokens(const VlOutput* output, size_t* len);
 const char* vl_output_text(const VlOutput* output, size_t* len);
 void vl_output_free(VlOutput* output);

@@ -223,6 +223,10 @@ extern "C" {
 
 VlOutput* vl_expand(const VlInput* input) { return vl::expand_records(input, &vl::vl_derive); }
 
+VlOutput* vl_echo(const VlInput* input) {
+  return vl::expand_records(input, [](const vl::TokenStream& ts) { return ts; });
+}
+
 const VlToken* vl_output_tokens(const VlOutput* output, size_t* len) {
   if (len != nullptr) {
     *len = output == nullptr ? 0 : output->len;

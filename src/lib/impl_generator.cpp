@@ -35,8 +35,7 @@ struct Analysis {
 auto is_helper_attr(const Attribute& attr) -> bool {
   const Path& p = attr.path;
   return !p.leading_colon && p.segments.size() == 1 &&
-         p.segments.values[0].ident.unraw() == "vorlin" &&
-         p.segments.values[0].arguments.is_none();
+         p.segments.values[0].ident.unraw() == "vorlin" && p.segments.values[0].arguments.is_none();
 }
 
 // `#[attr] T: A + B`: attributes other than the helper's, the name, and the

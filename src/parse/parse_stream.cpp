@@ -363,7 +363,7 @@ auto Lookahead::peek(const TokenTest& test) -> bool {
   if (in_->peek(test)) {
     return true;
   }
-  expected_.push_back(test.display());
+  expected_.push_back(test);
   return false;
 }
 
@@ -375,16 +375,16 @@ auto Lookahead::error() const -> SpannedError {
       }
       return SpannedError::at(in_->span(), "unexpected token");
     case 1:
-      return in_->error("expected " + expected_[0]);
+      return in_->error("expected " + expected_[0].display());
     case 2:
-      return in_->error("expected " + expected_[0] + " or " + expected_[1]);
+      return in_->error("expected " + expected_[0].display() + " or " + expected_[1].display());
     default: {
       std::string joined;
       for (size_t i = 0; i < expected_.size(); ++i) {
         if (i > 0) {
           joined += ", ";
         }
-        joined += expected_[i];
+        joined += expected_[i].display();
       }
       return in_->error("expected one of: " + joined);
     }

@@ -190,12 +190,13 @@ class Lookahead {
   auto peek(const TokenTest& test) -> bool;
   // Records `test` as expected without testing it (a test that needs more
   // than one token and failed).
-  void expected(const TokenTest& test) { expected_.push_back(test.display()); }
+  void expected(const TokenTest& test) { expected_.push_back(test); }
   auto error() const -> SpannedError;
 
  private:
   const ParseStream* in_;
-  std::vector<std::string> expected_;
+  // The tests, not their display texts: those are built only for an error.
+  std::vector<TokenTest> expected_;
 };
 
 // Runs `parse` over the whole of `ts`; a leftover token is "unexpected token".

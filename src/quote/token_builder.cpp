@@ -47,7 +47,9 @@ auto TokenBuilder::rust(std::string_view text) -> TokenBuilder& {
       out_->lifetime(text.substr(i + 1, j - i - 1), span_, span_);
       i = j;
     } else if (c == '(' || c == '[' || c == '{') {
-      out_->open(c == '(' ? Delim::Paren : c == '[' ? Delim::Bracket : Delim::Brace,
+      out_->open(c == '('   ? Delim::Paren
+                 : c == '[' ? Delim::Bracket
+                            : Delim::Brace,
                  GroupSpans::at(span_));
       ++i;
     } else if (c == ')' || c == ']' || c == '}') {

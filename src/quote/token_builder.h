@@ -12,7 +12,8 @@ namespace vl {
 
 class TokenBuilder {
  public:
-  explicit TokenBuilder(TokenStream& out, Span span = Span::call_site()) : out_(&out), span_(span) {}
+  explicit TokenBuilder(TokenStream& out, Span span = Span::call_site())
+      : out_(&out), span_(span) {}
 
   // A builder on the same stream whose fixed tokens carry `span`.
   auto at(Span span) const -> TokenBuilder { return TokenBuilder(*out_, span); }

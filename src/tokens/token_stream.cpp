@@ -111,8 +111,7 @@ void TokenStream::append(const TokenStream& other, uint32_t begin, uint32_t end)
 void TokenStream::push_raw(const Token& raw, std::string_view text) {
   Token t = raw;
   t.match = kNoIndex;
-  if (t.kind == TokenKind::Ident || t.kind == TokenKind::Literal ||
-      t.kind == TokenKind::StrValue) {
+  if (t.kind == TokenKind::Ident || t.kind == TokenKind::Literal || t.kind == TokenKind::StrValue) {
     t.text_begin = add_text(text);
     t.text_len = static_cast<uint32_t>(text.size());
   } else {
@@ -191,13 +190,26 @@ auto escape_string(std::string_view value) -> std::string {
   out.reserve(value.size() + 2);
   for (char c : value) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default: out += c;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

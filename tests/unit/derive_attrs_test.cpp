@@ -49,9 +49,9 @@ TEST(DeriveAttrs, KeywordsAreNoIdentifiers) {
   // Strict and reserved keywords of 2021 and `_` never match; weak keywords
   // and `gen` do.
   const HasAttrCase kCases[] = {
-      {"#[vorlin(self)]", false},  {"#[vorlin(async)]", false}, {"#[vorlin(try)]", false},
-      {"#[vorlin(_)]", false},     {"#[vorlin(Self)]", false},  {"#[vorlin(abstract)]", false},
-      {"#[vorlin(union)]", true},  {"#[vorlin(default)]", true}, {"#[vorlin(auto)]", true},
+      {"#[vorlin(self)]", false}, {"#[vorlin(async)]", false},  {"#[vorlin(try)]", false},
+      {"#[vorlin(_)]", false},    {"#[vorlin(Self)]", false},   {"#[vorlin(abstract)]", false},
+      {"#[vorlin(union)]", true}, {"#[vorlin(default)]", true}, {"#[vorlin(auto)]", true},
       {"#[vorlin(gen)]", true},
   };
   for (const HasAttrCase& c : kCases) {
@@ -117,7 +117,8 @@ TEST(DeriveAttrs, MalformedMayBorrowListIsReportedAtItsAttribute) {
       {"#[vorlin(may_borrow(A,,B))]", 0},
       {"#[vorlin(may_borrow(A<T>))]", 0},
       {"#[vorlin(may_borrow((A)))]", 0},
-      {"#[doc = \"x\"] #[vorlin(may_borrow(T))] #[vorlin(may_borrow(1))] #[vorlin(may_borrow(2))]", 2},
+      {"#[doc = \"x\"] #[vorlin(may_borrow(T))] #[vorlin(may_borrow(1))] #[vorlin(may_borrow(2))]",
+       2},
   };
   for (const ErrorCase& c : kCases) {
     std::vector<Attribute> attrs = attrs_of(test::lex_tokens(c.attrs));

@@ -109,9 +109,11 @@ TEST(DeriveImpl, BorrowedImpls) {
       // Equal predicates repeat; a clone field appends none; a borrowing
       // parameter no field mentions still gets its counterpart; a bound
       // naming the item's lifetime is copied as written.
-      {"#[vorlin(may_borrow(U))] struct R<'b, T: 'b + Tr<'b, 'static>, U: ?Sized + 'b> { a: T, b: T, #[vorlin(clone)] c: "
+      {"#[vorlin(may_borrow(U))] struct R<'b, T: 'b + Tr<'b, 'static>, U: ?Sized + 'b> { a: T, b: "
+       "T, #[vorlin(clone)] c: "
        "&'b U, d: (), }",
-       "impl<'vl, 'vl_inner, T: 'b + Tr<'b, 'static>, U: 'b, UVLParamC> vorlin::VorLin<'vl, R<'vl_inner, T, UVLParamC>> "
+       "impl<'vl, 'vl_inner, T: 'b + Tr<'b, 'static>, U: 'b, UVLParamC> vorlin::VorLin<'vl, "
+       "R<'vl_inner, T, UVLParamC>> "
        "for R<'vl, T, U> where T: vorlin::VorLin<'vl, T>, T: vorlin::VorLin<'vl, T>, UVLParamC: "
        "vorlin::VorLin<'vl_inner, U>, { fn vor_lin(this: &'vl R<'vl_inner, T, UVLParamC>) -> Self "
        "{ match *this { R { a: ref __binding_0, b: ref __binding_1, c: ref __binding_2, d: ref "
@@ -187,7 +189,8 @@ TEST(DeriveImpl, Spans) {
 // name, or at a positional field's type; the field's expression names it on
 // the call site. Both resolve alike, so they are one variable.
 TEST(DeriveImpl, BindingsResolveAtTheCallSite) {
-  TokenStream in = lex_tokens("enum E<'a> { A { #[vorlin(clone)] x: String, pub y: &'a str }, B(#[a] pub u8) }");
+  TokenStream in =
+      lex_tokens("enum E<'a> { A { #[vorlin(clone)] x: String, pub y: &'a str }, B(#[a] pub u8) }");
   TokenStream out = vl_derive(in);
   // In order: A's pattern, A's constructor, B's pattern, B's constructor.
   Span x = span_of(in, "x").located_call_site();
@@ -262,8 +265,8 @@ TEST(DeriveImpl, EntryParseFaults) {
       {"struct S; x", "unexpected token", "x"},
       {"enum E {} {}", "unexpected token", "{"},
       {"", "unexpected end of input, expected one of: `struct`, `enum`, `union`", nullptr},
-      {"#[doc = \"x\"] pub(crate)", "unexpected end of input, expected one of: `struct`, `enum`, `union`",
-       nullptr},
+      {"#[doc = \"x\"] pub(crate)",
+       "unexpected end of input, expected one of: `struct`, `enum`, `union`", nullptr},
   };
   for (const Case& c : kCases) {
     TokenStream in = lex_tokens(c.input);

@@ -29,10 +29,13 @@ TEST(CompileError, EightTreesWithStartAndEndSpans) {
 TEST(TokenBuilder, JoinedRunsAndLifetimes) {
   TokenStream ts;
   TokenBuilder b(ts);
-  b.rust("impl<'vl, > vorlin::VorLin<'vl, M<>> for M<> where { fn f(this: &'vl Self) -> Self { *this } }");
-  EXPECT_EQ(to_text(ts),
-            "impl < 'vl , > vorlin :: VorLin < 'vl , M < >> for M < > where { fn f ( this : & 'vl Self "
-            ") -> Self { * this } }");
+  b.rust(
+      "impl<'vl, > vorlin::VorLin<'vl, M<>> for M<> where { fn f(this: &'vl Self) -> Self { *this "
+      "} }");
+  EXPECT_EQ(
+      to_text(ts),
+      "impl < 'vl , > vorlin :: VorLin < 'vl , M < >> for M < > where { fn f ( this : & 'vl Self "
+      ") -> Self { * this } }");
 }
 
 TEST(ParseStream, LookaheadMessages) {

@@ -1,0 +1,420 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks and writes bench/RESULTS.md.
+
+    bench/run.py [--quick] [--runs R] [--only expand,core,build]
+
+expand  per-item expansion cost through nightly rustc (-Z time-passes, the
+        expand_crate pass) for the derive, the three floors and a crate
+        without derive, at N = 200, 2,000 and 10,000 items, and per field
+        for items of 10 to 10,000 fields;
+core    the core alone (Google Benchmark: lexer, parser, derive per item);
+build   clean builds of vorlin-derive beside the syn 1 stack, alternately.
+
+Runs are interleaved (every kind once per round) so that the noise of a
+shared machine falls on all of them alike; medians, min and max are quoted.
+--quick runs one small round of everything (a smoke test, not a measurement).
+Generated crates and build trees go to bench/target/.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import pickle
+import re
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+BENCH = Path(__file__).resolve().parent
+ROOT = BENCH.parent
+TARGET = BENCH / "target"
+WORK = TARGET / "work"
+sys.path.insert(0, str(BENCH))
+import gen_crate  # noqa: E402
+
+ITEM_SETS = [200, 2000, 10000]
+FIELD_SETS = [10, 100, 1000, 10000]  # fields per item; FIELDS_TOTAL / F items
+FIELDS_TOTAL = 10000
+KINDS = ["none", "empty", "touch", "replay", "derive"]
+FIELD_KINDS = ["none", "replay", "derive"]
+MACRO_CRATE = {"empty": "vl_floor_empty", "touch": "vl_floor_touch", "replay": "vl_floor_replay",
+               "record": "vl_floor_record", "derive": "vorlin_derive"}
+DEPENDENCY = {
+    "empty": 'vl-floor-empty = {{ path = "{b}/floors/empty" }}',
+    "touch": 'vl-floor-touch = {{ path = "{b}/floors/touch" }}',
+    "replay": 'vl-floor-replay = {{ path = "{b}/floors/replay" }}\nvorlin = {{ path = "{r}/vorlin" }}',
+    "record": 'vl-floor-record = {{ path = "{b}/floors/record" }}\nvorlin = {{ path = "{r}/vorlin" }}',
+    "derive": 'vorlin-derive = {{ path = "{r}" }}\nvorlin = {{ path = "{r}/vorlin" }}',
+}
+
+
+def log(*args):
+    print(*args, file=sys.stderr, flush=True)
+
+
+def run(cmd, cwd=None, env=None, check=True):
+    proc = subprocess.run(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if check and proc.returncode != 0:
+        sys.exit(f"failed ({proc.returncode}): {' '.join(map(str, cmd))}\n{proc.stdout[-4000:]}{proc.stderr[-8000:]}")
+    return proc
+
+
+def stats(values):
+    return {"median": statistics.median(values), "min": min(values), "max": max(values), "n": len(values)}
+
+
+# ---------------------------------------------------------------- crates
+
+class Set:
+    def __init__(self, key, items, units, unit, kinds):
+        self.key, self.items, self.units, self.unit, self.kinds = key, items, units, unit, kinds
+
+    def crate(self, kind):
+        return f"b-{self.key}-{kind}"
+
+
+def sets(quick):
+    n_sets = [200, 2000] if quick else ITEM_SETS
+    f_sets = [10, 1000] if quick else FIELD_SETS
+    out = [Set("n1", gen_crate.items(1, "N1x"), 1, "item", KINDS)]
+    for n in n_sets:
+        out.append(Set(f"n{n}", gen_crate.items(n, f"N{n}x"), n, "item", KINDS))
+    for f in f_sets:
+        m = FIELDS_TOTAL // f
+        out.append(Set(f"f{f}", gen_crate.wide(f, m, f"F{f}x"), m * f, "field", FIELD_KINDS))
+    return out
+
+
+def write_if_changed(path, text):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    if not path.exists() or path.read_text() != text:
+        path.write_text(text)
+
+
+def generate(all_sets):
+    members = []
+    for s in all_sets:
+        for kind in s.kinds + ["record"]:
+            name = s.crate(kind)
+            members.append(f'"crates/{name}"')
+            deps = DEPENDENCY.get(kind, "").format(b=BENCH, r=ROOT)
+            write_if_changed(WORK / "crates" / name / "Cargo.toml",
+                             f'[package]\nname = "{name}"\nversion = "0.0.0"\nedition = "2021"\npublish = false\n\n'
+                             f'[lib]\npath = "lib.rs"\n\n[dependencies]\n{deps}\n')
+            head = "#![allow(dead_code, unused_imports)]\nuse std::borrow::Cow;\n"
+            if kind != "none":
+                head += f"use {MACRO_CRATE[kind]}::VorLin;\n"
+            body = gen_crate.render(s.items, derive=kind != "none", helpers=kind != "none")
+            write_if_changed(WORK / "crates" / name / "lib.rs", head + "\n" + body)
+    write_if_changed(WORK / "Cargo.toml",
+                     "[workspace]\nresolver = \"2\"\nmembers = [\n    " + ",\n    ".join(members) + ",\n]\n")
+
+
+def merge_records(record_dir, out):
+    entries = []
+    for f in sorted(record_dir.glob("*.bin")):
+        data = f.read_bytes()
+        at = 0
+        while at < len(data):
+            (nl,) = struct.unpack_from("<I", data, at)
+            name = data[at + 4:at + 4 + nl]
+            at += 4 + nl
+            (rc,) = struct.unpack_from("<I", data, at)
+            records = data[at + 4:at + 4 + rc * 32]
+            at += 4 + rc * 32
+            (tl,) = struct.unpack_from("<I", data, at)
+            text = data[at + 4:at + 4 + tl]
+            at += 4 + tl
+            entries.append((name, rc, records, text))
+    entries.sort(key=lambda e: e[0])
+    header = 8 + 24 * len(entries)
+    table, blob = [], bytearray()
+    for name, rc, records, text in entries:
+        no = header + len(blob)
+        blob += name
+        ro = header + len(blob)
+        blob += records
+        to = header + len(blob)
+        blob += text
+        table.append(struct.pack("<6I", no, len(name), ro, rc, to, len(text)))
+    out.write_bytes(b"VLRP" + struct.pack("<I", len(entries)) + b"".join(table) + bytes(blob))
+    return len(entries)
+
+
+def cargo_env(extra=None):
+    env = dict(os.environ, CARGO_TARGET_DIR=str(WORK / "target"), CARGO_TERM_COLOR="never")
+    env.update(extra or {})
+    return env
+
+
+def build_crates(all_sets):
+    generate(all_sets)
+    records = WORK / "records"
+    shutil.rmtree(records, ignore_errors=True)
+    records.mkdir(parents=True)
+    replay_data = WORK / "replay.bin"
+    # The record crates expand once with the derive, writing its outputs down.
+    for s in all_sets:
+        (WORK / "crates" / s.crate("record") / "lib.rs").touch()
+    pkgs = [a for s in all_sets for k in s.kinds + ["record"] if k != "replay" for a in ("-p", s.crate(k))]
+    log("building the bench crates and recording the derive's output ...")
+    run(["cargo", "+nightly", "check", "--offline", "-j4", *pkgs], cwd=WORK,
+        env=cargo_env({"VL_BENCH_RECORD": str(records)}))
+    count = merge_records(records, replay_data)
+    expected = sum(len(s.items) for s in all_sets)
+    if count != expected:
+        sys.exit(f"recorded {count} outputs, expected {expected}")
+    pkgs = [a for s in all_sets if "replay" in s.kinds for a in ("-p", s.crate("replay"))]
+    run(["cargo", "+nightly", "check", "--offline", "-j4", *pkgs], cwd=WORK,
+        env=cargo_env({"VL_REPLAY_DATA": str(replay_data)}))
+    return {"VL_REPLAY_DATA": str(replay_data)}
+
+
+EXPAND_RE = re.compile(r'time: (\{"pass":"expand_crate".*\})')
+
+
+def expand_time(s, kind, env):
+    crate = WORK / "crates" / s.crate(kind)
+    (crate / "lib.rs").touch()
+    proc = run(["cargo", "+nightly", "rustc", "--offline", "--profile", "check", "--lib", "-p", s.crate(kind),
+                "--", "-Z", "time-passes", "-Z", "time-passes-format=json"], cwd=WORK, env=cargo_env(env))
+    m = EXPAND_RE.search(proc.stderr)
+    if not m:
+        sys.exit(f"no expand_crate time for {s.crate(kind)}:\n{proc.stderr[-3000:]}")
+    return json.loads(m.group(1))["time"]
+
+
+def bench_expand(runs, quick):
+    all_sets = sets(quick)
+    env = build_crates(all_sets)
+    times = {(s.key, k): [] for s in all_sets for k in s.kinds}
+    for r in range(runs):
+        log(f"expansion round {r + 1}/{runs}")
+        for s in all_sets:
+            for kind in s.kinds:
+                times[(s.key, kind)].append(expand_time(s, kind, env))
+    # Per unit: the crate's expand_crate time beyond the same crate without
+    # the derive, less the fixed cost of a one-item crate (loading the macro),
+    # paired run by run.
+    fixed = {k: statistics.median(a - b for a, b in zip(times[("n1", k)], times[("n1", "none")])) for k in KINDS}
+    per_unit = {}
+    for s in all_sets:
+        if s.key == "n1":
+            continue
+        for kind in s.kinds:
+            if kind == "none":
+                continue
+            d = [(t - n - fixed[kind]) / max(s.units - (1 if s.unit == "item" else 0), 1)
+                 for t, n in zip(times[(s.key, kind)], times[(s.key, "none")])]
+            per_unit[(s.key, kind)] = stats([x * 1e6 for x in d])
+    return {"sets": all_sets, "times": times, "fixed": fixed, "per_unit": per_unit, "runs": runs}
+
+
+# ---------------------------------------------------------------- core
+
+def bench_core(quick):
+    build = TARGET / "cmake"
+    # The core at the optimisation level bridge/build.rs gives it.
+    opt = re.search(r'const OPT_FLAGS: &\[&str\] = &\["([^"]*)"', (ROOT / "bridge/build.rs").read_text())
+    flags = opt.group(1) if opt else "-O1"
+    run(["cmake", "-S", str(ROOT), "-B", str(build), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=", f"-DCMAKE_CXX_FLAGS={flags}",
+         "-DVL_RUST_TESTS=OFF"])
+    run(["cmake", "--build", str(build), "-j4", "--target", "vl_core_bench"])
+    items = TARGET / "core-items.rs"
+    items.write_text(gen_crate.render(gen_crate.items(2000, "Core"), derive=False))
+    args = [str(build / "vl_core_bench"), "--benchmark_format=json", f"--items={items}"]
+    if quick:
+        args.append("--benchmark_min_time=0.05")
+    else:
+        args += ["--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"]
+    out = json.loads(run(args).stdout)
+    results = {}
+    for b in out["benchmarks"]:
+        if b.get("aggregate_name", "median") != "median":
+            continue
+        name = b.get("run_name", b["name"]).split("/")[0]
+        results[name] = b
+    return {"flags": flags, "results": results}
+
+
+# ---------------------------------------------------------------- build
+
+def syn_stack_dir():
+    d = TARGET / "syn-stack"
+    (d / ".cargo").mkdir(parents=True, exist_ok=True)
+    shutil.copy(BENCH / "syn_stack/Cargo.toml", d / "Cargo.toml")
+    shutil.copy(BENCH / "syn_stack/lib.rs", d / "lib.rs")
+    shutil.copy(BENCH / "syn_stack/cargo-config.toml", d / ".cargo/config.toml")
+    return d
+
+
+def clean_build(which, profile, jobs):
+    target = TARGET / "clean" / which
+    shutil.rmtree(target, ignore_errors=True)
+    cmd = ["cargo", "build", "--offline"]
+    if which == "vorlin-derive":
+        cmd += ["-p", "vorlin-derive", "--lib"]
+        cwd = ROOT
+    else:
+        cwd = syn_stack_dir()
+    if profile == "release":
+        cmd.append("--release")
+    if jobs:
+        cmd += ["-j", str(jobs)]
+    env = dict(os.environ, CARGO_TARGET_DIR=str(target), CARGO_TERM_COLOR="never")
+    start = time.perf_counter()
+    run(cmd, cwd=cwd, env=env)
+    return time.perf_counter() - start
+
+
+def bench_build(runs):
+    configs = [(p, j) for p in ("dev", "release") for j in (2, None)]
+    times = {(w, p, j): [] for w in ("vorlin-derive", "syn") for p, j in configs}
+    clean_build("syn", "dev", None)  # a warm-up: the registry index and lock file
+    for r in range(runs):
+        log(f"clean-build round {r + 1}/{runs}")
+        for p, j in configs:
+            order = ("vorlin-derive", "syn") if r % 2 == 0 else ("syn", "vorlin-derive")
+            for w in order:
+                times[(w, p, j)].append(clean_build(w, p, j))
+    return {"configs": configs, "times": times, "runs": runs}
+
+
+# ---------------------------------------------------------------- report
+
+def fmt(x, digits=1):
+    return f"{x:.{digits}f}"
+
+
+def report(expand, core, build, quick):
+    lines = ["# Benchmark results", "",
+             f"Written by `bench/run.py{' --quick' if quick else ''}` on "
+             f"{datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}; "
+             f"{os.cpu_count()} cores, shared with other builds, so medians and side-by-side ratios are what "
+             "counts, not single absolute times. "
+             + ("**Quick mode: one round, a smoke test, not a measurement.**" if quick else ""), ""]
+    toolchains = run(["rustc", "+nightly", "--version"]).stdout.strip()
+    lines += [f"Compiler for the expansion runs: `{toolchains}`.", ""]
+    verdicts = []
+    if expand:
+        pu, sets_ = expand["per_unit"], expand["sets"]
+        lines += ["## Expansion cost through the compiler", "",
+                  f"`-Z time-passes` `expand_crate`, {expand['runs']} interleaved runs per crate. Cost per item: the "
+                  "crate's expansion time beyond the same crate without any derive, less the fixed cost of a "
+                  "one-item crate (loading the macro), divided by the items; µs, median [min, max] over runs.", "",
+                  "| items | empty floor | touch floor | replay floor | derive | derive / replay |",
+                  "|---:|---:|---:|---:|---:|---:|"]
+        ratios = []
+        for s in sets_:
+            if s.unit != "item" or s.key == "n1":
+                continue
+            cells = [f"{fmt(pu[(s.key, k)]['median'])} [{fmt(pu[(s.key, k)]['min'])}, {fmt(pu[(s.key, k)]['max'])}]"
+                     for k in ("empty", "touch", "replay", "derive")]
+            ratio = pu[(s.key, "derive")]["median"] / pu[(s.key, "replay")]["median"]
+            ratios.append(ratio)
+            lines.append(f"| {s.units:,} | " + " | ".join(cells) + f" | {ratio:.2f}× |")
+        fixed = expand["fixed"]
+        lines += ["", "Fixed cost of a one-item crate beyond the crate without derive (loading the macro and one "
+                  "call), ms: " + ", ".join(f"{k} {fixed[k] * 1e3:.2f}" for k in KINDS if k != "none") + ".", ""]
+        lines += ["Whole `expand_crate` time, ms, median [min, max]:", "",
+                  "| crate | " + " | ".join(KINDS) + " |", "|---|" + "---:|" * len(KINDS)]
+        for s in sets_:
+            row = []
+            for k in KINDS:
+                t = expand["times"].get((s.key, k))
+                row.append(f"{statistics.median(t) * 1e3:.1f} [{min(t) * 1e3:.1f}, {max(t) * 1e3:.1f}]" if t else "")
+            label = f"{s.units:,} items" if s.unit == "item" else f"{s.units // len(s.items) if s.items else 0:,} fields × {len(s.items):,}"
+            lines.append(f"| {label} | " + " | ".join(row) + " |")
+        lines += ["", "Per field, items of F fields (10,000 fields in all, a seventh of them clone fields), µs per "
+                  "field, median [min, max]:", "",
+                  "| fields per item | items | replay floor | derive | derive / replay |", "|---:|---:|---:|---:|---:|"]
+        fields = [s for s in sets_ if s.unit == "field"]
+        for s in fields:
+            r_, d_ = pu[(s.key, "replay")], pu[(s.key, "derive")]
+            lines.append(f"| {s.units // len(s.items):,} | {len(s.items):,} | {fmt(r_['median'], 2)} [{fmt(r_['min'], 2)}, "
+                         f"{fmt(r_['max'], 2)}] | {fmt(d_['median'], 2)} [{fmt(d_['min'], 2)}, {fmt(d_['max'], 2)}] | "
+                         f"{d_['median'] / r_['median']:.2f}× |")
+        lines.append("")
+        verdicts.append(("Per-item expansion within 1.2× of the replay floor at every N",
+                         all(r <= 1.2 for r in ratios), ", ".join(f"{r:.2f}×" for r in ratios)))
+        item_sets = [s for s in sets_ if s.unit == "item" and s.key != "n1"]
+        growth_items = pu[(item_sets[-1].key, "derive")]["median"] / pu[(item_sets[0].key, "derive")]["median"]
+        growth_fields = pu[(fields[-1].key, "derive")]["median"] / pu[(fields[0].key, "derive")]["median"]
+        verdicts.append(("Linear in items and fields (per-unit cost at the largest size ≤ 1.2× the smallest)",
+                         growth_items <= 1.2 and growth_fields <= 1.2,
+                         f"per item {item_sets[-1].units:,} / {item_sets[0].units:,} items: {growth_items:.2f}×; "
+                         f"per field {fields[-1].units // len(fields[-1].items):,} / "
+                         f"{fields[0].units // len(fields[0].items):,} fields: {growth_fields:.2f}×"))
+    if core:
+        res = core["results"]
+        lines += ["## The core alone", "",
+                  f"Google Benchmark (`vl_core_bench`), core compiled with `{core['flags']}` as `bridge/build.rs` "
+                  "compiles it, over 2,000 items of the same mix; median of 5 repetitions.", "",
+                  "| benchmark | per item | items/s | tokens/s |", "|---|---:|---:|---:|"]
+        for name, b in res.items():
+            ips = b.get("items_per_second")
+            tps = b.get("tokens_per_second") or b.get("tokens")
+            per = f"{1e6 / ips:.2f} µs" if ips else ""
+            lines.append(f"| {name} | {per} | {ips:,.0f} | {tps:,.0f} |" if ips and tps else f"| {name} | {per} | | |")
+        lines.append("")
+        if expand and "BM_Expand" in res:
+            core_us = 1e6 / res["BM_Expand"]["items_per_second"]
+            key = f"n{2000 if any(s.key == 'n2000' for s in expand['sets']) else 200}"
+            d = expand["per_unit"][(key, "derive")]["median"]
+            verdicts.append(("The core's own time under 10 % of the derive's per-item expansion cost",
+                             core_us / d < 0.10, f"{core_us:.2f} µs of {d:.1f} µs = {100 * core_us / d:.1f} %"))
+    if build:
+        lines += ["## Clean build of the derive", "",
+                  f"Fresh target directory each time, `cargo build` (stable), vorlin-derive and the syn stack "
+                  f"alternating, {build['runs']} runs each; seconds, median [min, max].", "",
+                  "| profile | jobs | vorlin-derive | syn 1 + quote + proc-macro2 | ratio |", "|---|---|---:|---:|---:|"]
+        ok, detail = True, []
+        for p, j in build["configs"]:
+            v, s_ = stats(build["times"][("vorlin-derive", p, j)]), stats(build["times"][("syn", p, j)])
+            ratio = v["median"] / s_["median"]
+            ok &= ratio <= 0.5
+            detail.append(f"{p} -j{j or 'default'} {ratio:.2f}×")
+            lines.append(f"| {p} | {j or 'default'} | {fmt(v['median'], 2)} [{fmt(v['min'], 2)}, {fmt(v['max'], 2)}] | "
+                         f"{fmt(s_['median'], 2)} [{fmt(s_['min'], 2)}, {fmt(s_['max'], 2)}] | {ratio:.2f}× |")
+        lines.append("")
+        verdicts.append(("Clean build of vorlin-derive at most half the syn stack's", ok, "; ".join(detail)))
+    lines[6:6] = ["## Targets", "", "| target | met | measured |", "|---|---|---|"] + \
+        [f"| {t} | {'yes' if m else '**no**'} | {d} |" for t, m, d in verdicts] + [""]
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--quick", action="store_true")
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--build-runs", type=int, default=5, help="rounds of clean builds")
+    ap.add_argument("--only", default="expand,core,build",
+                    help="parts to measure; the others are taken from their last saved run, if any")
+    ap.add_argument("--out", default=str(BENCH / "RESULTS.md"))
+    args = ap.parse_args()
+    runs = 1 if args.quick else args.runs
+    only = set(args.only.split(","))
+    parts = {"expand": lambda: bench_expand(runs, args.quick), "core": lambda: bench_core(args.quick),
+             "build": lambda: bench_build(1 if args.quick else args.build_runs)}
+    results = {}
+    for name, measure in parts.items():
+        saved = TARGET / f"last-{name}{'-quick' if args.quick else ''}.pickle"
+        if name in only:
+            results[name] = measure()
+            saved.write_bytes(pickle.dumps(results[name]))
+        elif saved.exists():
+            results[name] = pickle.loads(saved.read_bytes())
+        else:
+            results[name] = None
+    text = report(results["expand"], results["core"], results["build"], args.quick)
+    Path(args.out).write_text(text)
+    print(text)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,23 @@
+//! A small derive on the syn stack, so the whole stack is compiled and
+//! linked: parse the item, walk its types mutably, quote an impl.
+
+use proc_macro::TokenStream;
+use quote::quote;
+use syn::visit_mut::VisitMut;
+
+struct StripLifetimes;
+
+impl VisitMut for StripLifetimes {
+    fn visit_lifetime_mut(&mut self, l: &mut syn::Lifetime) {
+        l.ident = syn::Ident::new("static", l.ident.span());
+    }
+}
+
+#[proc_macro_derive(VorLin, attributes(vorlin))]
+pub fn vl_derive(input: TokenStream) -> TokenStream {
+    let mut item = syn::parse_macro_input!(input as syn::DeriveInput);
+    StripLifetimes.visit_derive_input_mut(&mut item);
+    let name = &item.ident;
+    let (impl_generics, ty_generics, where_clause) = item.generics.split_for_impl();
+    quote!(impl #impl_generics ::core::marker::Unpin for #name #ty_generics #where_clause {}).into()
+}
