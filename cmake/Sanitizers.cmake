@@ -16,5 +16,5 @@ if(VL_SANITIZER)
   # Instrumented frames are several times larger: test executables (and the
   # discovery of the unit tests) run on a 256 MiB main-thread stack, so the
   # deep-nesting cases measure the parser, not the instrumentation.
-  set(CMAKE_CROSSCOMPILING_EMULATOR "/bin/sh;-c;ulimit -s 262144 2>/dev/null; exec \"$0\" \"$@\"")
+  set(CMAKE_CROSSCOMPILING_EMULATOR "/bin/sh;-c;ulimit -s 262144 2>/dev/null || true && exec \"$0\" \"$@\"")
 endif()
