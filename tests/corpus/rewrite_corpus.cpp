@@ -3,9 +3,9 @@
 //  - both rewritten types print to tokens that parse back as a type and
 //    print again to the same tokens;
 //  - the input type is left unchanged;
-//  - a type written without lifetimes (or with `'static` alone) comes back
-//    equal from both rewriters when its parameters are plain, and also with
-//    borrowing parameters when it names none of them;
+//  - a type written without lifetimes comes back equal from both rewriters
+//    when its parameters are plain, and also with borrowing parameters when
+//    it names none of them;
 //  - detection agrees with the tokens: no lifetime but `'static` means no
 //    borrow through a lifetime, no parameter name means no parameter found.
 //
@@ -46,11 +46,13 @@ auto printed(const Type& ty) -> TokenStream {
   return ts;
 }
 
-// A lifetime other than `'static` written anywhere, macro tokens included.
-auto has_lifetime_token(const TokenStream& ts) -> bool {
+// A lifetime written anywhere, macro tokens included; `'static` counts only
+// when `with_static`.
+auto has_lifetime_token(const TokenStream& ts, bool with_static) -> bool {
   for (uint32_t i = 0; i < ts.size(); ++i) {
     if (ts[i].kind == TokenKind::Punct && ts[i].ch == '\'' &&
-        !(i + 1 < ts.size() && ts[i + 1].kind == TokenKind::Ident && ts.text_of(i + 1) == "static")) {
+        (with_static ||
+         !(i + 1 < ts.size() && ts[i + 1].kind == TokenKind::Ident && ts.text_of(i + 1) == "static"))) {
       return true;
     }
   }
@@ -110,7 +112,8 @@ class Checker {
     check_reparse(where, "replace_lifetime_and_type", ty, in);
 
     TokenStream tokens = printed(ty);
-    bool lifetimes = has_lifetime_token(tokens);
+    bool lifetimes = has_lifetime_token(tokens, true);
+    bool borrowing_lifetimes = has_lifetime_token(tokens, false);
     bool params = names_any(tokens, plain);
     if (!lifetimes) {
       if (!(out == ty)) {
@@ -119,12 +122,12 @@ class Checker {
       if (!(in_plain == ty)) {
         fail(where, "replace_lifetime_and_type changed a type without lifetimes and plain parameters", ty);
       }
-      if (borrow) {
-        fail(where, "borrow found in a type without lifetimes and with plain parameters", ty);
-      }
       if (!params && !(in == ty)) {
         fail(where, "replace_lifetime_and_type changed a type without lifetimes and parameters", ty);
       }
+    }
+    if (!borrowing_lifetimes && borrow) {
+      fail(where, "borrow found in a type without lifetimes but 'static and with plain parameters", ty);
     }
     if (!params && (param || param_b)) {
       fail(where, "parameter found in a type that names none", ty);

@@ -1,0 +1,4 @@
+struct Pair<A: Ord, B = u8> {
+    a: A,
+    b: B,
+}

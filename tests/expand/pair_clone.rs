@@ -1,0 +1,5 @@
+struct Pair<A: Ord, B = u8> {
+    a: A,
+    #[vorlin(clone)]
+    b: B,
+}
