@@ -18,7 +18,10 @@ auto lexed(const std::string& text) -> vl::TokenStream {
 auto borrowed_struct(int64_t n) -> std::string {
   std::string s = "struct S<'a, T> {";
   for (int64_t i = 0; i < n; ++i) {
-    s += " f" + std::to_string(i) + (i % 3 == 0 ? ": &'a str," : i % 3 == 1 ? ": Option<&'a T>," : ": u32,");
+    s += " f" + std::to_string(i) +
+         (i % 3 == 0   ? ": &'a str,"
+          : i % 3 == 1 ? ": Option<&'a T>,"
+                       : ": u32,");
   }
   return s + " }";
 }

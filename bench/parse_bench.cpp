@@ -78,7 +78,8 @@ void BM_ParseItems(benchmark::State& state) {
       tokens += ts.size();
     }
   }
-  state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
+  state.counters["tokens/s"] =
+      benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ParseItems)->Unit(benchmark::kMillisecond);
 
@@ -95,7 +96,8 @@ void BM_ParsePrintItems(benchmark::State& state) {
       tokens += ts.size();
     }
   }
-  state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
+  state.counters["tokens/s"] =
+      benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ParsePrintItems)->Unit(benchmark::kMillisecond);
 

@@ -25,8 +25,8 @@ namespace {
 
 using vl::Delim;
 using vl::LexedSource;
-using vl::Span;
 using vl::Spacing;
+using vl::Span;
 using vl::Token;
 using vl::TokenKind;
 using vl::TokenStream;
@@ -40,7 +40,8 @@ enum Exit : int {
   kInternal = 5,
 };
 
-constexpr const char* kHelp = R"(usage: vorlin-expand [--edition YEAR] [--format] [--item] [FILE | -]
+constexpr const char* kHelp =
+    R"(usage: vorlin-expand [--edition YEAR] [--format] [--item] [FILE | -]
 
 Runs the VorLin derive over Rust source and prints what it generates.
 
@@ -191,7 +192,8 @@ struct Locations {
     } else if (call_site) {
       loc = &*call_site;
     }
-    return loc ? std::to_string(loc->line_start) + ":" + std::to_string(loc->col_start) : "call site";
+    return loc ? std::to_string(loc->line_start) + ":" + std::to_string(loc->col_start)
+               : "call site";
   }
   auto end_of(Span s) const -> std::string {
     const vl::SpanLocation* loc = nullptr;
@@ -219,7 +221,8 @@ auto wants_lines(const TokenStream& ts, uint32_t open) -> bool {
         return true;
       }
       k = t.match;
-    } else if (is_punct(t, ';') || (is_punct(t, '=') && t.spacing == Spacing::Joint && is_punct(ts[k + 1], '>'))) {
+    } else if (is_punct(t, ';') ||
+               (is_punct(t, '=') && t.spacing == Spacing::Joint && is_punct(ts[k + 1], '>'))) {
       return true;
     }
   }
@@ -250,7 +253,8 @@ auto pretty_text(const TokenStream& ts) -> std::string {
       return false;
     }
     const Token& n = ts[i + 1];
-    return (n.kind == TokenKind::Punct && (n.ch == ',' || n.ch == ';' || n.ch == '.' || n.ch == '?')) ||
+    return (n.kind == TokenKind::Punct &&
+            (n.ch == ',' || n.ch == ';' || n.ch == '.' || n.ch == '?')) ||
            (n.kind == TokenKind::Close && n.delim != Delim::Brace);
   };
   for (uint32_t i = 0; i < ts.size(); ++i) {
@@ -343,7 +347,8 @@ auto find_errors(const TokenStream& ts) -> std::vector<FoundError> {
     uint32_t first = i;
     if (i >= 2 && is_punct(ts[i - 1], ':') && is_punct(ts[i - 2], ':')) {
       first = i - 2;
-      if (i >= 5 && is_ident(ts, i - 3, ts.size(), "core") && is_punct(ts[i - 4], ':') && is_punct(ts[i - 5], ':')) {
+      if (i >= 5 && is_ident(ts, i - 3, ts.size(), "core") && is_punct(ts[i - 4], ':') &&
+          is_punct(ts[i - 5], ':')) {
         first = i - 5;
       }
     }
@@ -467,7 +472,8 @@ auto find_items(const TokenStream& ts) -> std::vector<DeriveItem> {
       if (is_open(ts, i + 1, end, Delim::Bracket)) {
         attrs.push_back(Attr{i, ts[i + 1].match + 1});
         i = ts[i + 1].match + 1;
-      } else if (i + 1 < end && is_punct(ts[i + 1], '!') && is_open(ts, i + 2, end, Delim::Bracket)) {
+      } else if (i + 1 < end && is_punct(ts[i + 1], '!') &&
+                 is_open(ts, i + 2, end, Delim::Bracket)) {
         i = ts[i + 2].match + 1;
         start = i;
         attrs.clear();
@@ -581,8 +587,8 @@ auto token_listing(const LexedSource& src) -> std::string {
   return out;
 }
 
-auto run_derive(const TokenStream& input, TokenStream* output, std::string* internal, bool identity = false)
-    -> bool {
+auto run_derive(const TokenStream& input, TokenStream* output, std::string* internal,
+                bool identity = false) -> bool {
   try {
     *output = identity ? input : vl::vl_derive(input);
     return true;
@@ -598,10 +604,14 @@ auto run_derive(const TokenStream& input, TokenStream* output, std::string* inte
 
 auto edition_year(vl::Edition e) -> const char* {
   switch (e) {
-    case vl::Edition::E2015: return "2015";
-    case vl::Edition::E2018: return "2018";
-    case vl::Edition::E2021: return "2021";
-    case vl::Edition::E2024: return "2024";
+    case vl::Edition::E2015:
+      return "2015";
+    case vl::Edition::E2018:
+      return "2018";
+    case vl::Edition::E2021:
+      return "2021";
+    case vl::Edition::E2024:
+      return "2024";
   }
   return "2021";
 }
@@ -612,7 +622,8 @@ auto find_on_path(const std::string& name) -> std::optional<std::filesystem::pat
   while (true) {
     size_t colon = rest.find(':');
     std::string_view dir = rest.substr(0, colon);
-    std::filesystem::path candidate = std::filesystem::path(dir.empty() ? "." : std::string(dir)) / name;
+    std::filesystem::path candidate =
+        std::filesystem::path(dir.empty() ? "." : std::string(dir)) / name;
     if (access(candidate.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(candidate)) {
       return candidate;
     }
@@ -637,7 +648,8 @@ auto slurp(const std::filesystem::path& path) -> std::string {
 }
 
 // `text` through rustfmt, or nullopt with the reason in `note`.
-auto rustfmt(const std::string& text, vl::Edition edition, std::string* note) -> std::optional<std::string> {
+auto rustfmt(const std::string& text, vl::Edition edition, std::string* note)
+    -> std::optional<std::string> {
   std::optional<std::filesystem::path> exe = find_on_path("rustfmt");
   if (!exe) {
     *note = "rustfmt not found on PATH";
@@ -650,7 +662,8 @@ auto rustfmt(const std::string& text, vl::Edition edition, std::string* note) ->
     return std::nullopt;
   }
   std::string stem = "vorlin-expand-" + std::to_string(getpid());
-  std::filesystem::path in = dir / (stem + ".rs"), out = dir / (stem + ".out"), err = dir / (stem + ".err");
+  std::filesystem::path in = dir / (stem + ".rs"), out = dir / (stem + ".out"),
+                        err = dir / (stem + ".err");
   {
     std::ofstream f(in, std::ios::binary);
     f << text;
@@ -660,8 +673,8 @@ auto rustfmt(const std::string& text, vl::Edition edition, std::string* note) ->
     }
   }
   std::string command = shell_quoted(exe->string()) + " --edition " + edition_year(edition) +
-                        " --emit stdout < " + shell_quoted(in.string()) + " > " + shell_quoted(out.string()) +
-                        " 2> " + shell_quoted(err.string());
+                        " --emit stdout < " + shell_quoted(in.string()) + " > " +
+                        shell_quoted(out.string()) + " 2> " + shell_quoted(err.string());
   int rc = std::system(command.c_str());
   std::optional<std::string> result;
   if (rc == 0) {
@@ -692,7 +705,7 @@ void emit(const std::string& text, bool format, vl::Edition edition) {
 void print_errors(std::ostream& out, const std::vector<FoundError>& errors, const Locations& locs) {
   for (const FoundError& e : errors) {
     out << "// error at " << locs.start_of(e.start) << ".." << locs.end_of(e.end) << ": "
-              << escape_line(e.message) << "\n";
+        << escape_line(e.message) << "\n";
   }
 }
 
@@ -761,8 +774,8 @@ auto main(int argc, char** argv) -> int {
   const vl::Edition lex_edition = edition ? *edition : manifest_edition(*path);
   vl::LexResult lexed = vl::lex(text, lex_edition);
   if (!lexed.ok()) {
-    std::cerr << (*path == "-" ? "<stdin>" : *path) << ":" << lexed.error->line << ":" << lexed.error->column
-              << ": " << lexed.error->message << "\n";
+    std::cerr << (*path == "-" ? "<stdin>" : *path) << ":" << lexed.error->line << ":"
+              << lexed.error->column << ": " << lexed.error->message << "\n";
     return kLexFault;
   }
   const LexedSource& src = *lexed.source;
@@ -806,8 +819,8 @@ auto main(int argc, char** argv) -> int {
       out << "\n";
     }
     first = false;
-    out << "// " << item.keyword << " " << item.name << " at " << at.line_start << ":" << at.col_start
-              << "\n";
+    out << "// " << item.keyword << " " << item.name << " at " << at.line_start << ":"
+        << at.col_start << "\n";
     if (mode == "inputs") {
       out << vl::to_text(item.input) << "\n";
       continue;

@@ -32,16 +32,16 @@ typedef uint32_t VlSpan;
 /* One flat token record, 32 bytes. */
 typedef struct VlToken {
   uint8_t kind;
-  uint8_t spacing;   /* punct */
-  uint8_t delim;     /* open, close */
+  uint8_t spacing; /* punct */
+  uint8_t delim;   /* open, close */
   uint8_t reserved;
-  uint32_t ch;       /* punct: the character */
-  VlSpan span;       /* token; open: opening delimiter; close: closing delimiter */
-  VlSpan group_span; /* open, close: the whole group */
+  uint32_t ch;         /* punct: the character */
+  VlSpan span;         /* token; open: opening delimiter; close: closing delimiter */
+  VlSpan group_span;   /* open, close: the whole group */
   uint32_t text_begin; /* ident, literal, str value: offset into the text arena */
   uint32_t text_len;
-  uint32_t source;   /* output: index of the input token to copy verbatim, or VL_NO_INDEX */
-  uint32_t match;    /* open: index of its close; close: of its open (filled by the core) */
+  uint32_t source; /* output: index of the input token to copy verbatim, or VL_NO_INDEX */
+  uint32_t match;  /* open: index of its close; close: of its open (filled by the core) */
 } VlToken;
 
 typedef struct VlInput {

@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <cstddef>
 #include <bit>
+#include <cstddef>
 #include <new>
 #include <optional>
 #include <string>
@@ -35,7 +35,8 @@ struct OwnedOutput : VlOutput {
 // Prebuilt compile errors for when no output can be allocated.
 constexpr auto fallback_record(uint8_t kind, uint32_t ch, uint8_t spacing, uint32_t text_begin,
                                uint32_t text_len, uint32_t match) -> VlToken {
-  return VlToken{kind, spacing, VL_DELIM_BRACE, 0, ch, 0, 0, text_begin, text_len, VL_NO_INDEX, match};
+  return VlToken{kind, spacing,    VL_DELIM_BRACE, 0,           ch,   0,
+                 0,    text_begin, text_len,       VL_NO_INDEX, match};
 }
 
 constexpr char kFallbackText[] =
@@ -69,13 +70,15 @@ constexpr auto fallback_tokens(uint32_t message_begin, uint32_t message_len) {
 constexpr auto kOomTokens = fallback_tokens(kOomBegin, kOomLen);
 constexpr auto kUnexpectedTokens = fallback_tokens(kUnexpectedBegin, kUnexpectedLen);
 constexpr VlOutput kOutOfMemory{kOomTokens.r, 10, kFallbackText, sizeof(kFallbackText) - 1, false};
-constexpr VlOutput kUnexpected{kUnexpectedTokens.r, 10, kFallbackText, sizeof(kFallbackText) - 1, false};
+constexpr VlOutput kUnexpected{kUnexpectedTokens.r, 10, kFallbackText, sizeof(kFallbackText) - 1,
+                               false};
 
 auto prebuilt(const VlOutput& out) -> VlOutput* { return const_cast<VlOutput*>(&out); }
 
 auto valid_punct(uint32_t ch) -> bool {
-  return ch < 128 && ch != 0 && std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(static_cast<char>(ch)) !=
-                                    std::string_view::npos;
+  return ch < 128 && ch != 0 &&
+         std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(static_cast<char>(ch)) !=
+             std::string_view::npos;
 }
 
 // The input as a token stream, with the index of the input identifier or
@@ -136,8 +139,9 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
   out.by_span_id.assign(static_cast<size_t>(table_size), kNoIndex);
   for (uint32_t i = 0; i < n; ++i) {
     const Token& t = out.tokens[i];
-    if ((t.kind == TokenKind::Ident || t.kind == TokenKind::Literal) && !t.span.resolves_at_call_site() &&
-        t.span.id() != 0 && t.span.id() < out.by_span_id.size()) {
+    if ((t.kind == TokenKind::Ident || t.kind == TokenKind::Literal) &&
+        !t.span.resolves_at_call_site() && t.span.id() != 0 &&
+        t.span.id() < out.by_span_id.size()) {
       out.by_span_id[t.span.id()] = i;
     }
   }
@@ -163,7 +167,8 @@ auto to_output(const TokenStream& ts, const Loaded* input) -> VlOutput* {
       continue;
     }
     uint32_t k = input->by_span_id[t.span.id()];
-    if (k != kNoIndex && input->tokens[k].kind == t.kind && input->tokens.text_of(k) == ts.text_of(t)) {
+    if (k != kNoIndex && input->tokens[k].kind == t.kind &&
+        input->tokens.text_of(k) == ts.text_of(t)) {
       r.source = k;
     }
   }
@@ -190,8 +195,9 @@ auto check_message(const InternalError& e) -> std::string {
   if (auto at = file.rfind("src/"); at != std::string_view::npos) {
     file.remove_prefix(at);
   }
-  return "check `" + std::string(e.what == nullptr ? "?" : e.what) + "` failed at " + std::string(file) + ":" +
-         std::to_string(e.line) + "; please report this with the item that triggered it";
+  return "check `" + std::string(e.what == nullptr ? "?" : e.what) + "` failed at " +
+         std::string(file) + ":" + std::to_string(e.line) +
+         "; please report this with the item that triggered it";
 }
 
 }  // namespace

@@ -56,8 +56,17 @@ auto is_id_continue(uint32_t c) -> bool {
 // Pattern_White_Space.
 auto is_whitespace(uint32_t c) -> bool {
   switch (c) {
-    case '\t': case '\n': case 0x0B: case 0x0C: case '\r': case ' ':
-    case 0x85: case 0x200E: case 0x200F: case 0x2028: case 0x2029:
+    case '\t':
+    case '\n':
+    case 0x0B:
+    case 0x0C:
+    case '\r':
+    case ' ':
+    case 0x85:
+    case 0x200E:
+    case 0x200F:
+    case 0x2028:
+    case 0x2029:
       return true;
     default:
       return false;
@@ -66,9 +75,27 @@ auto is_whitespace(uint32_t c) -> bool {
 
 auto is_punct_char(uint32_t c) -> bool {
   switch (c) {
-    case ';': case ',': case '.': case '@': case '#': case '~': case '?': case ':':
-    case '$': case '=': case '!': case '<': case '>': case '-': case '&': case '|':
-    case '+': case '*': case '/': case '^': case '%':
+    case ';':
+    case ',':
+    case '.':
+    case '@':
+    case '#':
+    case '~':
+    case '?':
+    case ':':
+    case '$':
+    case '=':
+    case '!':
+    case '<':
+    case '>':
+    case '-':
+    case '&':
+    case '|':
+    case '+':
+    case '*':
+    case '/':
+    case '^':
+    case '%':
       return true;
     default:
       return false;
@@ -88,13 +115,20 @@ auto hex(uint32_t c) -> std::string {
 // Rust's `char::escape_default`, used in messages.
 auto escape_default(uint32_t c) -> std::string {
   switch (c) {
-    case '\t': return "\\t";
-    case '\r': return "\\r";
-    case '\n': return "\\n";
-    case '\\': return "\\\\";
-    case '\'': return "\\'";
-    case '"': return "\\\"";
-    default: break;
+    case '\t':
+      return "\\t";
+    case '\r':
+      return "\\r";
+    case '\n':
+      return "\\n";
+    case '\\':
+      return "\\\\";
+    case '\'':
+      return "\\'";
+    case '"':
+      return "\\\"";
+    default:
+      break;
   }
   if (c >= 0x20 && c < 0x7F) {
     return std::string(1, static_cast<char>(c));
@@ -294,7 +328,8 @@ auto Lexer::run() -> bool {
     } else if ((c == 'b' || (c == 'c' && at_least_2021())) && peek() == '"') {
       bump();
       ok = double_quoted(start, c == 'b' ? Quote::ByteStr : Quote::CStr);
-    } else if ((c == 'b' || (c == 'c' && at_least_2021())) && peek() == 'r' && (peek(1) == '"' || peek(1) == '#')) {
+    } else if ((c == 'b' || (c == 'c' && at_least_2021())) && peek() == 'r' &&
+               (peek(1) == '"' || peek(1) == '#')) {
       bump();
       ok = raw_string(start, c == 'b' ? Quote::RawByteStr : Quote::RawCStr);
     } else if (c == 'b' && peek() == '\'') {
@@ -315,9 +350,10 @@ auto Lexer::run() -> bool {
     } else if (is_punct_char(c)) {
       push(RawKind::Punct, start, pos_);
     } else {
-      ok = fail("unknown start of token: " + (c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c))
-                                                                      : escape_default(c)),
-                start);
+      ok = fail(
+          "unknown start of token: " +
+              (c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : escape_default(c)),
+          start);
     }
     if (!ok) {
       return false;
@@ -345,12 +381,14 @@ void Lexer::skip_shebang() {
     uint32_t c = decode(s_, i, &len);
     if (is_whitespace(c)) {
       i += len;
-    } else if (s_.substr(i, 2) == "//" && !(s_.substr(i, 3) == "//!" ||
-                                           (s_.substr(i, 3) == "///" && s_.substr(i, 4) != "////"))) {
+    } else if (s_.substr(i, 2) == "//" &&
+               !(s_.substr(i, 3) == "//!" ||
+                 (s_.substr(i, 3) == "///" && s_.substr(i, 4) != "////"))) {
       size_t nl = s_.find('\n', i);
       i = nl == std::string_view::npos ? s_.size() : nl;
     } else if (s_.substr(i, 2) == "/*" && s_.substr(i, 3) != "/*!" &&
-               !(s_.substr(i, 3) == "/**" && s_.substr(i, 4) != "/***" && s_.substr(i, 4) != "/**/")) {
+               !(s_.substr(i, 3) == "/**" && s_.substr(i, 4) != "/***" &&
+                 s_.substr(i, 4) != "/**/")) {
       size_t depth = 0;
       size_t k = i;
       while (k < s_.size()) {
@@ -552,7 +590,8 @@ auto Lexer::single_quoted(size_t start, Quote q) -> bool {
     }
   }
   if (!terminated) {
-    return fail(q == Quote::Byte ? "unterminated byte constant" : "unterminated character literal", start);
+    return fail(q == Quote::Byte ? "unterminated byte constant" : "unterminated character literal",
+                start);
   }
   size_t body_end = pos_ - 1;
   eat_suffix();
@@ -622,9 +661,10 @@ auto Lexer::raw_string(size_t start, Quote q) -> bool {
     }
   }
   if (hashes > 255) {
-    return fail("too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, but found " +
-                    std::to_string(hashes),
-                start);
+    return fail(
+        "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, but found " +
+            std::to_string(hashes),
+        start);
   }
   eat_suffix();
   if (!check_quoted(body, body_end, q)) {
@@ -647,13 +687,27 @@ auto Lexer::check_escape(size_t* i, size_t end, Quote q, uint32_t* value) -> boo
   uint32_t c = decode(s_, p, &len);
   p += len;
   switch (c) {
-    case 'n': *value = '\n'; break;
-    case 'r': *value = '\r'; break;
-    case 't': *value = '\t'; break;
-    case '\\': *value = '\\'; break;
-    case '0': *value = 0; break;
-    case '\'': *value = '\''; break;
-    case '"': *value = '"'; break;
+    case 'n':
+      *value = '\n';
+      break;
+    case 'r':
+      *value = '\r';
+      break;
+    case 't':
+      *value = '\t';
+      break;
+    case '\\':
+      *value = '\\';
+      break;
+    case '0':
+      *value = 0;
+      break;
+    case '\'':
+      *value = '\'';
+      break;
+    case '"':
+      *value = '"';
+      break;
     case 'x': {
       if (p + 2 > end) {
         return fail("numeric character escape is too short", at);
@@ -662,11 +716,13 @@ auto Lexer::check_escape(size_t* i, size_t end, Quote q, uint32_t* value) -> boo
         auto d = static_cast<unsigned char>(s_[p + k]);
         if (!is_hex_digit(d)) {
           size_t dl = 0;
-          return fail("invalid character in numeric character escape: `" + escape_default(decode(s_, p + k, &dl)) + "`",
+          return fail("invalid character in numeric character escape: `" +
+                          escape_default(decode(s_, p + k, &dl)) + "`",
                       p + k);
         }
       }
-      *value = hex_value(static_cast<unsigned char>(s_[p])) * 16 + hex_value(static_cast<unsigned char>(s_[p + 1]));
+      *value = hex_value(static_cast<unsigned char>(s_[p])) * 16 +
+               hex_value(static_cast<unsigned char>(s_[p + 1]));
       p += 2;
       bool wide = is_byte_mode(q) || q == Quote::CStr;
       if (!wide && *value > 0x7F) {
@@ -702,7 +758,9 @@ auto Lexer::check_escape(size_t* i, size_t end, Quote q, uint32_t* value) -> boo
         }
         if (!is_hex_digit(d)) {
           size_t dl = 0;
-          return fail("invalid character in unicode escape: `" + escape_default(decode(s_, p, &dl)) + "`", p);
+          return fail(
+              "invalid character in unicode escape: `" + escape_default(decode(s_, p, &dl)) + "`",
+              p);
         }
         ++digits;
         if (digits <= 6) {
@@ -770,19 +828,23 @@ auto Lexer::check_quoted(size_t begin, size_t end, Quote q) -> bool {
     ++count;
     if (c == '\r') {
       if (single) {
-        return fail(std::string(q == Quote::Byte ? "byte" : "character") + " constant must be escaped: `\\r`", at);
+        return fail(std::string(q == Quote::Byte ? "byte" : "character") +
+                        " constant must be escaped: `\\r`",
+                    at);
       }
-      return fail(raw ? "bare CR not allowed in raw string" : "bare CR not allowed in string, use `\\r` instead", at);
+      return fail(raw ? "bare CR not allowed in raw string"
+                      : "bare CR not allowed in string, use `\\r` instead",
+                  at);
     }
     if (single && (c == '\n' || c == '\t' || c == '\'')) {
-      return fail(std::string(q == Quote::Byte ? "byte" : "character") + " constant must be escaped: `" +
-                      escape_default(c) + "`",
+      return fail(std::string(q == Quote::Byte ? "byte" : "character") +
+                      " constant must be escaped: `" + escape_default(c) + "`",
                   at);
     }
     if (bytes && c >= 0x80) {
-      const char* what = q == Quote::Byte         ? "non-ASCII character in byte literal"
-                         : q == Quote::ByteStr    ? "non-ASCII character in byte string literal"
-                                                  : "non-ASCII character in raw byte string literal";
+      const char* what = q == Quote::Byte      ? "non-ASCII character in byte literal"
+                         : q == Quote::ByteStr ? "non-ASCII character in byte string literal"
+                                               : "non-ASCII character in raw byte string literal";
       return fail(what, at);
     }
     if (cstr && c == 0) {
@@ -906,7 +968,8 @@ auto Lexer::delimiter(size_t start, uint32_t c) -> bool {
       pending_ = Fault{"mismatched closing delimiter: `" + shown + "`", tokens[open_.back()].begin};
     }
     open_.pop_back();
-    bool closes_outer = std::any_of(open_.begin(), open_.end(), [&](uint32_t o) { return tokens[o].delim == delim; });
+    bool closes_outer = std::any_of(open_.begin(), open_.end(),
+                                    [&](uint32_t o) { return tokens[o].delim == delim; });
     if (!closes_outer) {
       return true;
     }
@@ -979,13 +1042,27 @@ auto escape_doc_comment(std::string_view body) -> std::string {
     size_t len = 0;
     uint32_t c = decode(body, i, &len);
     switch (c) {
-      case 0: out += "\\0"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\'': out += "\\'"; break;
+      case 0:
+        out += "\\0";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\'':
+        out += "\\'";
+        break;
       default: {
         bool printable = c < 0x80 ? (c >= 0x20 && c < 0x7F) : !in_table(kNotPrintable, c);
         if (c >= 0x80 && in_table(kGraphemeExtend, c)) {
@@ -1073,7 +1150,8 @@ auto lex(std::string_view text, Edition edition) -> LexResult {
         break;
       }
       case RawKind::Punct: {
-        bool joint = i + 1 < raw.size() && raw[i + 1].kind == RawKind::Punct && !raw[i + 1].space_before;
+        bool joint =
+            i + 1 < raw.size() && raw[i + 1].kind == RawKind::Punct && !raw[i + 1].space_before;
         ts.punct(src[0], joint ? Spacing::Joint : Spacing::Alone, new_span(a, b));
         break;
       }

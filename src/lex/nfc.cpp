@@ -81,10 +81,11 @@ auto compose_pair(uint32_t a, uint32_t b) -> uint32_t {
       b < kTBase + kTCount) {
     return a + (b - kTBase);
   }
-  auto it = std::lower_bound(std::begin(kCompositions), std::end(kCompositions), std::pair{a, b},
-                             [](const Composition& c, std::pair<uint32_t, uint32_t> v) {
-                               return c.first < v.first || (c.first == v.first && c.second < v.second);
-                             });
+  auto it =
+      std::lower_bound(std::begin(kCompositions), std::end(kCompositions), std::pair{a, b},
+                       [](const Composition& c, std::pair<uint32_t, uint32_t> v) {
+                         return c.first < v.first || (c.first == v.first && c.second < v.second);
+                       });
   if (it != std::end(kCompositions) && it->first == a && it->second == b) {
     return it->composite;
   }
@@ -132,7 +133,8 @@ namespace vl {
 
 auto nfc_normalize(std::string_view text) -> std::string {
   using namespace nfc;
-  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
     return std::string(text);
   }
   std::vector<uint32_t> chars;
@@ -149,8 +151,10 @@ auto nfc_normalize(std::string_view text) -> std::string {
     while (j < chars.size() && combining_class(chars[j]) != 0) {
       ++j;
     }
-    std::stable_sort(chars.begin() + static_cast<std::ptrdiff_t>(i), chars.begin() + static_cast<std::ptrdiff_t>(j),
-                     [](uint32_t a, uint32_t b) { return combining_class(a) < combining_class(b); });
+    std::stable_sort(chars.begin() + static_cast<std::ptrdiff_t>(i),
+                     chars.begin() + static_cast<std::ptrdiff_t>(j), [](uint32_t a, uint32_t b) {
+                       return combining_class(a) < combining_class(b);
+                     });
     i = j;
   }
   // Canonical composition.

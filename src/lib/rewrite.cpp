@@ -1,6 +1,5 @@
 #include "lib/rewrite.h"
 
-
 namespace vl {
 
 namespace {
@@ -8,7 +7,8 @@ namespace {
 // An apostrophe followed by an ASCII or non-ASCII identifier.
 auto is_lifetime_text(std::string_view text) -> bool {
   auto starts = [](char c) {
-    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           static_cast<unsigned char>(c) >= 0x80;
   };
   if (text.size() < 2 || text[0] != '\'' || !starts(text[1])) {
     return false;
@@ -23,7 +23,8 @@ auto is_lifetime_text(std::string_view text) -> bool {
 
 }  // namespace
 
-auto find_bare_param(const TypePath& path, const ParamMap& param_map) -> const std::optional<Ident>* {
+auto find_bare_param(const TypePath& path, const ParamMap& param_map)
+    -> const std::optional<Ident>* {
   if (path.qself || path.path.leading_colon || path.path.segments.size() != 1) {
     return nullptr;
   }
@@ -45,7 +46,8 @@ auto custom_lt(std::string_view text) -> Lifetime {
 }
 
 void LifetimeRewriter::visit(TypePath& node) {
-  const std::optional<Ident>* entry = param_map_ != nullptr ? find_bare_param(node, *param_map_) : nullptr;
+  const std::optional<Ident>* entry =
+      param_map_ != nullptr ? find_bare_param(node, *param_map_) : nullptr;
   if (entry != nullptr && entry->has_value()) {
     Path path;
     path.segments.push(PathSegment{**entry, PathArguments{}});
@@ -63,7 +65,8 @@ auto replace_lifetime(const Type& ty, Lifetime lifetime) -> Type {
   return copy;
 }
 
-auto replace_lifetime_and_type(const Type& ty, Lifetime lifetime, const ParamMap& param_map) -> Type {
+auto replace_lifetime_and_type(const Type& ty, Lifetime lifetime, const ParamMap& param_map)
+    -> Type {
   Type copy = ty;
   ReplaceLifetimeAndTy(std::move(lifetime), param_map).rewrite(copy);
   return copy;

@@ -22,7 +22,8 @@ auto custom_lt(std::string_view text) -> Lifetime;
 // qualified self, no leading `::`, one segment without arguments. Null when
 // the path has another form or names no type parameter of the item. Raw and
 // plain spellings of one name (`r#T`, `T`) find the same entry.
-auto find_bare_param(const TypePath& path, const ParamMap& param_map) -> const std::optional<Ident>*;
+auto find_bare_param(const TypePath& path, const ParamMap& param_map)
+    -> const std::optional<Ident>*;
 
 // The rewriting walk both rewriters share (one instantiation of the walk
 // serves both): every lifetime it reaches becomes a copy of the
@@ -49,7 +50,8 @@ class LifetimeRewriter {
 // Replaces lifetimes; type paths get the walk's default treatment.
 class ReplaceLifetime : public LifetimeRewriter {
  public:
-  explicit ReplaceLifetime(Lifetime replacement) : LifetimeRewriter(std::move(replacement), nullptr) {}
+  explicit ReplaceLifetime(Lifetime replacement)
+      : LifetimeRewriter(std::move(replacement), nullptr) {}
 };
 
 // Replaces lifetimes, and borrowing parameters by their counterparts.
@@ -68,6 +70,7 @@ auto replace_lifetime(const Type& ty, Lifetime lifetime) -> Type;
 // A copy of `ty` with every lifetime replaced by `lifetime`, and every bare
 // path naming a borrowing parameter replaced by its counterpart, which keeps
 // its own span. `ty` and `param_map` are left unchanged.
-auto replace_lifetime_and_type(const Type& ty, Lifetime lifetime, const ParamMap& param_map) -> Type;
+auto replace_lifetime_and_type(const Type& ty, Lifetime lifetime, const ParamMap& param_map)
+    -> Type;
 
 }  // namespace vl

@@ -29,9 +29,10 @@ class [[nodiscard]] Parsed {
   // A value of a type T is built from, built in place (`return node;` for
   // a Parsed<Type> from a TypeReference).
   template <class K>
-    requires(!std::is_same_v<std::decay_t<K>, T> && !std::is_same_v<std::decay_t<K>, SpannedError> &&
-             !std::is_same_v<std::decay_t<K>, Parsed> && std::is_constructible_v<T, K &&>)
-  Parsed(K&& value) : v_(std::in_place_index<0>, std::forward<K>(value)) {}  // NOLINT
+  requires(!std::is_same_v<std::decay_t<K>, T> && !std::is_same_v<std::decay_t<K>, SpannedError> &&
+           !std::is_same_v<std::decay_t<K>, Parsed> && std::is_constructible_v<T, K&&>)
+      Parsed(K&& value)
+      : v_(std::in_place_index<0>, std::forward<K>(value)) {}                   // NOLINT
   Parsed(SpannedError error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
 
   auto ok() const -> bool { return v_.index() == 0; }
@@ -57,20 +58,20 @@ inline auto ok_status() -> Status { return Status(Unit{}); }
 
 // Evaluates `expr` (a Parsed<T>); on a fault returns it from the enclosing
 // function, else assigns the value to `lhs`.
-#define VL_TRY(lhs, expr)                             \
-  auto VL_CONCAT_(vl_try_, __LINE__) = (expr);        \
-  if (!VL_CONCAT_(vl_try_, __LINE__).ok()) {          \
+#define VL_TRY(lhs, expr)                                    \
+  auto VL_CONCAT_(vl_try_, __LINE__) = (expr);               \
+  if (!VL_CONCAT_(vl_try_, __LINE__).ok()) {                 \
     return std::move(VL_CONCAT_(vl_try_, __LINE__)).error(); \
-  }                                                   \
+  }                                                          \
   lhs = std::move(VL_CONCAT_(vl_try_, __LINE__)).value()
 
 // Evaluates `expr` (a Parsed<T>) for its fault only.
-#define VL_TRY_STATUS(expr)                           \
-  do {                                                \
-    auto vl_try_status_ = (expr);                     \
-    if (!vl_try_status_.ok()) {                       \
-      return std::move(vl_try_status_).error();       \
-    }                                                 \
+#define VL_TRY_STATUS(expr)                     \
+  do {                                          \
+    auto vl_try_status_ = (expr);               \
+    if (!vl_try_status_.ok()) {                 \
+      return std::move(vl_try_status_).error(); \
+    }                                           \
   } while (0)
 
 // Compile-error tokens: `::core::compile_error!{"message"}`, the first seven
@@ -87,11 +88,11 @@ struct InternalError {
 
 [[noreturn]] void check_failed(const char* what, const char* file, int line);
 
-#define VL_CHECK(cond)                                  \
-  do {                                                  \
-    if (!(cond)) {                                      \
-      ::vl::check_failed(#cond, __FILE__, __LINE__);    \
-    }                                                   \
+#define VL_CHECK(cond)                               \
+  do {                                               \
+    if (!(cond)) {                                   \
+      ::vl::check_failed(#cond, __FILE__, __LINE__); \
+    }                                                \
   } while (0)
 
 }  // namespace vl

@@ -6,12 +6,12 @@ namespace vl {
 namespace {
 
 constexpr std::string_view kAnyEditionKeywords[] = {
-    "Self",   "_",     "abstract", "as",      "become", "box",    "break",  "const",
-    "continue", "crate", "do",     "else",    "enum",   "extern", "false",  "final",
-    "fn",     "for",   "if",       "impl",    "in",     "let",    "loop",   "macro",
-    "match",  "mod",   "move",     "mut",     "override", "priv", "pub",    "ref",
-    "return", "self",  "static",   "struct",  "super",  "trait",  "true",   "type",
-    "typeof", "unsafe", "unsized", "use",     "virtual", "where", "while",  "yield",
+    "Self",     "_",      "abstract", "as",     "become",   "box",    "break", "const",
+    "continue", "crate",  "do",       "else",   "enum",     "extern", "false", "final",
+    "fn",       "for",    "if",       "impl",   "in",       "let",    "loop",  "macro",
+    "match",    "mod",    "move",     "mut",    "override", "priv",   "pub",   "ref",
+    "return",   "self",   "static",   "struct", "super",    "trait",  "true",  "type",
+    "typeof",   "unsafe", "unsized",  "use",    "virtual",  "where",  "while", "yield",
 };
 
 constexpr std::string_view kEdition2021Only[] = {"async", "await", "dyn", "try"};
@@ -43,10 +43,14 @@ auto TokenTest::display() const -> std::string {
       return "literal";
     case Kind::Group:
       switch (delim) {
-        case Delim::Paren: return "parentheses";
-        case Delim::Bracket: return "square brackets";
-        case Delim::Brace: return "curly braces";
-        case Delim::None: return "invisible group";
+        case Delim::Paren:
+          return "parentheses";
+        case Delim::Bracket:
+          return "square brackets";
+        case Delim::Brace:
+          return "curly braces";
+        case Delim::None:
+          return "invisible group";
       }
   }
   return "token";
@@ -85,8 +89,8 @@ auto ParseStream::skip_stray_close(uint32_t i) const -> uint32_t {
 }
 
 auto DepthGuard::error() const -> SpannedError {
-  return SpannedError::at(in_->span(), "nesting too deep: more than " +
-                                           std::to_string(kMaxParseDepth) + " levels");
+  return SpannedError::at(
+      in_->span(), "nesting too deep: more than " + std::to_string(kMaxParseDepth) + " levels");
 }
 
 auto ParseStream::skip_none(uint32_t i) const -> uint32_t {

@@ -31,8 +31,8 @@ struct TokenTest {
 
   constexpr TokenTest(Kind k, std::string_view t = {}, Delim d = Delim::Paren)
       : kind(k), text(t), delim(d) {}
-  constexpr TokenTest(Kw k) : kind(Kind::Keyword), text(k.text) {}        // NOLINT
-  constexpr TokenTest(Punct p) : kind(Kind::Punct), text(p.op) {}         // NOLINT
+  constexpr TokenTest(Kw k) : kind(Kind::Keyword), text(k.text) {}  // NOLINT
+  constexpr TokenTest(Punct p) : kind(Kind::Punct), text(p.op) {}   // NOLINT
 
   // "`struct`", "`::`", "identifier", "lifetime", "literal", "parentheses", ...
   auto display() const -> std::string;

@@ -152,8 +152,8 @@ auto parse_bounds_multiple(ParseStream& in, bool allow_plus) -> Parsed<Punctuate
       break;
     }
     bounds.push_punct(*in.eat_punct('+'));
-    if (!(in.peek_any_ident() || in.peek(Punct{"::"}) || in.peek(Punct{"?"}) || in.peek(kLifetime) ||
-          in.peek(kParen) || in.peek(Punct{"~"}) || in.peek(Punct{"!"}))) {
+    if (!(in.peek_any_ident() || in.peek(Punct{"::"}) || in.peek(Punct{"?"}) ||
+          in.peek(kLifetime) || in.peek(kParen) || in.peek(Punct{"~"}) || in.peek(Punct{"!"}))) {
       break;
     }
   }

@@ -20,10 +20,34 @@ struct Label {
 };
 
 enum class BinOpKind : uint8_t {
-  Add, Sub, Mul, Div, Rem, And, Or, BitXor, BitAnd, BitOr, Shl, Shr,
-  Eq, Lt, Le, Ne, Ge, Gt,
-  AddAssign, SubAssign, MulAssign, DivAssign, RemAssign,
-  BitXorAssign, BitAndAssign, BitOrAssign, ShlAssign, ShrAssign,
+  Add,
+  Sub,
+  Mul,
+  Div,
+  Rem,
+  And,
+  Or,
+  BitXor,
+  BitAnd,
+  BitOr,
+  Shl,
+  Shr,
+  Eq,
+  Lt,
+  Le,
+  Ne,
+  Ge,
+  Gt,
+  AddAssign,
+  SubAssign,
+  MulAssign,
+  DivAssign,
+  RemAssign,
+  BitXorAssign,
+  BitAndAssign,
+  BitOrAssign,
+  ShlAssign,
+  ShrAssign,
 };
 
 // A binary operator with one span per character.
@@ -430,20 +454,21 @@ struct ExprYield {
 };
 
 struct Expr {
-  using Kind = std::variant<ExprArray, ExprAssign, ExprAsync, ExprAwait, ExprBecome, ExprBinary,
-                            ExprBlock, ExprBreak, ExprCall, ExprCast, ExprClosure, ExprConst,
-                            ExprContinue, ExprField, ExprForLoop, ExprGroup, ExprIf, ExprIndex,
-                            ExprInfer, ExprLet, ExprLit, ExprLoop, ExprMacro, ExprMatch,
-                            ExprMethodCall, ExprParen, ExprPath, ExprRange, ExprRawAddr,
-                            ExprReference, ExprRepeat, ExprReturn, ExprStruct, ExprTry,
-                            ExprTryBlock, ExprTuple, ExprUnary, ExprUnsafe, ExprVerbatim,
-                            ExprWhile, ExprYield>;
+  using Kind =
+      std::variant<ExprArray, ExprAssign, ExprAsync, ExprAwait, ExprBecome, ExprBinary, ExprBlock,
+                   ExprBreak, ExprCall, ExprCast, ExprClosure, ExprConst, ExprContinue, ExprField,
+                   ExprForLoop, ExprGroup, ExprIf, ExprIndex, ExprInfer, ExprLet, ExprLit, ExprLoop,
+                   ExprMacro, ExprMatch, ExprMethodCall, ExprParen, ExprPath, ExprRange,
+                   ExprRawAddr, ExprReference, ExprRepeat, ExprReturn, ExprStruct, ExprTry,
+                   ExprTryBlock, ExprTuple, ExprUnary, ExprUnsafe, ExprVerbatim, ExprWhile,
+                   ExprYield>;
   Kind kind;
 
   Expr() = default;
   template <class K>
-    requires std::is_constructible_v<Kind, K&&> && (!std::is_same_v<std::decay_t<K>, Expr>)
-  explicit Expr(K&& k) : kind(std::forward<K>(k)) {}
+  requires std::is_constructible_v<Kind, K&&> &&
+      (!std::is_same_v<std::decay_t<K>, Expr>)explicit Expr(K&& k)
+      : kind(std::forward<K>(k)) {}
   VL_NODE(Expr, kind)
 
   // The outer attributes of whichever form this is.

@@ -174,8 +174,7 @@ auto parse_field_value(ParseStream& in) -> Parsed<FieldValue> {
 }
 
 // path `{` fields (`..` base?)? `}`, e.g. `S { a: 1, b, ..Default::default() }`
-auto parse_struct_literal(ParseStream& in, std::optional<QSelf> qself, Path path)
-    -> Parsed<Expr> {
+auto parse_struct_literal(ParseStream& in, std::optional<QSelf> qself, Path path) -> Parsed<Expr> {
   ExprStruct node;
   node.qself = std::move(qself);
   node.path = std::move(path);
@@ -440,8 +439,8 @@ auto peek_closure_start(const ParseStream& in) -> bool {
     return in.peek2(Punct{"<"});
   }
   auto opens_closure = [&](size_t n) {
-    return in.peek_at(Punct{"|"}, n) || in.peek_at(Kw{"move"}, n) ||
-           in.peek_at(Kw{"async"}, n) || in.peek_at(Kw{"static"}, n);
+    return in.peek_at(Punct{"|"}, n) || in.peek_at(Kw{"move"}, n) || in.peek_at(Kw{"async"}, n) ||
+           in.peek_at(Kw{"static"}, n);
   };
   if (in.peek(Kw{"const"}) || in.peek(Kw{"static"}) || in.peek(Kw{"async"})) {
     return opens_closure(1);
@@ -458,8 +457,7 @@ auto parse_atom_expr(ParseStream& in, AllowStruct allow) -> Parsed<Expr> {
   if (in.peek(kLiteral) || in.peek(Kw{"true"}) || in.peek(Kw{"false"})) {
     return parse_lit(in);
   }
-  if (in.peek(Kw{"async"}) &&
-      (in.peek2(kBrace) || (in.peek2(Kw{"move"}) && in.peek3(kBrace)))) {
+  if (in.peek(Kw{"async"}) && (in.peek2(kBrace) || (in.peek2(Kw{"move"}) && in.peek3(kBrace)))) {
     return parse_async_block(in);
   }
   if (in.peek(Kw{"try"}) && in.peek2(kBrace)) {
@@ -475,8 +473,7 @@ auto parse_atom_expr(ParseStream& in, AllowStruct allow) -> Parsed<Expr> {
     return parse_builtin(in);
   }
   if (in.peek(kIdent) || in.peek(Punct{"::"}) || in.peek(Punct{"<"}) || in.peek(Kw{"self"}) ||
-      in.peek(Kw{"Self"}) || in.peek(Kw{"super"}) || in.peek(Kw{"crate"}) ||
-      in.peek_none_group()) {
+      in.peek(Kw{"Self"}) || in.peek(Kw{"super"}) || in.peek(Kw{"crate"}) || in.peek_none_group()) {
     return parse_path_or_macro_or_struct(in, allow);
   }
   if (in.peek(kParen)) {

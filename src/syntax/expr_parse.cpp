@@ -11,7 +11,20 @@ namespace {
 // Binding strength, weakest first. Comparisons do not associate; `=` and
 // its compound forms associate to the right; the rest to the left.
 enum class Prec : uint8_t {
-  Any, Assign, Range, Or, And, Compare, BitOr, BitXor, BitAnd, Shift, Sum, Product, Cast, Prefix,
+  Any,
+  Assign,
+  Range,
+  Or,
+  And,
+  Compare,
+  BitOr,
+  BitXor,
+  BitAnd,
+  Shift,
+  Sum,
+  Product,
+  Cast,
+  Prefix,
 };
 
 struct OpInfo {
@@ -22,20 +35,34 @@ struct OpInfo {
 
 // Longest first, so `<<=` is found before `<<` and `<`.
 constexpr OpInfo kBinOps[] = {
-    {"<<=", BinOpKind::ShlAssign, Prec::Assign},   {">>=", BinOpKind::ShrAssign, Prec::Assign},
-    {"+=", BinOpKind::AddAssign, Prec::Assign},    {"-=", BinOpKind::SubAssign, Prec::Assign},
-    {"*=", BinOpKind::MulAssign, Prec::Assign},    {"/=", BinOpKind::DivAssign, Prec::Assign},
-    {"%=", BinOpKind::RemAssign, Prec::Assign},    {"^=", BinOpKind::BitXorAssign, Prec::Assign},
-    {"&=", BinOpKind::BitAndAssign, Prec::Assign}, {"|=", BinOpKind::BitOrAssign, Prec::Assign},
-    {"&&", BinOpKind::And, Prec::And},             {"||", BinOpKind::Or, Prec::Or},
-    {"<<", BinOpKind::Shl, Prec::Shift},           {">>", BinOpKind::Shr, Prec::Shift},
-    {"==", BinOpKind::Eq, Prec::Compare},          {"!=", BinOpKind::Ne, Prec::Compare},
-    {"<=", BinOpKind::Le, Prec::Compare},          {">=", BinOpKind::Ge, Prec::Compare},
-    {"+", BinOpKind::Add, Prec::Sum},              {"-", BinOpKind::Sub, Prec::Sum},
-    {"*", BinOpKind::Mul, Prec::Product},          {"/", BinOpKind::Div, Prec::Product},
-    {"%", BinOpKind::Rem, Prec::Product},          {"^", BinOpKind::BitXor, Prec::BitXor},
-    {"&", BinOpKind::BitAnd, Prec::BitAnd},        {"|", BinOpKind::BitOr, Prec::BitOr},
-    {"<", BinOpKind::Lt, Prec::Compare},           {">", BinOpKind::Gt, Prec::Compare},
+    {"<<=", BinOpKind::ShlAssign, Prec::Assign},
+    {">>=", BinOpKind::ShrAssign, Prec::Assign},
+    {"+=", BinOpKind::AddAssign, Prec::Assign},
+    {"-=", BinOpKind::SubAssign, Prec::Assign},
+    {"*=", BinOpKind::MulAssign, Prec::Assign},
+    {"/=", BinOpKind::DivAssign, Prec::Assign},
+    {"%=", BinOpKind::RemAssign, Prec::Assign},
+    {"^=", BinOpKind::BitXorAssign, Prec::Assign},
+    {"&=", BinOpKind::BitAndAssign, Prec::Assign},
+    {"|=", BinOpKind::BitOrAssign, Prec::Assign},
+    {"&&", BinOpKind::And, Prec::And},
+    {"||", BinOpKind::Or, Prec::Or},
+    {"<<", BinOpKind::Shl, Prec::Shift},
+    {">>", BinOpKind::Shr, Prec::Shift},
+    {"==", BinOpKind::Eq, Prec::Compare},
+    {"!=", BinOpKind::Ne, Prec::Compare},
+    {"<=", BinOpKind::Le, Prec::Compare},
+    {">=", BinOpKind::Ge, Prec::Compare},
+    {"+", BinOpKind::Add, Prec::Sum},
+    {"-", BinOpKind::Sub, Prec::Sum},
+    {"*", BinOpKind::Mul, Prec::Product},
+    {"/", BinOpKind::Div, Prec::Product},
+    {"%", BinOpKind::Rem, Prec::Product},
+    {"^", BinOpKind::BitXor, Prec::BitXor},
+    {"&", BinOpKind::BitAnd, Prec::BitAnd},
+    {"|", BinOpKind::BitOr, Prec::BitOr},
+    {"<", BinOpKind::Lt, Prec::Compare},
+    {">", BinOpKind::Gt, Prec::Compare},
 };
 
 auto op_info(BinOpKind kind) -> const OpInfo& {
@@ -396,7 +423,7 @@ auto parse_unary_after_attrs(ParseStream& in, std::vector<Attribute> attrs, Allo
   if (in.peek(Punct{"*"}) || in.peek(Punct{"!"}) || in.peek(Punct{"-"})) {
     ExprUnary unary;
     unary.attrs = std::move(attrs);
-    unary.op.kind = in.peek(Punct{"*"}) ? UnOpKind::Deref
+    unary.op.kind = in.peek(Punct{"*"})   ? UnOpKind::Deref
                     : in.peek(Punct{"!"}) ? UnOpKind::Not
                                           : UnOpKind::Neg;
     unary.op.span = *in.eat_punct(unary.op.text()[0]);
@@ -430,7 +457,8 @@ auto parse_const_argument(ParseStream& in) -> Parsed<Expr> {
   if (look.peek(kLiteral) || in.peek(Kw{"true"}) || in.peek(Kw{"false"})) {
     return parse_atom_expr(in, AllowStruct::Yes);
   }
-  if (in.peek(Punct{"-"}) && (in.peek2(kLiteral) || in.peek2(Kw{"true"}) || in.peek2(Kw{"false"}))) {
+  if (in.peek(Punct{"-"}) &&
+      (in.peek2(kLiteral) || in.peek2(Kw{"true"}) || in.peek2(Kw{"false"}))) {
     ExprUnary neg;
     neg.op.kind = UnOpKind::Neg;
     neg.op.span = *in.eat_punct('-');
@@ -467,13 +495,12 @@ auto parse_expr_early(ParseStream& in, std::vector<Attribute> attrs) -> Parsed<E
   if (!guard.ok()) {
     return guard.error();
   }
-  bool block_start = !in.peek_none_group() &&
-                     (in.peek(Kw{"if"}) || in.peek(Kw{"while"}) || in.peek(Kw{"for"}) ||
-                      in.peek(Kw{"loop"}) || in.peek(Kw{"match"}) || in.peek(kBrace) ||
-                      (in.peek(Kw{"unsafe"}) && in.peek2(kBrace)) ||
-                      (in.peek(Kw{"const"}) && in.peek2(kBrace)) ||
-                      (in.peek(Kw{"try"}) && in.peek2(kBrace)) ||
-                      (in.peek(kLifetime) && in.peek2(Punct{":"})));
+  bool block_start =
+      !in.peek_none_group() &&
+      (in.peek(Kw{"if"}) || in.peek(Kw{"while"}) || in.peek(Kw{"for"}) || in.peek(Kw{"loop"}) ||
+       in.peek(Kw{"match"}) || in.peek(kBrace) || (in.peek(Kw{"unsafe"}) && in.peek2(kBrace)) ||
+       (in.peek(Kw{"const"}) && in.peek2(kBrace)) || (in.peek(Kw{"try"}) && in.peek2(kBrace)) ||
+       (in.peek(kLifetime) && in.peek2(Punct{":"})));
   if (!block_start) {
     VL_TRY(Expr e, parse_unary_after_attrs(in, std::move(attrs), AllowStruct::Yes));
     return parse_binary(in, std::move(e), AllowStruct::Yes, Prec::Any);
@@ -522,9 +549,9 @@ auto can_begin_expr(const ParseStream& in) -> bool {
   if (in.peek_any_ident()) {
     std::string_view text = in.ident_text_ahead();
     static constexpr std::string_view kExprKeywords[] = {
-        "async", "break", "const",  "continue", "crate", "false", "for",  "if",
-        "let",   "loop",  "match",  "move",     "return", "self", "Self", "static",
-        "super", "true",  "unsafe", "while",    "yield", "become", "try", "_",
+        "async", "break", "const",  "continue", "crate",  "false",  "for",  "if",
+        "let",   "loop",  "match",  "move",     "return", "self",   "Self", "static",
+        "super", "true",  "unsafe", "while",    "yield",  "become", "try",  "_",
     };
     if (!is_keyword_any_edition(text)) {
       return true;
@@ -549,7 +576,8 @@ auto can_begin_expr(const ParseStream& in) -> bool {
 auto is_block_like(const Expr& expr) -> bool {
   return std::holds_alternative<ExprBlock>(expr.kind) ||
          std::holds_alternative<ExprUnsafe>(expr.kind) ||
-         std::holds_alternative<ExprConst>(expr.kind) || std::holds_alternative<ExprIf>(expr.kind) ||
+         std::holds_alternative<ExprConst>(expr.kind) ||
+         std::holds_alternative<ExprIf>(expr.kind) ||
          std::holds_alternative<ExprMatch>(expr.kind) ||
          std::holds_alternative<ExprWhile>(expr.kind) ||
          std::holds_alternative<ExprLoop>(expr.kind) ||
@@ -578,8 +606,7 @@ auto ends_with_brace(const Expr& expr) -> bool {
           if constexpr (std::is_same_v<N, ExprAssign> || std::is_same_v<N, ExprBinary>) {
             return n.right.get();
           } else if constexpr (std::is_same_v<N, ExprClosure> || std::is_same_v<N, ExprLet> ||
-                               std::is_same_v<N, ExprUnary> ||
-                               std::is_same_v<N, ExprReference> ||
+                               std::is_same_v<N, ExprUnary> || std::is_same_v<N, ExprReference> ||
                                std::is_same_v<N, ExprRawAddr> || std::is_same_v<N, ExprBecome>) {
             if constexpr (std::is_same_v<N, ExprClosure>) {
               return n.body.get();

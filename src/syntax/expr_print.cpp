@@ -33,7 +33,9 @@ void print_opt(const std::optional<Box<Expr>>& e, TokenStream& out) {
   }
 }
 
-void print_expr(const ExprArray& e, TokenStream& out) { print_group(Delim::Bracket, e.bracket, e.elems, out); }
+void print_expr(const ExprArray& e, TokenStream& out) {
+  print_group(Delim::Bracket, e.bracket, e.elems, out);
+}
 
 void print_expr(const ExprAssign& e, TokenStream& out) {
   to_tokens(*e.left, out);
@@ -304,7 +306,9 @@ void print_expr(const ExprTryBlock& e, TokenStream& out) {
   to_tokens(e.block, out);
 }
 
-void print_expr(const ExprTuple& e, TokenStream& out) { print_group(Delim::Paren, e.paren, e.elems, out); }
+void print_expr(const ExprTuple& e, TokenStream& out) {
+  print_group(Delim::Paren, e.paren, e.elems, out);
+}
 
 void print_expr(const ExprUnary& e, TokenStream& out) {
   out.punct(e.op.text()[0], Spacing::Alone, e.op.span);

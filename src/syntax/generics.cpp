@@ -43,7 +43,8 @@ auto parse_const_param(ParseStream& in, std::vector<Attribute> attrs) -> Parsed<
   return node;
 }
 
-auto parse_type_param_after_attrs(ParseStream& in, std::vector<Attribute> attrs) -> Parsed<TypeParam> {
+auto parse_type_param_after_attrs(ParseStream& in, std::vector<Attribute> attrs)
+    -> Parsed<TypeParam> {
   TypeParam node;
   node.attrs = std::move(attrs);
   if (in.peek(Kw{"_"})) {

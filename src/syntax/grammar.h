@@ -67,7 +67,9 @@ auto parse_terminated(ParseStream& in, F&& parse_one) -> Parsed<Punctuated<T>> {
 
 // ---- Printing ----
 
-inline void print_punct(char ch, Span span, TokenStream& out) { out.punct(ch, Spacing::Alone, span); }
+inline void print_punct(char ch, Span span, TokenStream& out) {
+  out.punct(ch, Spacing::Alone, span);
+}
 inline void print_punct2(std::string_view op, const std::array<Span, 2>& spans, TokenStream& out) {
   out.punct_run(op, spans.data());
 }
@@ -89,7 +91,9 @@ void print_separated(const Punctuated<T>& list, char sep, TokenStream& out) {
 }
 
 // Opens a delimited group with its parsed spans; close with out.close().
-inline void open_group(Delim delim, const GroupSpans& spans, TokenStream& out) { out.open(delim, spans); }
+inline void open_group(Delim delim, const GroupSpans& spans, TokenStream& out) {
+  out.open(delim, spans);
+}
 
 template <class T>
 void to_tokens(const Box<T>& node, TokenStream& out) {

@@ -79,19 +79,19 @@ struct Punctuated {
 // Declares a node's name and its fields in source order; gives the walk
 // and the dump their view of the node (kFieldNames: the field names as
 // written, comma-separated), and member-wise equality.
-#define VL_NODE(Name, ...)                                                    \
-  static constexpr std::string_view kName = #Name;                            \
-  static constexpr std::string_view kFieldNames = #__VA_ARGS__;               \
-  auto node_fields() { return std::tie(__VA_ARGS__); }                          \
-  auto node_fields() const { return std::tie(__VA_ARGS__); }                    \
-  friend auto operator==(const Name&, const Name&) -> bool = default;
+#define VL_NODE(Name, ...)                                      \
+  static constexpr std::string_view kName = #Name;              \
+  static constexpr std::string_view kFieldNames = #__VA_ARGS__; \
+  auto node_fields() { return std::tie(__VA_ARGS__); }          \
+  auto node_fields() const { return std::tie(__VA_ARGS__); }    \
+  friend auto operator==(const Name&, const Name&)->bool = default;
 
 // For nodes without fields of their own.
-#define VL_LEAF_NODE(Name)                                                    \
-  static constexpr std::string_view kName = #Name;                            \
-  static constexpr std::string_view kFieldNames = "";                         \
-  auto node_fields() { return std::tuple<>(); }                                 \
-  auto node_fields() const { return std::tuple<>(); }                           \
-  friend auto operator==(const Name&, const Name&) -> bool = default;
+#define VL_LEAF_NODE(Name)                            \
+  static constexpr std::string_view kName = #Name;    \
+  static constexpr std::string_view kFieldNames = ""; \
+  auto node_fields() { return std::tuple<>(); }       \
+  auto node_fields() const { return std::tuple<>(); } \
+  friend auto operator==(const Name&, const Name&)->bool = default;
 
 }  // namespace vl

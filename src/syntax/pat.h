@@ -192,15 +192,16 @@ struct PatWild {
 };
 
 struct Pat {
-  using Kind = std::variant<PatConst, PatIdent, PatLit, PatMacro, PatOr, PatParen, PatPath, PatRange,
-                            PatReference, PatRest, PatSlice, PatStruct, PatTuple, PatTupleStruct,
-                            PatType, PatWild>;
+  using Kind = std::variant<PatConst, PatIdent, PatLit, PatMacro, PatOr, PatParen, PatPath,
+                            PatRange, PatReference, PatRest, PatSlice, PatStruct, PatTuple,
+                            PatTupleStruct, PatType, PatWild>;
   Kind kind;
 
   Pat() : kind(PatWild{}) {}
   template <class K>
-    requires std::is_constructible_v<Kind, K&&> && (!std::is_same_v<std::decay_t<K>, Pat>)
-  explicit Pat(K&& k) : kind(std::forward<K>(k)) {}
+  requires std::is_constructible_v<Kind, K&&> &&
+      (!std::is_same_v<std::decay_t<K>, Pat>)explicit Pat(K&& k)
+      : kind(std::forward<K>(k)) {}
   VL_NODE(Pat, kind)
 
   // The outer attributes of whichever form this is.

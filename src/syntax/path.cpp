@@ -27,9 +27,11 @@ auto parse_const_arg(ParseStream& in) -> Parsed<Box<Expr>> {
 
 // `Item = X`, `N = 3`, `Item: Bound` once `Item<..>` was read as a type;
 // else the type itself.
-VL_NOINLINE auto finish_generic_argument(ParseStream& in, Type argument) -> Parsed<GenericArgument> {
+VL_NOINLINE auto finish_generic_argument(ParseStream& in, Type argument)
+    -> Parsed<GenericArgument> {
   auto* tp = std::get_if<TypePath>(&argument.kind);
-  bool is_name = tp != nullptr && !tp->qself && !tp->path.leading_colon && tp->path.segments.size() == 1 &&
+  bool is_name = tp != nullptr && !tp->qself && !tp->path.leading_colon &&
+                 tp->path.segments.size() == 1 &&
                  !std::holds_alternative<ParenthesizedGenericArguments>(
                      tp->path.segments.values[0].arguments.kind);
   bool is_eq = in.peek(Punct{"="}) && !in.peek(Punct{"=="});
@@ -91,11 +93,12 @@ VL_NOINLINE auto parse_parenthesized(ParseStream& in) -> Parsed<ParenthesizedGen
   node.colon2_token = in.eat_punct2("::");
   VL_TRY(auto group, in.parse_group(Delim::Paren));
   node.paren = group.second;
-  VL_TRY(node.inputs, parse_terminated<Box<Type>>(group.first, [](ParseStream& content) -> Parsed<Box<Type>> {
-    Box<Type> ty;
-    VL_TRY_BOX(ty, parse_type(content));
-    return ty;
-  }));
+  VL_TRY(node.inputs,
+         parse_terminated<Box<Type>>(group.first, [](ParseStream& content) -> Parsed<Box<Type>> {
+           Box<Type> ty;
+           VL_TRY_BOX(ty, parse_type(content));
+           return ty;
+         }));
   VL_TRY(node.output, parse_return_type_no_plus(in));
   return node;
 }
@@ -202,7 +205,8 @@ auto parse_path_segment(ParseStream& in, bool expr_style) -> Parsed<PathSegment>
 
 // `::`? `<` (argument `,`)* argument? `>`
 // e.g. `<'a, T, 3, Item = U>`, `::<u8>`
-auto parse_angle_bracketed(ParseStream& in, bool turbofish) -> Parsed<AngleBracketedGenericArguments> {
+auto parse_angle_bracketed(ParseStream& in, bool turbofish)
+    -> Parsed<AngleBracketedGenericArguments> {
   DepthGuard guard(in);
   if (!guard.ok()) {
     return guard.error();
@@ -256,7 +260,8 @@ auto parse_path_mod_style(ParseStream& in) -> Parsed<Path> {
 
 // `<` type (`as` path)? `>` `::` segment (`::` segment)*  |  path
 // e.g. `<T as Trait>::Assoc`, `<[u8]>::len`
-auto parse_qpath(ParseStream& in, bool expr_style) -> Parsed<std::pair<std::optional<QSelf>, Path>> {
+auto parse_qpath(ParseStream& in, bool expr_style)
+    -> Parsed<std::pair<std::optional<QSelf>, Path>> {
   using Result = std::pair<std::optional<QSelf>, Path>;
   if (!in.peek(Punct{"<"})) {
     VL_TRY(Path path, parse_path_helper(in, expr_style));
@@ -265,7 +270,9 @@ auto parse_qpath(ParseStream& in, bool expr_style) -> Parsed<std::pair<std::opti
   return parse_qself_path(in, expr_style);
 }
 
-auto parse_return_type(ParseStream& in) -> Parsed<ReturnType> { return parse_return_type_impl(in, true); }
+auto parse_return_type(ParseStream& in) -> Parsed<ReturnType> {
+  return parse_return_type_impl(in, true);
+}
 
 auto parse_return_type_no_plus(ParseStream& in) -> Parsed<ReturnType> {
   return parse_return_type_impl(in, false);
@@ -295,7 +302,8 @@ void to_tokens(const ParenthesizedGenericArguments& node, TokenStream& out) {
   to_tokens(node.output, out);
 }
 
-void print_assoc_head(const Ident& ident, const std::optional<AngleBracketedGenericArguments>& generics,
+void print_assoc_head(const Ident& ident,
+                      const std::optional<AngleBracketedGenericArguments>& generics,
                       TokenStream& out) {
   to_tokens(ident, out);
   if (generics) {

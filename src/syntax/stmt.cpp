@@ -120,7 +120,8 @@ auto take_item_tokens(ParseStream& in, ItemEnd end, TokenStream& out) -> Status 
         return ok_status();
       }
       if (t->ch == '-' && t->spacing == Spacing::Joint && in.pos() + 1 < in.end() &&
-          in.stream()[in.pos() + 1].kind == TokenKind::Punct && in.stream()[in.pos() + 1].ch == '>') {
+          in.stream()[in.pos() + 1].kind == TokenKind::Punct &&
+          in.stream()[in.pos() + 1].ch == '>') {
         in.take_tree(out);
         in.take_tree(out);
         continue;

@@ -21,7 +21,8 @@ auto peek_lit_str(const ParseStream& in) -> bool {
     return false;
   }
   std::string_view text = in.stream().text_of(in.index_ahead(0));
-  return !text.empty() && (text[0] == '"' || (text.size() > 1 && text[0] == 'r' && (text[1] == '"' || text[1] == '#')));
+  return !text.empty() && (text[0] == '"' || (text.size() > 1 && text[0] == 'r' &&
+                                              (text[1] == '"' || text[1] == '#')));
 }
 
 auto parse_abi(ParseStream& in) -> Parsed<Abi> {
@@ -52,7 +53,8 @@ auto check_has_trait(const Punctuated<TypeParamBound>& bounds, Span start, const
 auto parse_trait_object_bounds(ParseStream& in, Span start, bool allow_plus)
     -> Parsed<Punctuated<TypeParamBound>> {
   VL_TRY(Punctuated<TypeParamBound> bounds, parse_bounds_multiple(in, allow_plus));
-  VL_TRY_STATUS(check_has_trait(bounds, start, "at least one trait is required for an object type"));
+  VL_TRY_STATUS(
+      check_has_trait(bounds, start, "at least one trait is required for an object type"));
   return bounds;
 }
 
@@ -98,7 +100,8 @@ VL_NOINLINE auto parse_bare_fn_args(ParseStream& args, TypeBareFn& node) -> Stat
 }
 
 // `for<..>`? `unsafe`? (`extern` abi?)? `fn` `(` args `)` return_type
-VL_NOINLINE auto parse_bare_fn(ParseStream& in, std::optional<BoundLifetimes>* lifetimes) -> Parsed<Type> {
+VL_NOINLINE auto parse_bare_fn(ParseStream& in, std::optional<BoundLifetimes>* lifetimes)
+    -> Parsed<Type> {
   TypeBareFn node;
   if (lifetimes != nullptr) {
     node.lifetimes = std::move(*lifetimes);
@@ -151,7 +154,8 @@ VL_NOINLINE auto finish_object(ParseStream& in, TypeParamBound first) -> Parsed<
 }
 
 // `('a + Trait)`
-VL_NOINLINE auto parse_paren_lifetime_object(ParseStream& content, GroupSpans paren) -> Parsed<Type> {
+VL_NOINLINE auto parse_paren_lifetime_object(ParseStream& content, GroupSpans paren)
+    -> Parsed<Type> {
   TypeTraitObject object;
   VL_TRY(object.bounds, parse_trait_object_bounds(content, content.span(), true));
   VL_TRY_STATUS(content.expect_end());
@@ -179,7 +183,8 @@ VL_NOINLINE auto finish_paren_plus(ParseStream& in, GroupSpans paren, Type first
   if (auto* object = std::get_if<TypeTraitObject>(&first.kind);
       object != nullptr && !object->dyn_token && object->bounds.size() == 1 &&
       !object->bounds.trailing()) {
-    if (auto* tb = std::get_if<TraitBound>(&object->bounds.values[0].kind); tb != nullptr && !tb->paren) {
+    if (auto* tb = std::get_if<TraitBound>(&object->bounds.values[0].kind);
+        tb != nullptr && !tb->paren) {
       tb->paren = paren;
       return finish_object(in, std::move(object->bounds.values[0]));
     }
@@ -217,8 +222,9 @@ VL_NOINLINE auto parse_paren_type(ParseStream& in, bool allow_plus) -> Parsed<Ty
 }
 
 // `Trait + Send` or `for<'a> Trait<'a>` after the first bound's path.
-VL_NOINLINE auto finish_bare_object(ParseStream& in, bool allow_plus, std::optional<BoundLifetimes>* lifetimes,
-                                    Path path) -> Parsed<Type> {
+VL_NOINLINE auto finish_bare_object(ParseStream& in, bool allow_plus,
+                                    std::optional<BoundLifetimes>* lifetimes, Path path)
+    -> Parsed<Type> {
   TypeTraitObject object;
   TraitBound first;
   if (lifetimes != nullptr) {
@@ -249,8 +255,8 @@ VL_NOINLINE auto finish_type_macro(ParseStream& in, Path path) -> Parsed<Type> {
 
 // A path type, a macro in type position, or a bare trait object
 // (`Trait + Send`, `for<'a> Trait<'a>`).
-VL_NOINLINE auto parse_path_type(ParseStream& in, bool allow_plus, std::optional<BoundLifetimes>* lifetimes)
-    -> Parsed<Type> {
+VL_NOINLINE auto parse_path_type(ParseStream& in, bool allow_plus,
+                                 std::optional<BoundLifetimes>* lifetimes) -> Parsed<Type> {
   Parsed<std::pair<std::optional<QSelf>, Path>> qpath = parse_qpath(in, false);
   if (!qpath.ok()) {
     return std::move(qpath).error();
@@ -268,7 +274,8 @@ VL_NOINLINE auto parse_path_type(ParseStream& in, bool allow_plus, std::optional
   return TypePath{std::nullopt, std::move(path)};
 }
 
-VL_NOINLINE auto finish_array(ParseStream& content, GroupSpans bracket, Box<Type> elem) -> Parsed<Type> {
+VL_NOINLINE auto finish_array(ParseStream& content, GroupSpans bracket, Box<Type> elem)
+    -> Parsed<Type> {
   Span semi = *content.eat_punct(';');
   VL_TRY(Expr len, parse_expr(content));
   VL_TRY_STATUS(content.expect_end());
@@ -342,7 +349,8 @@ VL_NOINLINE auto parse_impl_trait(ParseStream& in, bool allow_plus) -> Parsed<Ty
   TypeImplTrait node;
   node.impl_token = *in.eat(Kw{"impl"});
   VL_TRY(node.bounds, parse_bounds_multiple(in, allow_plus));
-  VL_TRY_STATUS(check_has_trait(node.bounds, node.impl_token, "at least one trait must be specified"));
+  VL_TRY_STATUS(
+      check_has_trait(node.bounds, node.impl_token, "at least one trait must be specified"));
   return node;
 }
 
@@ -508,7 +516,9 @@ void print_type(const TypeImplTrait& node, TokenStream& out) {
   print_separated(node.bounds, '+', out);
 }
 
-void print_type(const TypeInfer& node, TokenStream& out) { print_kw("_", node.underscore_token, out); }
+void print_type(const TypeInfer& node, TokenStream& out) {
+  print_kw("_", node.underscore_token, out);
+}
 
 void print_type(const TypeMacro& node, TokenStream& out) { to_tokens(node.mac, out); }
 
@@ -520,7 +530,9 @@ void print_type(const TypeParen& node, TokenStream& out) {
   out.close();
 }
 
-void print_type(const TypePath& node, TokenStream& out) { qpath_to_tokens(node.qself, node.path, out); }
+void print_type(const TypePath& node, TokenStream& out) {
+  qpath_to_tokens(node.qself, node.path, out);
+}
 
 void print_type(const TypePtr& node, TokenStream& out) {
   print_punct('*', node.star_token, out);

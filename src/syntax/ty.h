@@ -345,8 +345,9 @@ struct Type {
 
   Type() : kind(TypeInfer{}) {}
   template <class K>
-    requires std::is_constructible_v<Kind, K&&> && (!std::is_same_v<std::decay_t<K>, Type>)
-  explicit Type(K&& k) : kind(std::forward<K>(k)) {}
+  requires std::is_constructible_v<Kind, K&&> &&
+      (!std::is_same_v<std::decay_t<K>, Type>)explicit Type(K&& k)
+      : kind(std::forward<K>(k)) {}
   VL_NODE(Type, kind)
 };
 
@@ -361,7 +362,8 @@ auto parse_path_mod_style(ParseStream& in) -> Parsed<Path>;
 // `<Q as Trait>::rest` or `path`, as a type (type style) or inside an
 // expression (expr style); fills qself when present.
 auto parse_qpath(ParseStream& in, bool expr_style) -> Parsed<std::pair<std::optional<QSelf>, Path>>;
-auto parse_angle_bracketed(ParseStream& in, bool turbofish) -> Parsed<AngleBracketedGenericArguments>;
+auto parse_angle_bracketed(ParseStream& in, bool turbofish)
+    -> Parsed<AngleBracketedGenericArguments>;
 auto parse_lifetime_param(ParseStream& in) -> Parsed<LifetimeParam>;
 auto parse_bound_lifetimes(ParseStream& in) -> Parsed<BoundLifetimes>;
 auto parse_type_param_bound(ParseStream& in) -> Parsed<TypeParamBound>;

@@ -33,7 +33,9 @@ template <class... T>
 struct IsVariant<std::variant<T...>> : std::true_type {};
 
 template <class T>
-concept HasFields = requires(T& t) { t.node_fields(); };
+concept HasFields = requires(T& t) {
+  t.node_fields();
+};
 
 }  // namespace walk_detail
 

@@ -61,7 +61,8 @@ auto body_of(const vl::TokenStream& ts, uint32_t kw) -> uint32_t {
   return vl::kNoIndex;
 }
 
-auto same_tokens(const vl::TokenStream& ts, uint32_t begin, const vl::TokenStream& printed) -> bool {
+auto same_tokens(const vl::TokenStream& ts, uint32_t begin, const vl::TokenStream& printed)
+    -> bool {
   for (uint32_t k = 0; k < printed.size(); ++k) {
     const vl::Token& x = printed[k];
     const vl::Token& y = ts[begin + k];

@@ -46,7 +46,8 @@ auto is_ident(const vl::TokenStream& ts, uint32_t i, std::string_view text) -> b
 auto item_start(const vl::TokenStream& ts, uint32_t kw) -> uint32_t {
   uint32_t start = kw;
   // `pub` or `pub(...)`
-  if (start > 0 && ts[start - 1].kind == vl::TokenKind::Close && ts[start - 1].delim == vl::Delim::Paren) {
+  if (start > 0 && ts[start - 1].kind == vl::TokenKind::Close &&
+      ts[start - 1].delim == vl::Delim::Paren) {
     uint32_t open = ts[start - 1].match;
     if (open > 0 && is_ident(ts, open - 1, "pub")) {
       start = open - 1;
@@ -55,7 +56,8 @@ auto item_start(const vl::TokenStream& ts, uint32_t kw) -> uint32_t {
     start = start - 1;
   }
   // `#[...]`, repeated
-  while (start > 1 && ts[start - 1].kind == vl::TokenKind::Close && ts[start - 1].delim == vl::Delim::Bracket) {
+  while (start > 1 && ts[start - 1].kind == vl::TokenKind::Close &&
+         ts[start - 1].delim == vl::Delim::Bracket) {
     uint32_t open = ts[start - 1].match;
     if (open == 0 || !is_punct(ts[open - 1], '#')) {
       break;
@@ -162,7 +164,8 @@ auto same_tokens(const vl::TokenStream& in, uint32_t begin, const vl::TokenStrea
   return true;
 }
 
-void check_fields(const vl::Fields& fields, const std::string& where, Counts& counts, bool verbose) {
+void check_fields(const vl::Fields& fields, const std::string& where, Counts& counts,
+                  bool verbose) {
   for (const vl::Field& f : fields.list()) {
     ++counts.field_types;
     vl::TokenStream printed;
@@ -268,7 +271,8 @@ auto main(int argc, char** argv) -> int {
     }
   }
   std::vector<fs::path> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied)) {
+  for (const auto& entry :
+       fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied)) {
     if (entry.is_regular_file() && entry.path().extension() == ".rs") {
       files.push_back(entry.path());
     }
@@ -281,8 +285,7 @@ auto main(int argc, char** argv) -> int {
   std::printf(
       "files %zu (lexical faults %zu), items %zu, in macro input %zu (%zu of them parse as items), "
       "macro templates skipped %zu, item failures %zu, field types %zu, field type failures %zu\n",
-      counts.files, counts.lex_faults, counts.items, counts.in_macros, counts.macro_items, counts.templates,
-      counts.item_failures,
-      counts.field_types, counts.field_failures);
+      counts.files, counts.lex_faults, counts.items, counts.in_macros, counts.macro_items,
+      counts.templates, counts.item_failures, counts.field_types, counts.field_failures);
   return counts.item_failures + counts.field_failures == 0 ? 0 : 1;
 }

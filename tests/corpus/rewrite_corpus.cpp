@@ -51,8 +51,8 @@ auto printed(const Type& ty) -> TokenStream {
 auto has_lifetime_token(const TokenStream& ts, bool with_static) -> bool {
   for (uint32_t i = 0; i < ts.size(); ++i) {
     if (ts[i].kind == TokenKind::Punct && ts[i].ch == '\'' &&
-        (with_static ||
-         !(i + 1 < ts.size() && ts[i + 1].kind == TokenKind::Ident && ts.text_of(i + 1) == "static"))) {
+        (with_static || !(i + 1 < ts.size() && ts[i + 1].kind == TokenKind::Ident &&
+                          ts.text_of(i + 1) == "static"))) {
       return true;
     }
   }
@@ -84,12 +84,15 @@ class Checker {
   }
 
   // The rewritten type prints to tokens that parse back to the same tokens.
-  void check_reparse(const std::string& where, const char* which, const Type& orig, const Type& rewritten) {
+  void check_reparse(const std::string& where, const char* which, const Type& orig,
+                     const Type& rewritten) {
     TokenStream first = printed(rewritten);
     Parsed<Type> back = parse_all(first, [](ParseStream& in) { return parse_type(in); });
     if (!back.ok()) {
-      fail(where, std::string(which) + " does not parse back: " + back.error().message + "\n  got: " +
-                      test::words(first), orig);
+      fail(where,
+           std::string(which) + " does not parse back: " + back.error().message +
+               "\n  got: " + test::words(first),
+           orig);
       return;
     }
     if (test::words(printed(back.value())) != test::words(first)) {
@@ -97,7 +100,8 @@ class Checker {
     }
   }
 
-  void check_type(const std::string& where, const Type& ty, const ParamMap& plain, const ParamMap& borrowing) {
+  void check_type(const std::string& where, const Type& ty, const ParamMap& plain,
+                  const ParamMap& borrowing) {
     ++stats_.types;
     const Type before = ty;
     Type out = replace_lifetime(ty, custom_lt("'vl"));
@@ -120,14 +124,17 @@ class Checker {
         fail(where, "replace_lifetime changed a type without lifetimes", ty);
       }
       if (!(in_plain == ty)) {
-        fail(where, "replace_lifetime_and_type changed a type without lifetimes and plain parameters", ty);
+        fail(where,
+             "replace_lifetime_and_type changed a type without lifetimes and plain parameters", ty);
       }
       if (!params && !(in == ty)) {
-        fail(where, "replace_lifetime_and_type changed a type without lifetimes and parameters", ty);
+        fail(where, "replace_lifetime_and_type changed a type without lifetimes and parameters",
+             ty);
       }
     }
     if (!borrowing_lifetimes && borrow) {
-      fail(where, "borrow found in a type without lifetimes but 'static and with plain parameters", ty);
+      fail(where, "borrow found in a type without lifetimes but 'static and with plain parameters",
+           ty);
     }
     if (!params && (param || param_b)) {
       fail(where, "parameter found in a type that names none", ty);
@@ -228,7 +235,8 @@ auto main(int argc, char** argv) -> int {
       continue;
     }
     std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied)) {
+    for (const auto& entry :
+         fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied)) {
       if (entry.is_regular_file() && entry.path().extension() == ".rs") {
         files.push_back(entry.path());
       }
@@ -238,8 +246,8 @@ auto main(int argc, char** argv) -> int {
       check_file(f, checker, stats);
     }
   }
-  std::printf("rewrite corpus: %zu files, %zu items, %zu field types, %zu failures\n", stats.files, stats.items,
-              stats.types, stats.failures);
+  std::printf("rewrite corpus: %zu files, %zu items, %zu field types, %zu failures\n", stats.files,
+              stats.items, stats.types, stats.failures);
   if (stats.types == 0) {
     return 2;
   }

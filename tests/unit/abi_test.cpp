@@ -17,7 +17,9 @@ struct Records {
   std::vector<VlToken> tokens;
   std::string text;
 
-  auto input() const -> VlInput { return VlInput{tokens.data(), tokens.size(), text.data(), text.size()}; }
+  auto input() const -> VlInput {
+    return VlInput{tokens.data(), tokens.size(), text.data(), text.size()};
+  }
 };
 
 auto records_of(const TokenStream& ts) -> Records {
@@ -47,15 +49,18 @@ struct Output {
     const char* p = vl_output_text(handle, &len);
     return std::string(p, len);
   }
-  auto text_of(const VlToken& t) const -> std::string { return text().substr(t.text_begin, t.text_len); }
+  auto text_of(const VlToken& t) const -> std::string {
+    return text().substr(t.text_begin, t.text_len);
+  }
 
   // The message of a compile error at the call site, or "" if the output is
   // not exactly one.
   auto compile_error() const -> std::string {
     std::vector<VlToken> t = tokens();
-    if (t.size() != 10 || t[2].kind != VL_TOKEN_IDENT || text_of(t[2]) != "core" || text_of(t[5]) != "compile_error" ||
-        t[6].ch != '!' || t[7].kind != VL_TOKEN_OPEN || t[7].delim != VL_DELIM_BRACE || t[7].match != 9 ||
-        t[8].kind != VL_TOKEN_STR_VALUE || t[9].kind != VL_TOKEN_CLOSE) {
+    if (t.size() != 10 || t[2].kind != VL_TOKEN_IDENT || text_of(t[2]) != "core" ||
+        text_of(t[5]) != "compile_error" || t[6].ch != '!' || t[7].kind != VL_TOKEN_OPEN ||
+        t[7].delim != VL_DELIM_BRACE || t[7].match != 9 || t[8].kind != VL_TOKEN_STR_VALUE ||
+        t[9].kind != VL_TOKEN_CLOSE) {
       return "";
     }
     for (const VlToken& r : t) {
@@ -135,16 +140,16 @@ TEST(AbiRecords, RoundTripKeepsEveryFieldAndMapsCopies) {
 // not qualify as verbatim copies.
 auto mixed(const TokenStream& in) -> TokenStream {
   TokenStream out;
-  out.ident("a", in[0].span);                        // copy of 0
-  out.ident("x", in[0].span);                        // other text
-  out.ident("a", in[0].span.located_call_site());    // resolves at the call site
-  out.ident("a", Span::call_site());                 // new token
-  out.literal("\"s\"", in[1].span);                  // copy of 1
-  out.string_value("s", in[1].span);                 // new string
-  out.ident("s", in[1].span);                        // kind differs
-  out.punct('+', Spacing::Alone, in[2].span);        // punctuation is rebuilt
-  out.ident("b", in[2].span);                        // copy of 2
-  out.ident("b", Span::from_id(99));                 // unknown span id
+  out.ident("a", in[0].span);                      // copy of 0
+  out.ident("x", in[0].span);                      // other text
+  out.ident("a", in[0].span.located_call_site());  // resolves at the call site
+  out.ident("a", Span::call_site());               // new token
+  out.literal("\"s\"", in[1].span);                // copy of 1
+  out.string_value("s", in[1].span);               // new string
+  out.ident("s", in[1].span);                      // kind differs
+  out.punct('+', Spacing::Alone, in[2].span);      // punctuation is rebuilt
+  out.ident("b", in[2].span);                      // copy of 2
+  out.ident("b", Span::from_id(99));               // unknown span id
   return out;
 }
 
@@ -179,8 +184,10 @@ TEST(AbiRecords, MalformedInputBecomesCompileError) {
   const Case cases[] = {
       {"string value kind", [](Records& r) { r.tokens[2].kind = VL_TOKEN_STR_VALUE; }},
       {"unknown kind", [](Records& r) { r.tokens[2].kind = 9; }},
-      {"text past the arena", [](Records& r) { r.tokens[4].text_begin = static_cast<uint32_t>(r.text.size()); }},
-      {"text offset overflow", [](Records& r) {
+      {"text past the arena",
+       [](Records& r) { r.tokens[4].text_begin = static_cast<uint32_t>(r.text.size()); }},
+      {"text offset overflow",
+       [](Records& r) {
          r.tokens[4].text_begin = 0xFFFFFFF0u;
          r.tokens[4].text_len = 0x20;
        }},
@@ -191,7 +198,8 @@ TEST(AbiRecords, MalformedInputBecomesCompileError) {
       {"bad spacing", [](Records& r) { r.tokens[0].spacing = 2; }},
       {"bad delimiter", [](Records& r) { r.tokens[1].delim = 4; }},
       {"mismatched delimiters", [](Records& r) { r.tokens[5].delim = VL_DELIM_PAREN; }},
-      {"close without open", [](Records& r) { r.tokens[1].kind = VL_TOKEN_PUNCT, r.tokens[1].ch = '!'; }},
+      {"close without open",
+       [](Records& r) { r.tokens[1].kind = VL_TOKEN_PUNCT, r.tokens[1].ch = '!'; }},
       {"open without close", [](Records& r) { r.tokens.erase(r.tokens.begin() + 18); }},
       {"null tokens", [](Records& r) { r.tokens.clear(), r.tokens.shrink_to_fit(); }},
   };
@@ -205,11 +213,13 @@ TEST(AbiRecords, MalformedInputBecomesCompileError) {
       input.tokens = nullptr;
     }
     Output out(expand_records(&input, &must_not_run));
-    EXPECT_TRUE(out.compile_error().starts_with("vorlin-derive: internal error: malformed token records"))
+    EXPECT_TRUE(
+        out.compile_error().starts_with("vorlin-derive: internal error: malformed token records"))
         << out.compile_error();
   }
   Output none(expand_records(nullptr, &must_not_run));
-  EXPECT_EQ(none.compile_error(), "vorlin-derive: internal error: malformed token records (no input)");
+  EXPECT_EQ(none.compile_error(),
+            "vorlin-derive: internal error: malformed token records (no input)");
 }
 
 TEST(AbiRecords, EmptyInputIsValid) {
@@ -227,8 +237,9 @@ TEST(AbiRecords, InternalFailuresBecomeCompileErrors) {
   {
     Output out(expand_records(&input, &must_not_run));
     std::string msg = out.compile_error();
-    EXPECT_TRUE(msg.starts_with("vorlin-derive: internal error: check `!\"derive called on malformed input\"` "
-                                "failed at "))
+    EXPECT_TRUE(msg.starts_with(
+        "vorlin-derive: internal error: check `!\"derive called on malformed input\"` "
+        "failed at "))
         << msg;
     EXPECT_NE(msg.find("abi_test.cpp:"), std::string::npos) << msg;
   }

@@ -28,7 +28,8 @@ const char* const kItems[] = {
     "#[vorlin(may_borrow(A, B))] struct M<A, B, C> where A: Copy { a: A, b: Box<B>, c: C }",
     "pub(crate) struct Unit<const N: usize, T = u8>;",
     "struct Tuple<'x>(pub &'x u8, #[vorlin(clone)] String, [&'x str; 2]);",
-    "struct F<'a> { f: for<'b> fn(&'b u8) -> &'a u8, g: Box<dyn Fn(&str) + 'a>, h: <u8 as T<'a>>::X }",
+    "struct F<'a> { f: for<'b> fn(&'b u8) -> &'a u8, g: Box<dyn Fn(&str) + 'a>, h: <u8 as "
+    "T<'a>>::X }",
     "union U { a: u8, b: u16 }",
     "struct Two<'a, 'b> { a: &'a u8, b: &'b u8 }",
     "#[vorlin(may_borrow = \"T\")] struct Bad<T> { t: T }",
@@ -41,7 +42,8 @@ const char* const kItems[] = {
 // Byte-for-byte: records, then the text arena.
 auto same_bytes(const TokenStream& a, const TokenStream& b) -> bool {
   return a.size() == b.size() && a.text() == b.text() &&
-         (a.empty() || std::memcmp(a.tokens().data(), b.tokens().data(), a.size() * sizeof(Token)) == 0);
+         (a.empty() ||
+          std::memcmp(a.tokens().data(), b.tokens().data(), a.size() * sizeof(Token)) == 0);
 }
 
 auto expand_via_abi(const TokenStream& in) -> std::string {
@@ -101,7 +103,8 @@ TEST(Concurrency, SixteenThreadsExpandingAtOnceMatchOneThread) {
     th.join();
   }
   for (int t = 0; t < kThreads; ++t) {
-    EXPECT_EQ(mismatch[t], 0) << "thread " << t << " got other output for: " << kItems[mismatch[t] - 1];
+    EXPECT_EQ(mismatch[t], 0) << "thread " << t
+                              << " got other output for: " << kItems[mismatch[t] - 1];
   }
 }
 

@@ -23,8 +23,8 @@ inline void dump_word(std::string_view word, std::string& out) {
 
 inline auto is_wrapper(std::string_view name) -> bool {
   static constexpr std::string_view kWrappers[] = {
-      "Expr",       "Type",        "Pat",           "Stmt",        "Member",  "GenericArgument",
-      "PathArguments", "Punctuated", "PathSegment", "TypeParamBound", "Path", "ConstArg",
+      "Expr",          "Type",       "Pat",         "Stmt",           "Member", "GenericArgument",
+      "PathArguments", "Punctuated", "PathSegment", "TypeParamBound", "Path",   "ConstArg",
       "ReturnType",
   };
   for (std::string_view w : kWrappers) {

@@ -67,17 +67,18 @@ const Case kOperators[] = {
     {"a + b * c", "(ExprBinary (ExprPath a) + (ExprBinary (ExprPath b) * (ExprPath c)))"},
     {"a - b - c", "(ExprBinary (ExprBinary (ExprPath a) - (ExprPath b)) - (ExprPath c))"},
     {"a = b = c", "(ExprAssign (ExprPath a) (ExprAssign (ExprPath b) (ExprPath c)))"},
-    {"a += b -= c",
-     "(ExprBinary (ExprPath a) += (ExprBinary (ExprPath b) -= (ExprPath c)))"},
+    {"a += b -= c", "(ExprBinary (ExprPath a) += (ExprBinary (ExprPath b) -= (ExprPath c)))"},
     {"x <<= 1 >> 2", "(ExprBinary (ExprPath x) <<= (ExprBinary (ExprLit 1) >> (ExprLit 2)))"},
     {"a || b && c == d | e ^ f & g << h + i * j as u8",
      "(ExprBinary (ExprPath a) || (ExprBinary (ExprPath b) && (ExprBinary (ExprPath c) == "
      "(ExprBinary (ExprPath d) | (ExprBinary (ExprPath e) ^ (ExprBinary (ExprPath f) & "
      "(ExprBinary (ExprPath g) << (ExprBinary (ExprPath h) + (ExprBinary (ExprPath i) * "
      "(ExprCast (ExprPath j) (TypePath u8)))))))))))"},
-    {"a < b && c >= d", "(ExprBinary (ExprBinary (ExprPath a) < (ExprPath b)) && "
-                         "(ExprBinary (ExprPath c) >= (ExprPath d)))"},
-    {"-x as i8 as u8", "(ExprCast (ExprCast (ExprUnary - (ExprPath x)) (TypePath i8)) (TypePath u8))"},
+    {"a < b && c >= d",
+     "(ExprBinary (ExprBinary (ExprPath a) < (ExprPath b)) && "
+     "(ExprBinary (ExprPath c) >= (ExprPath d)))"},
+    {"-x as i8 as u8",
+     "(ExprCast (ExprCast (ExprUnary - (ExprPath x)) (TypePath i8)) (TypePath u8))"},
     {"!*&&mut x", "(ExprUnary ! (ExprUnary * (ExprReference (ExprReference (ExprPath x)))))"},
     {"&raw const p", "(ExprRawAddr (ExprPath p))"},
     {"&raw mut *p", "(ExprRawAddr (ExprUnary * (ExprPath p)))"},
@@ -86,9 +87,11 @@ const Case kOperators[] = {
     {"..", "(ExprRange ..)"},
     {"a..", "(ExprRange (ExprPath a) ..)"},
     {"..=n + 1", "(ExprRange ..= (ExprBinary (ExprPath n) + (ExprLit 1)))"},
-    {"x = a..b || c", "(ExprAssign (ExprPath x) (ExprRange (ExprPath a) .. "
-                      "(ExprBinary (ExprPath b) || (ExprPath c))))"},
-    {"a == (b == c)", "(ExprBinary (ExprPath a) == (ExprParen (ExprBinary (ExprPath b) == (ExprPath c))))"},
+    {"x = a..b || c",
+     "(ExprAssign (ExprPath x) (ExprRange (ExprPath a) .. "
+     "(ExprBinary (ExprPath b) || (ExprPath c))))"},
+    {"a == (b == c)",
+     "(ExprBinary (ExprPath a) == (ExprParen (ExprBinary (ExprPath b) == (ExprPath c))))"},
     {"x - -1", "(ExprBinary (ExprPath x) - (ExprUnary - (ExprLit 1)))"},
     {"(a as *const u8) < b",
      "(ExprBinary (ExprParen (ExprCast (ExprPath a) (TypePtr (TypePath u8)))) < (ExprPath b))"},
@@ -121,11 +124,13 @@ TEST(ExprParse, Postfix) {
 }
 
 const Case kAtoms[] = {
-    {"size_of::<T>()", "(ExprCall (ExprPath size_of (AngleBracketedGenericArguments (TypePath T))))"},
+    {"size_of::<T>()",
+     "(ExprCall (ExprPath size_of (AngleBracketedGenericArguments (TypePath T))))"},
     {"<T as Tr<'a>>::N",
      "(ExprPath (QSelf (TypePath T)) Tr (AngleBracketedGenericArguments 'a) N)"},
     {"<[u8]>::len", "(ExprPath (QSelf (TypeSlice (TypePath u8))) len)"},
-    {"::std::mem::size_of::<u8>", "(ExprPath std mem size_of (AngleBracketedGenericArguments (TypePath u8)))"},
+    {"::std::mem::size_of::<u8>",
+     "(ExprPath std mem size_of (AngleBracketedGenericArguments (TypePath u8)))"},
     {"Self::X", "(ExprPath Self X)"},
     {"true", "(ExprLit true)"},
     {"b'a'", "(ExprLit b'a')"},
@@ -140,7 +145,8 @@ const Case kAtoms[] = {
      "(ExprStruct S (FieldValue a (ExprLit 1)) (FieldValue b (ExprPath b)) "
      "(FieldValue 0 (ExprPath c)) (ExprPath base))"},
     {"S { .. }", "(ExprStruct S)"},
-    {"<S as Tr>::Out { x }", "(ExprStruct (QSelf (TypePath S)) Tr Out (FieldValue x (ExprPath x)))"},
+    {"<S as Tr>::Out { x }",
+     "(ExprStruct (QSelf (TypePath S)) Tr Out (FieldValue x (ExprPath x)))"},
     {"m!(a, 'b)", "(ExprMacro (Macro m {a , 'b}))"},
     {"a::m![x]", "(ExprMacro (Macro a m {x}))"},
     {"_", "(ExprInfer)"},
@@ -159,7 +165,8 @@ TEST(ExprParse, Atoms) {
 
 const Case kControlFlow[] = {
     {"{ 'a: loop { break 'a 3 } }",
-     "(ExprBlock (Block (StmtExpr (ExprLoop (Label 'a) (Block (StmtExpr (ExprBreak 'a (ExprLit 3))))))))"},
+     "(ExprBlock (Block (StmtExpr (ExprLoop (Label 'a) (Block (StmtExpr (ExprBreak 'a (ExprLit "
+     "3))))))))"},
     {"'b: { 1 }", "(ExprBlock (Label 'b) (Block (StmtExpr (ExprLit 1))))"},
     {"unsafe { f() }", "(ExprUnsafe (Block (StmtExpr (ExprCall (ExprPath f)))))"},
     {"const { N }", "(ExprConst (Block (StmtExpr (ExprPath N))))"},
@@ -177,7 +184,8 @@ const Case kControlFlow[] = {
      "(ExprMatch (ExprPath x) (Arm (PatOr (PatIdent A) (PatIdent B)) (Guard (ExprPath c)) "
      "(ExprBlock (Block))) (Arm (PatWild) (ExprLit 1)))"},
     {"match x { #![a] | A => b }",
-     "(ExprMatch (ExprPath x) (Attribute a (AttrArgs {})) (Arm (PatOr (PatIdent A)) (ExprPath b)))"},
+     "(ExprMatch (ExprPath x) (Attribute a (AttrArgs {})) (Arm (PatOr (PatIdent A)) (ExprPath "
+     "b)))"},
     {"'o: while let Some(x) = it.next() { continue 'o; }",
      "(ExprWhile (Label 'o) (ExprLet (PatTupleStruct Some (PatIdent x)) (ExprMethodCall "
      "(ExprPath it) next)) (Block (StmtExpr (ExprContinue 'o))))"},
@@ -236,10 +244,12 @@ const Case kStatements[] = {
     // ...but a method call or `?` continues it.
     {"{ match x {}.len() - 1 }",
      "(Block (StmtExpr (ExprBinary (ExprMethodCall (ExprMatch (ExprPath x)) len) - (ExprLit 1))))"},
-    {"{ unsafe { f() }? }", "(Block (StmtExpr (ExprTry (ExprUnsafe (Block (StmtExpr (ExprCall (ExprPath f))))))))"},
+    {"{ unsafe { f() }? }",
+     "(Block (StmtExpr (ExprTry (ExprUnsafe (Block (StmtExpr (ExprCall (ExprPath f))))))))"},
     {"{ loop {} while a {} for x in y {} 'l: {} }",
      "(Block (StmtExpr (ExprLoop (Block))) (StmtExpr (ExprWhile (ExprPath a) (Block))) "
-     "(StmtExpr (ExprForLoop (PatIdent x) (ExprPath y) (Block))) (StmtExpr (ExprBlock (Label 'l) (Block))))"},
+     "(StmtExpr (ExprForLoop (PatIdent x) (ExprPath y) (Block))) (StmtExpr (ExprBlock (Label 'l) "
+     "(Block))))"},
     {"{ m! {} m!(); n![x] }",
      "(Block (StmtMacro (Macro m {})) (StmtMacro (Macro m {})) (StmtMacro (Macro n {x})))"},
     {"{ m! {}.f() }", "(Block (StmtExpr (ExprMethodCall (ExprMacro (Macro m {})) f)))"},
@@ -283,13 +293,15 @@ const Case kItems[] = {
      "(Block (StmtItem {impl < T > Tr for S < T > where [ ( ) ; 1 ] : { }}) "
      "(StmtItem {unsafe impl Send for S { }}))"},
     {"{ extern \"C\" { fn f(); } unsafe extern \"C\" fn g() {} const unsafe fn h() {} }",
-     "(Block (StmtItem {extern \"C\" { fn f ( ) ; }}) (StmtItem {unsafe extern \"C\" fn g ( ) { }}) "
+     "(Block (StmtItem {extern \"C\" { fn f ( ) ; }}) (StmtItem {unsafe extern \"C\" fn g ( ) { "
+     "}}) "
      "(StmtItem {const unsafe fn h ( ) { }}))"},
     {"{ async fn f() {} mod m; mod n {} trait T = A + B; trait U {} }",
      "(Block (StmtItem {async fn f ( ) { }}) (StmtItem {mod m ;}) (StmtItem {mod n { }}) "
      "(StmtItem {trait T = A + B ;}) (StmtItem {trait U { }}))"},
     {"{ macro_rules! m { () => {} } macro_rules! n (() => {}); x }",
-     "(Block (StmtItem {macro_rules ! m { ( ) => { } }}) (StmtItem {macro_rules ! n ( ( ) => { } ) ;}) "
+     "(Block (StmtItem {macro_rules ! m { ( ) => { } }}) (StmtItem {macro_rules ! n ( ( ) => { } ) "
+     ";}) "
      "(StmtExpr (ExprPath x)))"},
 };
 
@@ -307,7 +319,8 @@ const Case kPatterns[] = {
     {"1..5", "(PatRange (PatLit 1) .. (PatLit 5))"},
     {"1...2", "(PatRange (PatLit 1) ... (PatLit 2))"},
     {"a::B..=<T as Tr>::C", "(PatRange (PatPath a B) ..= (PatPath (QSelf (TypePath T)) Tr C))"},
-    {"const { 1 }..=X", "(PatRange (PatConst (ExprConst (Block (StmtExpr (ExprLit 1))))) ..= (PatPath X))"},
+    {"const { 1 }..=X",
+     "(PatRange (PatConst (ExprConst (Block (StmtExpr (ExprLit 1))))) ..= (PatPath X))"},
     {"| Some(x @ 1..) | None",
      "(PatOr (PatTupleStruct Some (PatIdent x (PatRange (PatLit 1) ..))) (PatIdent None))"},
     {"[first, .., last]", "(PatSlice (PatIdent first) (PatRest) (PatIdent last))"},
@@ -327,7 +340,8 @@ const Case kPatterns[] = {
     {"false", "(PatLit false)"},
     {"S(0, ..)", "(PatTupleStruct S (PatLit 0) (PatRest))"},
     {"Self { x }", "(PatStruct Self (FieldPat x (PatIdent x)))"},
-    {"E::V::<T> { 0: x }", "(PatStruct E V (AngleBracketedGenericArguments (TypePath T)) (FieldPat 0 (PatIdent x)))"},
+    {"E::V::<T> { 0: x }",
+     "(PatStruct E V (AngleBracketedGenericArguments (TypePath T)) (FieldPat 0 (PatIdent x)))"},
     {"mut self", "(PatIdent self)"},
 };
 
@@ -535,8 +549,7 @@ const Fault kFaults[] = {
      "1:33..1:37"},
     {kBlock, "{ fn f() }", "unexpected end of input, expected `;` or curly braces", "1:10..1:11",
      "1:10..1:11"},
-    {kPat, "1..=", "unexpected end of input, expected range upper bound", "call_site",
-     "call_site"},
+    {kPat, "1..=", "unexpected end of input, expected range upper bound", "call_site", "call_site"},
     {kPat, "+",
      "expected one of: identifier, `::`, `<`, `_`, literal, `const`, `ref`, `mut`, `&`, "
      "parentheses, square brackets, `..`",

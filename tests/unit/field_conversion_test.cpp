@@ -18,7 +18,8 @@ const Span kCounterpartSpan = Span::from_id(4000);
 
 auto param_map(bool t_borrowing) -> ParamMap {
   ParamMap map{{"U", std::nullopt}};
-  map["T"] = t_borrowing ? std::optional<Ident>(Ident{"TVLParamC", kCounterpartSpan}) : std::nullopt;
+  map["T"] =
+      t_borrowing ? std::optional<Ident>(Ident{"TVLParamC", kCounterpartSpan}) : std::nullopt;
   return map;
 }
 
@@ -59,14 +60,18 @@ const ConversionCase kWorkedExamples[] = {
     {"u32", false, "", "*__binding_0"},
     {"&'static str", false, "", "*__binding_0"},
     {"[u8; N]", false, "", "*__binding_0"},
-    {"&'a str", false, "", "<&'vl str as vorlin::VorLin<'vl, &'vl_inner str>>::vor_lin(__binding_0)"},
+    {"&'a str", false, "",
+     "<&'vl str as vorlin::VorLin<'vl, &'vl_inner str>>::vor_lin(__binding_0)"},
     {"Cow<'a, str>", false, "",
      "<Cow<'vl, str> as vorlin::VorLin<'vl, Cow<'vl_inner, str>>>::vor_lin(__binding_0)"},
     {"PhantomData<&'a ()>", false, "",
-     "<PhantomData<&'vl ()> as vorlin::VorLin<'vl, PhantomData<&'vl_inner ()>>>::vor_lin(__binding_0)"},
+     "<PhantomData<&'vl ()> as vorlin::VorLin<'vl, PhantomData<&'vl_inner "
+     "()>>>::vor_lin(__binding_0)"},
     {"Box<dyn Trait + 'a>", false, "",
-     "<Box<dyn Trait + 'vl> as vorlin::VorLin<'vl, Box<dyn Trait + 'vl_inner>>>::vor_lin(__binding_0)"},
-    {"T", false, "T: vorlin::VorLin<'vl, T>", "<T as vorlin::VorLin<'vl, T>>::vor_lin(__binding_0)"},
+     "<Box<dyn Trait + 'vl> as vorlin::VorLin<'vl, Box<dyn Trait + "
+     "'vl_inner>>>::vor_lin(__binding_0)"},
+    {"T", false, "T: vorlin::VorLin<'vl, T>",
+     "<T as vorlin::VorLin<'vl, T>>::vor_lin(__binding_0)"},
     {"T", true, "T: vorlin::VorLin<'vl, TVLParamC>",
      "<T as vorlin::VorLin<'vl, TVLParamC>>::vor_lin(__binding_0)"},
     {"[T; N]", false, "[T; N]: vorlin::VorLin<'vl, [T; N]>",
@@ -77,9 +82,12 @@ const ConversionCase kWorkedExamples[] = {
      "<Option<&'vl T> as vorlin::VorLin<'vl, Option<&'vl_inner TVLParamC>>>::vor_lin(__binding_0)"},
     {"<T as Trait<'a>>::Assoc", false,
      "<T as Trait<'vl>>::Assoc: vorlin::VorLin<'vl, <T as Trait<'vl_inner>>::Assoc>",
-     "< <T as Trait<'vl>>::Assoc as vorlin::VorLin<'vl, <T as Trait<'vl_inner>>::Assoc>>::vor_lin(__binding_0)"},
-    {"<T as Trait>::Assoc", true, "<T as Trait>::Assoc: vorlin::VorLin<'vl, <TVLParamC as Trait>::Assoc>",
-     "< <T as Trait>::Assoc as vorlin::VorLin<'vl, <TVLParamC as Trait>::Assoc>>::vor_lin(__binding_0)"},
+     "< <T as Trait<'vl>>::Assoc as vorlin::VorLin<'vl, <T as "
+     "Trait<'vl_inner>>::Assoc>>::vor_lin(__binding_0)"},
+    {"<T as Trait>::Assoc", true,
+     "<T as Trait>::Assoc: vorlin::VorLin<'vl, <TVLParamC as Trait>::Assoc>",
+     "< <T as Trait>::Assoc as vorlin::VorLin<'vl, <TVLParamC as "
+     "Trait>::Assoc>>::vor_lin(__binding_0)"},
     {"T::Assoc", false, "", "*__binding_0"},
     {"T::Assoc", true, "", "*__binding_0"},
 };
@@ -94,18 +102,24 @@ const ConversionCase kEdgeCases[] = {
     {"(&'static str, T)", false, "(&'vl str, T): vorlin::VorLin<'vl, (&'vl str, T)>",
      "<(&'vl str, T) as vorlin::VorLin<'vl, (&'vl_inner str, T)>>::vor_lin(__binding_0)"},
     {"(&'a str, &'static str)", false, "",
-     "<(&'vl str, &'vl str) as vorlin::VorLin<'vl, (&'vl_inner str, &'vl_inner str)>>::vor_lin(__binding_0)"},
+     "<(&'vl str, &'vl str) as vorlin::VorLin<'vl, (&'vl_inner str, &'vl_inner "
+     "str)>>::vor_lin(__binding_0)"},
     // A plain parameter alone selects the trait call.
-    {"Vec<U>", true, "Vec<U>: vorlin::VorLin<'vl, Vec<U>>", "<Vec<U> as vorlin::VorLin<'vl, Vec<U>>>::vor_lin(__binding_0)"},
+    {"Vec<U>", true, "Vec<U>: vorlin::VorLin<'vl, Vec<U>>",
+     "<Vec<U> as vorlin::VorLin<'vl, Vec<U>>>::vor_lin(__binding_0)"},
     // A binder's lifetimes count as borrows and are rewritten.
     {"for<'b> fn(&'b u8)", false, "",
-     "<for<'vl> fn(&'vl u8) as vorlin::VorLin<'vl, for<'vl_inner> fn(&'vl_inner u8)>>::vor_lin(__binding_0)"},
+     "<for<'vl> fn(&'vl u8) as vorlin::VorLin<'vl, for<'vl_inner> fn(&'vl_inner "
+     "u8)>>::vor_lin(__binding_0)"},
     {"fn(&'_ str) -> &'_ str", false, "",
-     "<fn(&'vl str) -> &'vl str as vorlin::VorLin<'vl, fn(&'vl_inner str) -> &'vl_inner str>>::vor_lin(__binding_0)"},
+     "<fn(&'vl str) -> &'vl str as vorlin::VorLin<'vl, fn(&'vl_inner str) -> &'vl_inner "
+     "str>>::vor_lin(__binding_0)"},
     {"Box<dyn for<'b> Fn(&'b T) + 'a>", true,
-     "Box<dyn for<'vl> Fn(&'vl T) + 'vl>: vorlin::VorLin<'vl, Box<dyn for<'vl_inner> Fn(&'vl_inner TVLParamC) + "
+     "Box<dyn for<'vl> Fn(&'vl T) + 'vl>: vorlin::VorLin<'vl, Box<dyn for<'vl_inner> Fn(&'vl_inner "
+     "TVLParamC) + "
      "'vl_inner>>",
-     "<Box<dyn for<'vl> Fn(&'vl T) + 'vl> as vorlin::VorLin<'vl, Box<dyn for<'vl_inner> Fn(&'vl_inner TVLParamC) + "
+     "<Box<dyn for<'vl> Fn(&'vl T) + 'vl> as vorlin::VorLin<'vl, Box<dyn for<'vl_inner> "
+     "Fn(&'vl_inner TVLParamC) + "
      "'vl_inner>>>::vor_lin(__binding_0)"},
     // Parameters seen only as a path's first segment or in macro tokens.
     {"[u8; T::LEN]", true, "", "*__binding_0"},
@@ -218,7 +232,8 @@ TEST(ConvertField, PredicateIsAWherePredicateOverTheRewrittenTypes) {
   // Printed and parsed back, it is the same predicate.
   TokenStream printed;
   to_tokens(preds[0], printed);
-  Parsed<WherePredicate> back = parse_all(printed, [](ParseStream& in) { return parse_where_predicate(in); });
+  Parsed<WherePredicate> back =
+      parse_all(printed, [](ParseStream& in) { return parse_where_predicate(in); });
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(back.value(), preds[0]);
 }

@@ -65,11 +65,13 @@ const RewriteCase kRewriteExamples[] = {
     {"(T, U)", "(T, U)", "(TVLParamC, U)"},
     {"Vec<Option<&'a T>>", "Vec<Option<&'vl T>>", "Vec<Option<&'vl_inner TVLParamC>>"},
     {"[T; N]", "[T; N]", "[TVLParamC; N]"},
-    {"<T as Trait<'a>>::Assoc", "<T as Trait<'vl>>::Assoc", "<TVLParamC as Trait<'vl_inner>>::Assoc"},
+    {"<T as Trait<'a>>::Assoc", "<T as Trait<'vl>>::Assoc",
+     "<TVLParamC as Trait<'vl_inner>>::Assoc"},
     {"T::Assoc", "T::Assoc", "T::Assoc"},
     {"Box<dyn Trait<T> + 'a>", "Box<dyn Trait<T> + 'vl>", "Box<dyn Trait<TVLParamC> + 'vl_inner>"},
     // A binder's lifetimes are rewritten at the binder and at every use.
-    {"for<'b> fn(&'b T) -> &'b U", "for<'vl> fn(&'vl T) -> &'vl U", "for<'vl_inner> fn(&'vl_inner TVLParamC) -> &'vl_inner U"},
+    {"for<'b> fn(&'b T) -> &'b U", "for<'vl> fn(&'vl T) -> &'vl U",
+     "for<'vl_inner> fn(&'vl_inner TVLParamC) -> &'vl_inner U"},
     {"m!(&'a T)", "m!(&'a T)", "m!(&'a T)"},
 };
 
@@ -94,8 +96,10 @@ const RewriteCase kRewriteReach[] = {
     {"TVLParamC", "TVLParamC", "TVLParamC"},
     // Qualified self, at any depth.
     {"<T>::Assoc", "<T>::Assoc", "<TVLParamC>::Assoc"},
-    {"<Vec<T> as IntoIterator>::Item", "<Vec<T> as IntoIterator>::Item", "<Vec<TVLParamC> as IntoIterator>::Item"},
-    {"<<T as A>::B as C<T>>::D<'a, T>", "<<T as A>::B as C<T>>::D<'vl, T>", "<<TVLParamC as A>::B as C<TVLParamC>>::D<'vl_inner, TVLParamC>"},
+    {"<Vec<T> as IntoIterator>::Item", "<Vec<T> as IntoIterator>::Item",
+     "<Vec<TVLParamC> as IntoIterator>::Item"},
+    {"<<T as A>::B as C<T>>::D<'a, T>", "<<T as A>::B as C<T>>::D<'vl, T>",
+     "<<TVLParamC as A>::B as C<TVLParamC>>::D<'vl_inner, TVLParamC>"},
     // Pointers, slices, tuples, parentheses, never, infer.
     {"*const T", "*const T", "*const TVLParamC"},
     {"*mut [T]", "*mut [T]", "*mut [TVLParamC]"},
@@ -105,24 +109,35 @@ const RewriteCase kRewriteReach[] = {
     {"Vec<_>", "Vec<_>", "Vec<_>"},
     // Generic arguments of every kind.
     {"Foo<'a, T, 3, { N }>", "Foo<'vl, T, 3, { N }>", "Foo<'vl_inner, TVLParamC, 3, { N }>"},
-    {"dyn Iterator<Item = &'a T>", "dyn Iterator<Item = &'vl T>", "dyn Iterator<Item = &'vl_inner TVLParamC>"},
+    {"dyn Iterator<Item = &'a T>", "dyn Iterator<Item = &'vl T>",
+     "dyn Iterator<Item = &'vl_inner TVLParamC>"},
     {"dyn Lend<Item<'a> = T>", "dyn Lend<Item<'vl> = T>", "dyn Lend<Item<'vl_inner> = TVLParamC>"},
-    {"dyn Tr<Assoc: Into<T> + 'a>", "dyn Tr<Assoc: Into<T> + 'vl>", "dyn Tr<Assoc: Into<TVLParamC> + 'vl_inner>"},
-    {"Box<dyn Fn(&'a T, U) -> T>", "Box<dyn Fn(&'vl T, U) -> T>", "Box<dyn Fn(&'vl_inner TVLParamC, U) -> TVLParamC>"},
+    {"dyn Tr<Assoc: Into<T> + 'a>", "dyn Tr<Assoc: Into<T> + 'vl>",
+     "dyn Tr<Assoc: Into<TVLParamC> + 'vl_inner>"},
+    {"Box<dyn Fn(&'a T, U) -> T>", "Box<dyn Fn(&'vl T, U) -> T>",
+     "Box<dyn Fn(&'vl_inner TVLParamC, U) -> TVLParamC>"},
     // Trait bounds: binder lifetimes and the arguments of the trait path.
-    {"Box<dyn for<'b> Fn(&'b T) + Send + 'a>", "Box<dyn for<'vl> Fn(&'vl T) + Send + 'vl>", "Box<dyn for<'vl_inner> Fn(&'vl_inner TVLParamC) + Send + 'vl_inner>"},
+    {"Box<dyn for<'b> Fn(&'b T) + Send + 'a>", "Box<dyn for<'vl> Fn(&'vl T) + Send + 'vl>",
+     "Box<dyn for<'vl_inner> Fn(&'vl_inner TVLParamC) + Send + 'vl_inner>"},
     {"dyn a::Tr<T>::Sub<T>", "dyn a::Tr<T>::Sub<T>", "dyn a::Tr<TVLParamC>::Sub<TVLParamC>"},
     {"impl Into<T> + 'a", "impl Into<T> + 'vl", "impl Into<TVLParamC> + 'vl_inner"},
     {"impl Sized + use<'a, T>", "impl Sized + use<'vl, T>", "impl Sized + use<'vl_inner, T>"},
-    {"for<'b, 'c: 'b> fn(&'b &'c T)", "for<'vl, 'vl: 'vl> fn(&'vl &'vl T)", "for<'vl_inner, 'vl_inner: 'vl_inner> fn(&'vl_inner &'vl_inner TVLParamC)"},
-    {"for<'b: 'a> fn(&'b &'a T)", "for<'vl: 'vl> fn(&'vl &'vl T)", "for<'vl_inner: 'vl_inner> fn(&'vl_inner &'vl_inner TVLParamC)"},
+    {"for<'b, 'c: 'b> fn(&'b &'c T)", "for<'vl, 'vl: 'vl> fn(&'vl &'vl T)",
+     "for<'vl_inner, 'vl_inner: 'vl_inner> fn(&'vl_inner &'vl_inner TVLParamC)"},
+    {"for<'b: 'a> fn(&'b &'a T)", "for<'vl: 'vl> fn(&'vl &'vl T)",
+     "for<'vl_inner: 'vl_inner> fn(&'vl_inner &'vl_inner TVLParamC)"},
     // `'_` is rewritten wherever it stands.
     {"fn(&'_ T) -> &'_ U", "fn(&'vl T) -> &'vl U", "fn(&'vl_inner TVLParamC) -> &'vl_inner U"},
-    {"Box<dyn Fn(&'_ T) + '_>", "Box<dyn Fn(&'vl T) + 'vl>", "Box<dyn Fn(&'vl_inner TVLParamC) + 'vl_inner>"},
-    {"fn(&'a T, fn(&'_ T)) -> &'a T", "fn(&'vl T, fn(&'vl T)) -> &'vl T", "fn(&'vl_inner TVLParamC, fn(&'vl_inner TVLParamC)) -> &'vl_inner TVLParamC"},
-    {"(for<'b> fn(&'b T), &'b T)", "(for<'vl> fn(&'vl T), &'vl T)", "(for<'vl_inner> fn(&'vl_inner TVLParamC), &'vl_inner TVLParamC)"},
-    {"dyn for<'b> Tr<'b> + Fn(&'b T)", "dyn for<'vl> Tr<'vl> + Fn(&'vl T)", "dyn for<'vl_inner> Tr<'vl_inner> + Fn(&'vl_inner TVLParamC)"},
-    {"unsafe extern \"C\" fn(x: T, ...) -> U", "unsafe extern \"C\" fn(x: T, ...) -> U", "unsafe extern \"C\" fn(x: TVLParamC, ...) -> U"},
+    {"Box<dyn Fn(&'_ T) + '_>", "Box<dyn Fn(&'vl T) + 'vl>",
+     "Box<dyn Fn(&'vl_inner TVLParamC) + 'vl_inner>"},
+    {"fn(&'a T, fn(&'_ T)) -> &'a T", "fn(&'vl T, fn(&'vl T)) -> &'vl T",
+     "fn(&'vl_inner TVLParamC, fn(&'vl_inner TVLParamC)) -> &'vl_inner TVLParamC"},
+    {"(for<'b> fn(&'b T), &'b T)", "(for<'vl> fn(&'vl T), &'vl T)",
+     "(for<'vl_inner> fn(&'vl_inner TVLParamC), &'vl_inner TVLParamC)"},
+    {"dyn for<'b> Tr<'b> + Fn(&'b T)", "dyn for<'vl> Tr<'vl> + Fn(&'vl T)",
+     "dyn for<'vl_inner> Tr<'vl_inner> + Fn(&'vl_inner TVLParamC)"},
+    {"unsafe extern \"C\" fn(x: T, ...) -> U", "unsafe extern \"C\" fn(x: T, ...) -> U",
+     "unsafe extern \"C\" fn(x: TVLParamC, ...) -> U"},
     // Macro tokens stay as written.
     {"Vec<m![T, 'a]>", "Vec<m![T, 'a]>", "Vec<m![T, 'a]>"},
     {"a::m!{ &'a T }", "a::m!{ &'a T }", "a::m!{ &'a T }"},
@@ -134,13 +149,18 @@ const RewriteCase kRewriteInExpressions[] = {
     {"[T; size_of::<T>()]", "[T; size_of::<T>()]", "[TVLParamC; size_of::<TVLParamC>()]"},
     {"[u8; <T as Tr>::LEN]", "[u8; <T as Tr>::LEN]", "[u8; <TVLParamC as Tr>::LEN]"},
     {"[u8; <T>::LEN + T::LEN]", "[u8; <T>::LEN + T::LEN]", "[u8; <TVLParamC>::LEN + T::LEN]"},
-    {"[u8; { let x: &'a T = y; N }]", "[u8; { let x: &'vl T = y; N }]", "[u8; { let x: &'vl_inner TVLParamC = y; N }]"},
-    {"[u8; { 'outer: loop { break 'outer 1 } }]", "[u8; { 'vl: loop { break 'vl 1 } }]", "[u8; { 'vl_inner: loop { break 'vl_inner 1 } }]"},
-    {"[u8; (|x: &'a T| 1)(&y)]", "[u8; (|x: &'vl T| 1)(&y)]", "[u8; (|x: &'vl_inner TVLParamC| 1)(&y)]"},
-    {"[u8; (for<'b> |x: &'b T| 1)(&y)]", "[u8; (for<'vl> |x: &'vl T| 1)(&y)]", "[u8; (for<'vl_inner> |x: &'vl_inner TVLParamC| 1)(&y)]"},
+    {"[u8; { let x: &'a T = y; N }]", "[u8; { let x: &'vl T = y; N }]",
+     "[u8; { let x: &'vl_inner TVLParamC = y; N }]"},
+    {"[u8; { 'outer: loop { break 'outer 1 } }]", "[u8; { 'vl: loop { break 'vl 1 } }]",
+     "[u8; { 'vl_inner: loop { break 'vl_inner 1 } }]"},
+    {"[u8; (|x: &'a T| 1)(&y)]", "[u8; (|x: &'vl T| 1)(&y)]",
+     "[u8; (|x: &'vl_inner TVLParamC| 1)(&y)]"},
+    {"[u8; (for<'b> |x: &'b T| 1)(&y)]", "[u8; (for<'vl> |x: &'vl T| 1)(&y)]",
+     "[u8; (for<'vl_inner> |x: &'vl_inner TVLParamC| 1)(&y)]"},
     {"[u8; x as T]", "[u8; x as T]", "[u8; x as TVLParamC]"},
     {"[u8; m!(T, 'a)]", "[u8; m!(T, 'a)]", "[u8; m!(T, 'a)]"},
-    {"Foo<{ size_of::<&'a T>() }>", "Foo<{ size_of::<&'vl T>() }>", "Foo<{ size_of::<&'vl_inner TVLParamC>() }>"},
+    {"Foo<{ size_of::<&'a T>() }>", "Foo<{ size_of::<&'vl T>() }>",
+     "Foo<{ size_of::<&'vl_inner TVLParamC>() }>"},
     {"[u8; T]", "[u8; T]", "[u8; T]"},
     {"[u8; T::LEN]", "[u8; T::LEN]", "[u8; T::LEN]"},
 };
@@ -335,7 +355,8 @@ TEST_P(DetectTable, PlainAndBorrowing) {
   const DetectCase& c = GetParam();
   Type ty = parse_ty(c.type);
   EXPECT_EQ(check_type_for_parameters(ty, plain_t()), c.plain) << c.type << " with T plain";
-  EXPECT_EQ(check_type_for_parameters(ty, borrowing_t()), c.borrowing) << c.type << " with T borrowing";
+  EXPECT_EQ(check_type_for_parameters(ty, borrowing_t()), c.borrowing)
+      << c.type << " with T borrowing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, DetectTable, ::testing::ValuesIn(kDetectResults));

@@ -30,7 +30,8 @@ const Case kItems[] = {
     {"struct S;", "(DeriveInput (VisInherited) S (Generics) (DataStruct (FieldsUnit) semi))"},
     {"pub struct S { a: u8, pub(crate) b: &'a str, }",
      "(DeriveInput (VisPublic) S (Generics) (DataStruct (FieldsNamed (Field (VisInherited) a colon "
-     "(TypePath (Path u8))) (Field (VisRestricted (Path crate)) b colon (TypeReference (Lifetime a) "
+     "(TypePath (Path u8))) (Field (VisRestricted (Path crate)) b colon (TypeReference (Lifetime "
+     "a) "
      "(TypePath (Path str)))) trailing)))"},
     {"struct S(pub u8, T) where T: Copy;",
      "(DeriveInput (VisInherited) S (Generics (WhereClause (PredicateType (TypePath (Path T)) "
@@ -43,7 +44,8 @@ const Case kItems[] = {
     {"struct S where T: Copy;",
      "(DeriveInput (VisInherited) S (Generics (WhereClause (PredicateType (TypePath (Path T)) "
      "(TraitBound (TraitBoundModifiers) (Path Copy))))) (DataStruct (FieldsUnit) semi))"},
-    {"#[derive(VorLin)] #[vorlin(may_borrow(A))] enum E<'a, A> { X, Y(u8), #[default] Z { a: &'a A } = 3, }",
+    {"#[derive(VorLin)] #[vorlin(may_borrow(A))] enum E<'a, A> { X, Y(u8), #[default] Z { a: &'a A "
+     "} = 3, }",
      "(DeriveInput (Attribute (Path derive) (Delimited paren \"VorLin\")) (Attribute (Path "
      "vorlin) (Delimited paren \"may_borrow ( A )\")) (VisInherited) E (Generics lt "
      "(LifetimeParam (Lifetime a)) (TypeParam A) gt) (DataEnum (Variant (VisInherited) X "
@@ -95,12 +97,17 @@ const std::string_view kAccepted[] = {
     "struct A<T>(T) where T: Copy,;",
     "struct B<const N: usize> where [(); N * 2]:, { a: [u8; N] }",
     "struct C<'a, #[may_dangle] T: ?Sized + 'a> where for<'x> <T as Tr<'x>>::A: Copy { t: &'a T }",
-    "pub(self) struct D { pub r#type: u8, pub(in crate::x) b: fn(&'static str) -> Option<&'static str> }",
-    "struct E { f: Box<dyn Fn(&mut Formatter<'_>) -> fmt::Result + Send + Sync + 'a>, g: <<T as Tr>::A as Tr2>::B }",
-    "struct F(extern \"C\" fn(...), unsafe extern \"C-unwind\" fn(i32, ...) -> i32, &'a mut dyn FnMut(&mut [u8]) -> io::Result<usize>);",
+    "pub(self) struct D { pub r#type: u8, pub(in crate::x) b: fn(&'static str) -> Option<&'static "
+    "str> }",
+    "struct E { f: Box<dyn Fn(&mut Formatter<'_>) -> fmt::Result + Send + Sync + 'a>, g: <<T as "
+    "Tr>::A as Tr2>::B }",
+    "struct F(extern \"C\" fn(...), unsafe extern \"C-unwind\" fn(i32, ...) -> i32, &'a mut dyn "
+    "FnMut(&mut [u8]) -> io::Result<usize>);",
     "enum G<T = u8, const M: u8 = { 1 + 2 }> { #[cfg(x)] A = 1, B { x: T } = { 2 }, pub C(T,), }",
-    "struct H<T: for<'a> Tr<'a> + ~const Drop> { a: PhantomData<fn() -> T>, b: PhantomData<*const ()>, c: [&'static str; 2] }",
-    "struct I { a: Option<impl Fn()>, b: &'a (dyn Tr + 'a), c: *const dyn Tr, d: Vec<<T as IntoIterator>::Item> }",
+    "struct H<T: for<'a> Tr<'a> + ~const Drop> { a: PhantomData<fn() -> T>, b: PhantomData<*const "
+    "()>, c: [&'static str; 2] }",
+    "struct I { a: Option<impl Fn()>, b: &'a (dyn Tr + 'a), c: *const dyn Tr, d: Vec<<T as "
+    "IntoIterator>::Item> }",
     "struct J<T: Tr<Item: Copy, Assoc<'a> = u8, N = 3>>(T);",
     "union K<T: Copy> where T: 'static { a: core::mem::ManuallyDrop<T>, b: () }",
     "struct L { a: dyn::x::Y, b: Box<Trait + Send>, c: Box<Fn(u8) -> u8 + 'static>, d: Vec<dyn> }",
@@ -114,23 +121,29 @@ TEST(SyntaxItem, AcceptedCorners) {
 
 const Case kItemFaults[] = {
     {"fn f() {}", "error: expected one of: `struct`, `enum`, `union` 1:1..1:3 1:1..1:3"},
-    {"", "error: unexpected end of input, expected one of: `struct`, `enum`, `union` call_site call_site"},
-    {"#[a] pub", "error: unexpected end of input, expected one of: `struct`, `enum`, `union` call_site call_site"},
+    {"",
+     "error: unexpected end of input, expected one of: `struct`, `enum`, `union` call_site "
+     "call_site"},
+    {"#[a] pub",
+     "error: unexpected end of input, expected one of: `struct`, `enum`, `union` call_site "
+     "call_site"},
     {"(struct S;)", "error: expected one of: `struct`, `enum`, `union` 1:1..1:2 1:1..1:2"},
     {"union { a: u8 }", "error: expected one of: `struct`, `enum`, `union` 1:1..1:6 1:1..1:6"},
     {"struct S; x", "error: unexpected token 1:11..1:12 1:11..1:12"},
     {"struct", "error: unexpected end of input, expected identifier call_site call_site"},
     {"struct fn;", "error: expected identifier 1:8..1:10 1:8..1:10"},
-    {"struct S", "error: unexpected end of input, expected one of: `where`, parentheses, curly braces, `;` "
-                 "call_site call_site"},
+    {"struct S",
+     "error: unexpected end of input, expected one of: `where`, parentheses, curly braces, `;` "
+     "call_site call_site"},
     {"struct S(u8)", "error: unexpected end of input, expected `where` or `;` call_site call_site"},
     {"struct S(u8) {}", "error: expected `where` or `;` 1:14..1:15 1:14..1:15"},
     {"struct S where T: Copy [u8];", "error: expected curly braces or `;` 1:24..1:25 1:24..1:25"},
     {"struct S { a u8 }", "error: expected `:` 1:14..1:16 1:14..1:16"},
     {"struct S { a: u8 b: u8 }", "error: expected `,` 1:18..1:19 1:18..1:19"},
-    {"struct S { a: }", "error: unexpected end of input, expected one of: `for`, parentheses, `fn`, `unsafe`, "
-                        "`extern`, identifier, `::`, `<`, `dyn`, square brackets, `*`, `&`, `!`, `impl`, "
-                        "`_`, lifetime 1:15..1:16 1:15..1:16"},
+    {"struct S { a: }",
+     "error: unexpected end of input, expected one of: `for`, parentheses, `fn`, `unsafe`, "
+     "`extern`, identifier, `::`, `<`, `dyn`, square brackets, `*`, `&`, `!`, `impl`, "
+     "`_`, lifetime 1:15..1:16 1:15..1:16"},
     {"struct S<1>;", "error: expected one of: lifetime, identifier, `const` 1:10..1:11 1:10..1:11"},
     {"struct S<T;", "error: expected `,` 1:11..1:12 1:11..1:12"},
     {"enum E { A B }", "error: expected `,` 1:12..1:13 1:12..1:13"},
@@ -155,7 +168,8 @@ const Case kGenerics[] = {
      "(Lifetime b)) trailing gt)"},
     {"<#[vorlin(may_borrow)] T: ?Sized + Clone + 'a = Vec<u8>>",
      "(Generics lt (TypeParam (Attribute (Path vorlin) (Delimited paren \"may_borrow\")) T colon "
-     "(TraitBound (TraitBoundModifiers question) (Path Sized)) (TraitBound (TraitBoundModifiers) (Path "
+     "(TraitBound (TraitBoundModifiers question) (Path Sized)) (TraitBound (TraitBoundModifiers) "
+     "(Path "
      "Clone)) (Lifetime a) eq (TypePath (Path (PathSegment Vec (AngleBracketedGenericArguments "
      "(TypePath (Path u8))))))) gt)"},
     {"<const N: usize = 3, const M: u8 = { 1 + 2 }, #[a] 'a>",
@@ -169,7 +183,8 @@ const Case kGenerics[] = {
      "(Lifetime a) (TypePath (Path u8))) (ReturnType arrow (TypeReference (Lifetime a) "
      "(TypePath (Path u8))))))))) gt)"},
     {"<T: (Tr) + ~const Drop, U:>",
-     "(Generics lt (TypeParam T colon (TraitBound paren (TraitBoundModifiers) (Path Tr)) (TraitBound "
+     "(Generics lt (TypeParam T colon (TraitBound paren (TraitBoundModifiers) (Path Tr)) "
+     "(TraitBound "
      "(TraitBoundModifiers tilde const) (Path Drop))) (TypeParam U colon) gt)"},
     {"<T: Tr<Item: Tr2<U>>>",
      "(Generics lt (TypeParam T colon (TraitBound (TraitBoundModifiers) (Path (PathSegment Tr "
@@ -185,13 +200,16 @@ TEST(SyntaxGenerics, Table) {
 
 const Case kWhere[] = {
     {"where", "(WhereClause)"},
-    {"where T: Copy,", "(WhereClause (PredicateType (TypePath (Path T)) (TraitBound (TraitBoundModifiers) "
-                       "(Path Copy))) trailing)"},
+    {"where T: Copy,",
+     "(WhereClause (PredicateType (TypePath (Path T)) (TraitBound (TraitBoundModifiers) "
+     "(Path Copy))) trailing)"},
     {"where 'a: 'b + 'c, for<'x> &'x T: Tr<'x>, <T as Tr>::A: 'a",
      "(WhereClause (PredicateLifetime (Lifetime a) (Lifetime b) (Lifetime c)) (PredicateType "
-     "(BoundLifetimes (LifetimeParam (Lifetime x))) (TypeReference (Lifetime x) (TypePath (Path T))) "
+     "(BoundLifetimes (LifetimeParam (Lifetime x))) (TypeReference (Lifetime x) (TypePath (Path "
+     "T))) "
      "(TraitBound (TraitBoundModifiers) (Path (PathSegment Tr (AngleBracketedGenericArguments "
-     "(Lifetime x)))))) (PredicateType (TypePath (QSelf (TypePath (Path T)) position=1 as) (Path Tr "
+     "(Lifetime x)))))) (PredicateType (TypePath (QSelf (TypePath (Path T)) position=1 as) (Path "
+     "Tr "
      "A)) (Lifetime a)))"},
     {"where T: 'static + ?Sized, [T; 2]: Copy",
      "(WhereClause (PredicateType (TypePath (Path T)) (Lifetime static) (TraitBound "
@@ -217,10 +235,12 @@ const Case kAttributes[] = {
      "(Field (Attribute unsafe unsafe_paren (Path no_mangle)) (Attribute unsafe unsafe_paren "
      "(Path export_name) (NameValue \"\"x\"\")) (VisInherited) (TypePath (Path u8)))"},
     {"#[::r#type::self] #[crate::x] u8",
-     "(Field (Attribute (Path leading_colon r#type self)) (Attribute (Path crate x)) (VisInherited) "
+     "(Field (Attribute (Path leading_colon r#type self)) (Attribute (Path crate x)) "
+     "(VisInherited) "
      "(TypePath (Path u8)))"},
     {"#[a =] u8", "error: unexpected end of input, expected an expression 1:6..1:7 1:6..1:7"},
-    {"#[a::] u8", "error: unexpected end of input, expected path segment after `::` 1:6..1:7 1:6..1:7"},
+    {"#[a::] u8",
+     "error: unexpected end of input, expected path segment after `::` 1:6..1:7 1:6..1:7"},
     {"#[] u8", "error: unexpected end of input, expected identifier 1:3..1:4 1:3..1:4"},
     {"#[unsafe(a) b] u8", "error: unexpected token 1:13..1:14 1:13..1:14"},
 };

@@ -28,11 +28,14 @@ auto vis_of(std::string_view text) -> std::string {
 
 const Case kExprPaths[] = {
     {"a::b", "(QPath (Path a b))"},
-    {"Vec::<u8>::new", "(QPath (Path (PathSegment Vec (AngleBracketedGenericArguments colon2 (TypePath (Path u8)))) new))"},
+    {"Vec::<u8>::new",
+     "(QPath (Path (PathSegment Vec (AngleBracketedGenericArguments colon2 (TypePath (Path u8)))) "
+     "new))"},
     {"<T as Default>::default",
      "(QPath (QSelf (TypePath (Path T)) position=1 as) (Path Default default))"},
     {"<[u8]>::len::<'a>",
-     "(QPath (QSelf (TypeSlice (TypePath (Path u8))) position=0) (Path leading_colon (PathSegment len "
+     "(QPath (QSelf (TypeSlice (TypePath (Path u8))) position=0) (Path leading_colon (PathSegment "
+     "len "
      "(AngleBracketedGenericArguments colon2 (Lifetime a)))))"},
     {"a<T>", "error: unexpected token 1:2..1:3 1:2..1:3"},
     {"a::(b)", "error: unexpected token 1:2..1:3 1:2..1:3"},
@@ -81,7 +84,8 @@ TEST(SyntaxVisibility, EmptyInvisibleGroup) {
   TokenBuilder(ts, Span::from_id(2)).rust("struct S;");
   auto item = parse_all(ts, [](ParseStream& in) { return parse_derive_input(in); });
   ASSERT_TRUE(item.ok()) << item.error().message;
-  EXPECT_EQ(dump(item.value()), "(DeriveInput (VisInherited) S (Generics) (DataStruct (FieldsUnit) semi))");
+  EXPECT_EQ(dump(item.value()),
+            "(DeriveInput (VisInherited) S (Generics) (DataStruct (FieldsUnit) semi))");
 }
 
 TEST(SyntaxAttribute, Inner) {

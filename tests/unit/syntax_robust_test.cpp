@@ -31,7 +31,8 @@ TEST(SyntaxRobust, DeepNestingIsAFault) {
       {"bounds", "impl " + repeat("Tr<Item: ", kDeep) + "Tr" + repeat(">", kDeep)},
       {"item field", "struct S { f: " + repeat("(", kDeep) + "T" + repeat(")", kDeep) + " }"},
   };
-  const std::string message = "nesting too deep: more than " + std::to_string(kMaxParseDepth) + " levels";
+  const std::string message =
+      "nesting too deep: more than " + std::to_string(kMaxParseDepth) + " levels";
   for (const DeepCase& c : cases) {
     LexedSource src = lex_ok(c.text);
     bool item = c.text.rfind("struct", 0) == 0;
@@ -52,8 +53,8 @@ TEST(SyntaxRobust, DeepNestingIsAFault) {
   LexedSource src = lex_ok(repeat("&", kDeep) + "T");
   auto result = parse_all(src.tokens, [](ParseStream& in) { return parse_type(in); });
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(span_text(src, result.error().start),
-            "1:" + std::to_string(kMaxParseDepth + 1) + "..1:" + std::to_string(kMaxParseDepth + 2));
+  EXPECT_EQ(span_text(src, result.error().start), "1:" + std::to_string(kMaxParseDepth + 1) +
+                                                      "..1:" + std::to_string(kMaxParseDepth + 2));
 }
 
 // Nesting at the limit parses, prints back and copies.
@@ -66,10 +67,11 @@ TEST(SyntaxRobust, NestingAtTheLimitParses) {
 // Random token soup: every input gives a tree or a spanned fault.
 TEST(SyntaxRobust, RandomInputNeverCrashes) {
   const char* const kPieces[] = {
-      "struct", "enum", "union", "S", "T", "'a", "<", ">", ">>", "(", ")", "[", "]", "{", "}",
-      ",", ";", ":", "::", "=", "+", "?", "!", "&", "*", "->", "#", "pub", "crate", "in", "dyn",
-      "impl", "for", "fn", "where", "const", "mut", "_", "1", "\"C\"", "extern", "unsafe", "...",
-      "use", "~", "self", "Self", "as", "async",
+      "struct", "enum",   "union", "S",   "T",     "'a",    "<",    ">",   ">>",    "(",
+      ")",      "[",      "]",     "{",   "}",     ",",     ";",    ":",   "::",    "=",
+      "+",      "?",      "!",     "&",   "*",     "->",    "#",    "pub", "crate", "in",
+      "dyn",    "impl",   "for",   "fn",  "where", "const", "mut",  "_",   "1",     "\"C\"",
+      "extern", "unsafe", "...",   "use", "~",     "self",  "Self", "as",  "async",
   };
   std::mt19937 rng(12345);
   std::uniform_int_distribution<size_t> piece(0, std::size(kPieces) - 1);
@@ -103,7 +105,8 @@ TEST(SyntaxRobust, RandomInputNeverCrashes) {
     const TokenStream& ts = lexed.source->tokens;
     auto item = parse_all(ts, [](ParseStream& in) { return parse_derive_input(in); });
     auto ty = parse_all(ts, [](ParseStream& in) { return parse_type(in); });
-    for (const SpannedError* e : {item.ok() ? nullptr : &item.error(), ty.ok() ? nullptr : &ty.error()}) {
+    for (const SpannedError* e :
+         {item.ok() ? nullptr : &item.error(), ty.ok() ? nullptr : &ty.error()}) {
       if (e != nullptr) {
         EXPECT_FALSE(e->message.empty()) << text;
       }

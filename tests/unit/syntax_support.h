@@ -34,7 +34,8 @@ inline auto same_tokens(const TokenStream& in, const TokenStream& out, std::stri
       same = in.text_of(a) == out.text_of(b);
     }
     if (!same) {
-      *why = "token " + std::to_string(i) + " differs\n  in:  " + to_text(in) + "\n  out: " + to_text(out);
+      *why = "token " + std::to_string(i) + " differs\n  in:  " + to_text(in) +
+             "\n  out: " + to_text(out);
       return false;
     }
   }

@@ -25,9 +25,12 @@ const Case kTypes[] = {
     {"super::super::A", "(TypePath (Path super super A))"},
     {"Self", "(TypePath (Path Self))"},
     {"Self::Assoc", "(TypePath (Path Self Assoc))"},
-    {"Vec::<u8>", "(TypePath (Path (PathSegment Vec (AngleBracketedGenericArguments colon2 (TypePath (Path u8))))))"},
+    {"Vec::<u8>",
+     "(TypePath (Path (PathSegment Vec (AngleBracketedGenericArguments colon2 (TypePath (Path "
+     "u8))))))"},
     {"A<'a, 'static, '_>",
-     "(TypePath (Path (PathSegment A (AngleBracketedGenericArguments (Lifetime a) (Lifetime static) "
+     "(TypePath (Path (PathSegment A (AngleBracketedGenericArguments (Lifetime a) (Lifetime "
+     "static) "
      "(Lifetime _)))))"},
     {"A<3, -1, { N + 1 }, true, N>",
      "(TypePath (Path (PathSegment A (AngleBracketedGenericArguments (ConstArg (ExprLit (Lit 3))) "
@@ -53,20 +56,25 @@ const Case kTypes[] = {
      "(TypePath (Path u8)) (TypeReference (TypePath (Path str))) (ReturnType arrow (TypePath (Path "
      "bool))))))) (TraitBound (TraitBoundModifiers) (Path Send)) (Lifetime a))))))"},
     {"Box<Trait + Send>",
-     "(TypePath (Path (PathSegment Box (AngleBracketedGenericArguments (TypeTraitObject (TraitBound "
+     "(TypePath (Path (PathSegment Box (AngleBracketedGenericArguments (TypeTraitObject "
+     "(TraitBound "
      "(TraitBoundModifiers) (Path Trait)) (TraitBound (TraitBoundModifiers) (Path Send)))))))"},
-    {"Fn::(u8)", "(TypePath (Path (PathSegment Fn (ParenthesizedGenericArguments colon2 (TypePath (Path u8)) (ReturnType)))))"},
+    {"Fn::(u8)",
+     "(TypePath (Path (PathSegment Fn (ParenthesizedGenericArguments colon2 (TypePath (Path u8)) "
+     "(ReturnType)))))"},
     {"<T as Trait<X>>::Assoc",
      "(TypePath (QSelf (TypePath (Path T)) position=1 as) (Path (PathSegment Trait "
      "(AngleBracketedGenericArguments (TypePath (Path X)))) Assoc))"},
     {"<T>::Assoc", "(TypePath (QSelf (TypePath (Path T)) position=0) (Path leading_colon Assoc))"},
     {"<<A as B>::C as D>::E",
-     "(TypePath (QSelf (TypePath (QSelf (TypePath (Path A)) position=1 as) (Path B C)) position=1 as) "
+     "(TypePath (QSelf (TypePath (QSelf (TypePath (Path A)) position=1 as) (Path B C)) position=1 "
+     "as) "
      "(Path D E))"},
     {"<Vec<T>>::Item",
      "(TypePath (QSelf (TypePath (Path (PathSegment Vec (AngleBracketedGenericArguments (TypePath "
      "(Path T)))))) position=0) (Path leading_colon Item))"},
-    {"<T as ::a::B>::C", "(TypePath (QSelf (TypePath (Path T)) position=2 as) (Path leading_colon a B C))"},
+    {"<T as ::a::B>::C",
+     "(TypePath (QSelf (TypePath (Path T)) position=2 as) (Path leading_colon a B C))"},
     {"fn()", "(TypeBareFn (ReturnType))"},
     {"for<'a> unsafe extern \"C\" fn(x: &'a u8, _: i32, ...) -> !",
      "(TypeBareFn (BoundLifetimes (LifetimeParam (Lifetime a))) unsafe (Abi (LitStr \"C\")) "
@@ -78,24 +86,28 @@ const Case kTypes[] = {
      "(TypeBareFn unsafe (Abi (LitStr \"C\")) (BareFnArg fmt colon (TypePtr const (TypePath (Path "
      "u8)))) trailing (BareVariadic args colon) (ReturnType))"},
     {"dyn Trait", "(TypeTraitObject dyn (TraitBound (TraitBoundModifiers) (Path Trait)))"},
-    {"dyn 'a + Trait", "(TypeTraitObject dyn (Lifetime a) (TraitBound (TraitBoundModifiers) (Path Trait)))"},
+    {"dyn 'a + Trait",
+     "(TypeTraitObject dyn (Lifetime a) (TraitBound (TraitBoundModifiers) (Path Trait)))"},
     {"dyn for<'a> Fn(&'a u8)",
      "(TypeTraitObject dyn (TraitBound (BoundLifetimes (LifetimeParam (Lifetime a))) "
      "(TraitBoundModifiers) (Path (PathSegment Fn (ParenthesizedGenericArguments (TypeReference "
      "(Lifetime a) (TypePath (Path u8))) (ReturnType))))))"},
     {"dyn::x::Y", "(TypePath (Path dyn x Y))"},
-    {"Vec<dyn>", "(TypePath (Path (PathSegment Vec (AngleBracketedGenericArguments (TypePath (Path dyn))))))"},
+    {"Vec<dyn>",
+     "(TypePath (Path (PathSegment Vec (AngleBracketedGenericArguments (TypePath (Path dyn))))))"},
     {"dyn (Trait) + ?Sized",
      "(TypeTraitObject dyn (TraitBound paren (TraitBoundModifiers) (Path Trait)) (TraitBound "
      "(TraitBoundModifiers question) (Path Sized)))"},
     {"(Trait) + Send",
      "(TypeTraitObject (TraitBound paren (TraitBoundModifiers) (Path Trait)) (TraitBound "
      "(TraitBoundModifiers) (Path Send)))"},
-    {"(?Sized)", "(TypeTraitObject (TraitBound paren (TraitBoundModifiers question) (Path Sized)))"},
+    {"(?Sized)",
+     "(TypeTraitObject (TraitBound paren (TraitBoundModifiers question) (Path Sized)))"},
     {"('a + Trait)",
      "(TypeParen (TypeTraitObject (Lifetime a) (TraitBound (TraitBoundModifiers) (Path Trait))))"},
     {"for<'a> Tr<'a> + Send",
-     "(TypeTraitObject (TraitBound (BoundLifetimes (LifetimeParam (Lifetime a))) (TraitBoundModifiers) "
+     "(TypeTraitObject (TraitBound (BoundLifetimes (LifetimeParam (Lifetime a))) "
+     "(TraitBoundModifiers) "
      "(Path (PathSegment Tr (AngleBracketedGenericArguments (Lifetime a))))) (TraitBound "
      "(TraitBoundModifiers) (Path Send)))"},
     {"impl Iterator<Item = u8> + use<'a, T> + 'a",
@@ -128,11 +140,14 @@ TEST(SyntaxType, Table) {
 }
 
 const Case kTypeFaults[] = {
-    {"", "error: unexpected end of input, expected one of: `for`, parentheses, `fn`, `unsafe`, `extern`, "
-         "identifier, `::`, `<`, `dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, lifetime "
-         "call_site call_site"},
-    {"=", "error: expected one of: `for`, parentheses, `fn`, `unsafe`, `extern`, identifier, `::`, `<`, "
-          "`dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, lifetime 1:1..1:2 1:1..1:2"},
+    {"",
+     "error: unexpected end of input, expected one of: `for`, parentheses, `fn`, `unsafe`, "
+     "`extern`, "
+     "identifier, `::`, `<`, `dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, lifetime "
+     "call_site call_site"},
+    {"=",
+     "error: expected one of: `for`, parentheses, `fn`, `unsafe`, `extern`, identifier, `::`, `<`, "
+     "`dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, lifetime 1:1..1:2 1:1..1:2"},
     {"*u8", "error: expected `const` or `mut` 1:2..1:4 1:2..1:4"},
     {"Vec<u8", "error: unexpected end of input, expected `,` call_site call_site"},
     {"Vec<u8;>", "error: expected `,` 1:7..1:8 1:7..1:8"},
@@ -140,16 +155,19 @@ const Case kTypeFaults[] = {
     {"(A B)", "error: unexpected token 1:4..1:5 1:4..1:5"},
     {"dyn 'a", "error: at least one trait is required for an object type 1:1..1:4 1:5..1:7"},
     {"impl 'a + 'b", "error: at least one trait must be specified 1:1..1:5 1:11..1:13"},
-    {"for<'a> dyn Tr", "error: expected one of: identifier, `fn`, `unsafe`, `extern`, `super`, `self`, "
-                       "`Self`, `crate`, `::` 1:9..1:12 1:9..1:12"},
-    {"for<'a> [u8]", "error: expected one of: identifier, `fn`, `unsafe`, `extern`, `super`, `self`, "
-                     "`Self`, `crate`, `::` 1:9..1:10 1:9..1:10"},
+    {"for<'a> dyn Tr",
+     "error: expected one of: identifier, `fn`, `unsafe`, `extern`, `super`, `self`, "
+     "`Self`, `crate`, `::` 1:9..1:12 1:9..1:12"},
+    {"for<'a> [u8]",
+     "error: expected one of: identifier, `fn`, `unsafe`, `extern`, `super`, `self`, "
+     "`Self`, `crate`, `::` 1:9..1:10 1:9..1:10"},
     {"<T as Tr>", "error: unexpected end of input, expected `::` call_site call_site"},
     {"a::", "error: unexpected end of input, expected identifier call_site call_site"},
     {"m!", "error: unexpected end of input, expected delimiter call_site call_site"},
-    {"fn(u8) ->", "error: unexpected end of input, expected one of: `for`, parentheses, `fn`, `unsafe`, "
-                  "`extern`, identifier, `::`, `<`, `dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, "
-                  "lifetime call_site call_site"},
+    {"fn(u8) ->",
+     "error: unexpected end of input, expected one of: `for`, parentheses, `fn`, `unsafe`, "
+     "`extern`, identifier, `::`, `<`, `dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, "
+     "lifetime call_site call_site"},
     {"fn(u8 u16)", "error: expected `,` 1:7..1:10 1:7..1:10"},
 };
 
