@@ -79,7 +79,7 @@ auto has_attr(const std::vector<Attribute>& attrs, std::string_view name) -> boo
   return false;
 }
 
-auto get_may_borrow_attr(const std::vector<Attribute>& attrs) -> std::variant<MayBorrowSet, Span> {
+auto get_may_borrow_attr(const std::vector<Attribute>& attrs) -> OneOf<MayBorrowSet, Span> {
   MayBorrowSet set;
   for (const Attribute& attr : attrs) {
     const TokenStream* args = delimited_args(attr);

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <variant>
 #include <vector>
+#include "util/variant.h"
 
 #include "syntax/ty.h"
 
@@ -25,6 +25,6 @@ auto has_attr(const std::vector<Attribute>& attrs, std::string_view name) -> boo
 // those comma-separated lists (a trailing comma and an empty list allowed).
 // Other attributes are skipped. The first list that is not such a list stops
 // the walk: its attribute's `#` is returned in place of the set.
-auto get_may_borrow_attr(const std::vector<Attribute>& attrs) -> std::variant<MayBorrowSet, Span>;
+auto get_may_borrow_attr(const std::vector<Attribute>& attrs) -> OneOf<MayBorrowSet, Span>;
 
 }  // namespace vl

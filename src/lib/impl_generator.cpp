@@ -182,12 +182,12 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
 auto vl_derive_impl(const DeriveInput& item) -> TokenStream {
   Analysis a;
   for (const GenericParam& param : item.generics.params.values) {
-    if (const auto* tp = std::get_if<TypeParam>(&param.kind)) {
+    if (const auto* tp = vl::get_if<TypeParam>(&param.kind)) {
       TypeParam copy = *tp;
       copy.eq_token.reset();
       copy.default_.reset();
       a.impl_type_params.push_back(std::move(copy));
-    } else if (std::holds_alternative<LifetimeParam>(param.kind)) {
+    } else if (vl::holds_alternative<LifetimeParam>(param.kind)) {
       ++a.lifetime_count;
     }
   }
@@ -202,11 +202,11 @@ auto vl_derive_impl(const DeriveInput& item) -> TokenStream {
   }
   a.variants = std::move(view).value();
 
-  std::variant<MayBorrowSet, Span> may_borrow = get_may_borrow_attr(item.attrs);
-  if (const Span* at = std::get_if<Span>(&may_borrow)) {
+  OneOf<MayBorrowSet, Span> may_borrow = get_may_borrow_attr(item.attrs);
+  if (const Span* at = vl::get_if<Span>(&may_borrow)) {
     return refuse(SpannedError::at(*at, std::string(kMayBorrowMessage)));
   }
-  const MayBorrowSet& set = std::get<MayBorrowSet>(may_borrow);
+  const MayBorrowSet& set = vl::get<MayBorrowSet>(may_borrow);
   for (TypeParam& p : a.impl_type_params) {
     auto [name, counterpart] = classify_type_param(p, set);
     a.param_map.insert_or_assign(std::move(name), std::move(counterpart));

@@ -7,7 +7,7 @@ namespace {
 
 // `?Sized`, also parenthesised or behind `for<...>`; not `?path::Sized`.
 auto is_maybe_sized(const TypeParamBound& bound) -> bool {
-  const auto* trait = std::get_if<TraitBound>(&bound.kind);
+  const auto* trait = vl::get_if<TraitBound>(&bound.kind);
   if (trait == nullptr || !trait->modifiers.question_token) {
     return false;
   }

@@ -4,7 +4,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
-#include <variant>
+#include "util/variant.h"
 
 #include "tokens/token_stream.h"
 
@@ -25,26 +25,26 @@ struct SpannedError {
 template <class T>
 class [[nodiscard]] Parsed {
  public:
-  Parsed(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT
+  Parsed(T value) : v_(std::move(value)) {}  // NOLINT
   // A value of a type T is built from, built in place (`return node;` for
   // a Parsed<Type> from a TypeReference).
   template <class K>
   requires(!std::is_same_v<std::decay_t<K>, T> && !std::is_same_v<std::decay_t<K>, SpannedError> &&
            !std::is_same_v<std::decay_t<K>, Parsed> && std::is_constructible_v<T, K&&>)
       Parsed(K&& value)
-      : v_(std::in_place_index<0>, std::forward<K>(value)) {}                   // NOLINT
-  Parsed(SpannedError error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
+      : v_(T(std::forward<K>(value))) {}                // NOLINT
+  Parsed(SpannedError error) : v_(std::move(error)) {}  // NOLINT
 
   auto ok() const -> bool { return v_.index() == 0; }
-  auto value() & -> T& { return std::get<0>(v_); }
-  auto value() && -> T&& { return std::get<0>(std::move(v_)); }
-  auto value() const& -> const T& { return std::get<0>(v_); }
-  auto error() & -> SpannedError& { return std::get<1>(v_); }
-  auto error() && -> SpannedError&& { return std::get<1>(std::move(v_)); }
-  auto error() const& -> const SpannedError& { return std::get<1>(v_); }
+  auto value() & -> T& { return v_.template get<0>(); }
+  auto value() && -> T&& { return std::move(v_.template get<0>()); }
+  auto value() const& -> const T& { return v_.template get<0>(); }
+  auto error() & -> SpannedError& { return v_.template get<1>(); }
+  auto error() && -> SpannedError&& { return std::move(v_.template get<1>()); }
+  auto error() const& -> const SpannedError& { return v_.template get<1>(); }
 
  private:
-  std::variant<T, SpannedError> v_;
+  OneOf<T, SpannedError> v_;
 };
 
 struct Unit {

@@ -51,11 +51,11 @@ void write_path(const VariantInfo& variant, TokenBuilder& b) {
 
 auto build_variant_view(const DeriveInput& item) -> Parsed<std::vector<VariantInfo>> {
   std::vector<VariantInfo> view;
-  if (const auto* s = std::get_if<DataStruct>(&item.data.kind)) {
+  if (const auto* s = vl::get_if<DataStruct>(&item.data.kind)) {
     view.push_back(make_variant(nullptr, item.ident, s->fields));
     return view;
   }
-  if (const auto* e = std::get_if<DataEnum>(&item.data.kind)) {
+  if (const auto* e = vl::get_if<DataEnum>(&item.data.kind)) {
     view.reserve(e->variants.size());
     for (const Variant& v : e->variants.values) {
       view.push_back(make_variant(&item.ident, v.ident, v.fields));

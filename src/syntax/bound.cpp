@@ -195,17 +195,17 @@ void to_tokens(const BoundLifetimes& node, TokenStream& out) {
 }
 
 void to_tokens(const TypeParamBound& node, TokenStream& out) {
-  if (const auto* lt = std::get_if<Lifetime>(&node.kind)) {
+  if (const auto* lt = vl::get_if<Lifetime>(&node.kind)) {
     to_tokens(*lt, out);
-  } else if (const auto* capture = std::get_if<PreciseCapture>(&node.kind)) {
+  } else if (const auto* capture = vl::get_if<PreciseCapture>(&node.kind)) {
     print_kw("use", capture->use_token, out);
     print_punct('<', capture->lt_token, out);
-    print_separated(capture->params, ',', out, [&out](const std::variant<Lifetime, Ident>& p) {
-      std::visit([&out](const auto& v) { to_tokens(v, out); }, p);
+    print_separated(capture->params, ',', out, [&out](const OneOf<Lifetime, Ident>& p) {
+      vl::visit([&out](const auto& v) { to_tokens(v, out); }, p);
     });
     print_punct('>', capture->gt_token, out);
   } else {
-    const auto& bound = std::get<TraitBound>(node.kind);
+    const auto& bound = vl::get<TraitBound>(node.kind);
     if (bound.paren) {
       open_group(Delim::Paren, *bound.paren, out);
     }

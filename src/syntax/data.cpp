@@ -9,10 +9,10 @@ namespace vl {
 auto Fields::list() const -> const std::vector<Field>& {
   // Constant-initialised: no guard variable and no destructor at exit.
   static constexpr std::vector<Field> kNone;
-  if (const auto* named = std::get_if<FieldsNamed>(&kind)) {
+  if (const auto* named = vl::get_if<FieldsNamed>(&kind)) {
     return named->named.values;
   }
-  if (const auto* unnamed = std::get_if<FieldsUnnamed>(&kind)) {
+  if (const auto* unnamed = vl::get_if<FieldsUnnamed>(&kind)) {
     return unnamed->unnamed.values;
   }
   return kNone;
@@ -227,9 +227,9 @@ auto parse_derive_input(ParseStream& in) -> Parsed<DeriveInput> {
 // ---- Printing ----
 
 void to_tokens(const Visibility& node, TokenStream& out) {
-  if (const auto* pub = std::get_if<VisPublic>(&node.kind)) {
+  if (const auto* pub = vl::get_if<VisPublic>(&node.kind)) {
     print_kw("pub", pub->pub_token, out);
-  } else if (const auto* restricted = std::get_if<VisRestricted>(&node.kind)) {
+  } else if (const auto* restricted = vl::get_if<VisRestricted>(&node.kind)) {
     print_kw("pub", restricted->pub_token, out);
     open_group(Delim::Paren, restricted->paren, out);
     if (restricted->in_token) {
@@ -262,11 +262,11 @@ void to_tokens(const Field& node, TokenStream& out) {
 }
 
 void to_tokens(const Fields& node, TokenStream& out) {
-  if (const auto* named = std::get_if<FieldsNamed>(&node.kind)) {
+  if (const auto* named = vl::get_if<FieldsNamed>(&node.kind)) {
     open_group(Delim::Brace, named->brace, out);
     print_separated(named->named, ',', out);
     out.close();
-  } else if (const auto* unnamed = std::get_if<FieldsUnnamed>(&node.kind)) {
+  } else if (const auto* unnamed = vl::get_if<FieldsUnnamed>(&node.kind)) {
     open_group(Delim::Paren, unnamed->paren, out);
     print_separated(unnamed->unnamed, ',', out);
     out.close();
@@ -297,11 +297,11 @@ void to_tokens(const DeriveInput& node, TokenStream& out) {
       to_tokens(*where, out);
     }
   };
-  if (const auto* s = std::get_if<DataStruct>(&node.data.kind)) {
+  if (const auto* s = vl::get_if<DataStruct>(&node.data.kind)) {
     print_kw("struct", s->struct_token, out);
     to_tokens(node.ident, out);
     to_tokens(node.generics, out);
-    if (std::holds_alternative<FieldsUnnamed>(s->fields.kind)) {
+    if (vl::holds_alternative<FieldsUnnamed>(s->fields.kind)) {
       to_tokens(s->fields, out);
       print_where();
     } else {
@@ -311,7 +311,7 @@ void to_tokens(const DeriveInput& node, TokenStream& out) {
     if (s->semi_token) {
       print_punct(';', *s->semi_token, out);
     }
-  } else if (const auto* e = std::get_if<DataEnum>(&node.data.kind)) {
+  } else if (const auto* e = vl::get_if<DataEnum>(&node.data.kind)) {
     print_kw("enum", e->enum_token, out);
     to_tokens(node.ident, out);
     to_tokens(node.generics, out);
@@ -320,7 +320,7 @@ void to_tokens(const DeriveInput& node, TokenStream& out) {
     print_separated(e->variants, ',', out);
     out.close();
   } else {
-    const auto& u = std::get<DataUnion>(node.data.kind);
+    const auto& u = vl::get<DataUnion>(node.data.kind);
     print_kw("union", u.union_token, out);
     to_tokens(node.ident, out);
     to_tokens(node.generics, out);

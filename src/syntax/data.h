@@ -2,8 +2,8 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 #include <vector>
+#include "util/variant.h"
 
 #include "syntax/generics.h"
 
@@ -28,7 +28,7 @@ struct VisInherited {
 };
 
 struct Visibility {
-  std::variant<VisInherited, VisPublic, VisRestricted> kind;
+  OneOf<VisInherited, VisPublic, VisRestricted> kind;
   VL_NODE(Visibility, kind)
 };
 
@@ -62,7 +62,7 @@ struct FieldsUnit {
 };
 
 struct Fields {
-  std::variant<FieldsNamed, FieldsUnnamed, FieldsUnit> kind;
+  OneOf<FieldsNamed, FieldsUnnamed, FieldsUnit> kind;
   // The fields in declaration order, or empty for a unit body.
   auto list() const -> const std::vector<Field>&;
   VL_NODE(Fields, kind)
@@ -104,7 +104,7 @@ struct DataUnion {
 };
 
 struct Data {
-  std::variant<DataStruct, DataEnum, DataUnion> kind;
+  OneOf<DataStruct, DataEnum, DataUnion> kind;
   VL_NODE(Data, kind)
 };
 

@@ -7,12 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
-#include <variant>
 #include <vector>
 
 #include "syntax/syntax.h"
+#include "syntax/walk.h"
 
 namespace vl {
 
@@ -52,22 +51,11 @@ class Dumper {
 };
 
 namespace dump_detail {
-template <class T>
-struct IsBox : std::false_type {};
-template <class T>
-struct IsBox<Box<T>> : std::true_type {};
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T>
-struct IsVariant : std::false_type {};
-template <class... T>
-struct IsVariant<std::variant<T...>> : std::true_type {};
+using walk_detail::IsBox;
+using walk_detail::IsOptional;
+using walk_detail::IsVariant;
+using walk_detail::IsVector;
+
 template <class T>
 struct IsPunctuated : std::false_type {};
 template <class T, class P>
@@ -81,16 +69,14 @@ template <class T>
 constexpr bool kIsTokenSpan =
     std::is_same_v<T, Span> || std::is_same_v<T, GroupSpans> || IsSpanArray<T>::value;
 
-template <class Fields>
-constexpr auto is_wrapper() -> bool {
-  if constexpr (std::tuple_size_v<Fields> == 1) {
-    return IsVariant<std::decay_t<std::tuple_element_t<0, Fields>>>::value;
-  } else {
-    return false;
-  }
-}
-template <class Fields>
-constexpr bool kIsWrapper = is_wrapper<Fields>();
+// A node whose only field is a variant.
+struct WrapperProbe {
+  template <class... F>
+  auto operator()(const F&...) const
+      -> std::bool_constant<sizeof...(F) == 1 && (IsVariant<F>::value && ...)>;
+};
+template <class T>
+constexpr bool kIsWrapper = decltype(std::declval<const T&>().apply_fields(WrapperProbe{}))::value;
 
 template <class T>
 auto first_span(const T& s) -> Span {
@@ -123,7 +109,7 @@ void Dumper::value(const T& v, std::string_view field) {
     }
   } else if constexpr (std::is_same_v<T, size_t>) {
     atom(std::string(field) + "=" + std::to_string(v));
-  } else if constexpr (std::is_enum_v<T> || std::is_same_v<T, std::monostate>) {
+  } else if constexpr (std::is_enum_v<T> || std::is_same_v<T, Empty>) {
   } else if constexpr (IsBox<T>::value) {
     if (v) {
       value(*v, field);
@@ -141,7 +127,7 @@ void Dumper::value(const T& v, std::string_view field) {
       value(e, field);
     }
   } else if constexpr (IsVariant<T>::value) {
-    std::visit([&](const auto& alt) { value(alt, field); }, v);
+    vl::visit([&](const auto& alt) { value(alt, field); }, v);
   } else if constexpr (IsPunctuated<T>::value) {
     for (const auto& e : v.values) {
       value(e, field);
@@ -173,15 +159,13 @@ void Dumper::value(const T& v, std::string_view field) {
 
 template <class T>
 void Dumper::node(const T& n) {
-  auto fields = n.node_fields();
-  using Fields = decltype(fields);
-  if constexpr (dump_detail::kIsWrapper<Fields>) {
-    value(std::get<0>(fields));
+  if constexpr (dump_detail::kIsWrapper<T>) {
+    n.apply_fields([this](const auto& only) { value(only); });
   } else {
     open(T::kName);
     size_t index = 0;
-    std::apply([&](const auto&... f) { ((value(f, field_name(T::kFieldNames, index++))), ...); },
-               fields);
+    n.apply_fields(
+        [&](const auto&... f) { ((value(f, field_name(T::kFieldNames, index++))), ...); });
     close();
   }
 }

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <optional>
-#include <variant>
 #include <vector>
+#include "util/variant.h"
 
 #include "parse/parse_stream.h"
 #include "syntax/stmt.h"
@@ -455,13 +455,12 @@ struct ExprYield {
 
 struct Expr {
   using Kind =
-      std::variant<ExprArray, ExprAssign, ExprAsync, ExprAwait, ExprBecome, ExprBinary, ExprBlock,
-                   ExprBreak, ExprCall, ExprCast, ExprClosure, ExprConst, ExprContinue, ExprField,
-                   ExprForLoop, ExprGroup, ExprIf, ExprIndex, ExprInfer, ExprLet, ExprLit, ExprLoop,
-                   ExprMacro, ExprMatch, ExprMethodCall, ExprParen, ExprPath, ExprRange,
-                   ExprRawAddr, ExprReference, ExprRepeat, ExprReturn, ExprStruct, ExprTry,
-                   ExprTryBlock, ExprTuple, ExprUnary, ExprUnsafe, ExprVerbatim, ExprWhile,
-                   ExprYield>;
+      OneOf<ExprArray, ExprAssign, ExprAsync, ExprAwait, ExprBecome, ExprBinary, ExprBlock,
+            ExprBreak, ExprCall, ExprCast, ExprClosure, ExprConst, ExprContinue, ExprField,
+            ExprForLoop, ExprGroup, ExprIf, ExprIndex, ExprInfer, ExprLet, ExprLit, ExprLoop,
+            ExprMacro, ExprMatch, ExprMethodCall, ExprParen, ExprPath, ExprRange, ExprRawAddr,
+            ExprReference, ExprRepeat, ExprReturn, ExprStruct, ExprTry, ExprTryBlock, ExprTuple,
+            ExprUnary, ExprUnsafe, ExprVerbatim, ExprWhile, ExprYield>;
   Kind kind;
 
   Expr() = default;
@@ -473,7 +472,7 @@ struct Expr {
 
   // The outer attributes of whichever form this is.
   auto attrs() -> std::vector<Attribute>& {
-    return std::visit([](auto& e) -> std::vector<Attribute>& { return e.attrs; }, kind);
+    return vl::visit([](auto& e) -> std::vector<Attribute>& { return e.attrs; }, kind);
   }
 };
 

@@ -161,7 +161,7 @@ auto parse_field_value(ParseStream& in) -> Parsed<FieldValue> {
     field.expr = box(std::move(value));
     return field;
   }
-  const auto* name = std::get_if<Ident>(&field.member.kind);
+  const auto* name = vl::get_if<Ident>(&field.member.kind);
   if (name == nullptr) {
     return in.expected(Punct{":"});
   }

@@ -123,7 +123,7 @@ auto too_deep(const ParseStream& in) -> SpannedError {
 }
 
 auto is_comparison(const Expr& e) -> bool {
-  const auto* bin = std::get_if<ExprBinary>(&e.kind);
+  const auto* bin = vl::get_if<ExprBinary>(&e.kind);
   return bin != nullptr && op_info(bin->op.kind).prec == Prec::Compare;
 }
 
@@ -574,15 +574,14 @@ auto can_begin_expr(const ParseStream& in) -> bool {
 }
 
 auto is_block_like(const Expr& expr) -> bool {
-  return std::holds_alternative<ExprBlock>(expr.kind) ||
-         std::holds_alternative<ExprUnsafe>(expr.kind) ||
-         std::holds_alternative<ExprConst>(expr.kind) ||
-         std::holds_alternative<ExprIf>(expr.kind) ||
-         std::holds_alternative<ExprMatch>(expr.kind) ||
-         std::holds_alternative<ExprWhile>(expr.kind) ||
-         std::holds_alternative<ExprLoop>(expr.kind) ||
-         std::holds_alternative<ExprForLoop>(expr.kind) ||
-         std::holds_alternative<ExprTryBlock>(expr.kind);
+  return vl::holds_alternative<ExprBlock>(expr.kind) ||
+         vl::holds_alternative<ExprUnsafe>(expr.kind) ||
+         vl::holds_alternative<ExprConst>(expr.kind) || vl::holds_alternative<ExprIf>(expr.kind) ||
+         vl::holds_alternative<ExprMatch>(expr.kind) ||
+         vl::holds_alternative<ExprWhile>(expr.kind) ||
+         vl::holds_alternative<ExprLoop>(expr.kind) ||
+         vl::holds_alternative<ExprForLoop>(expr.kind) ||
+         vl::holds_alternative<ExprTryBlock>(expr.kind);
 }
 
 }  // namespace vl
@@ -592,15 +591,14 @@ namespace vl {
 auto ends_with_brace(const Expr& expr) -> bool {
   const Expr* e = &expr;
   for (;;) {
-    if (is_block_like(*e) || std::holds_alternative<ExprStruct>(e->kind) ||
-        std::holds_alternative<ExprAsync>(e->kind) ||
-        std::holds_alternative<ExprTryBlock>(e->kind)) {
+    if (is_block_like(*e) || vl::holds_alternative<ExprStruct>(e->kind) ||
+        vl::holds_alternative<ExprAsync>(e->kind) || vl::holds_alternative<ExprTryBlock>(e->kind)) {
       return true;
     }
-    if (const auto* m = std::get_if<ExprMacro>(&e->kind)) {
+    if (const auto* m = vl::get_if<ExprMacro>(&e->kind)) {
       return m->mac.delim == Delim::Brace;
     }
-    const Expr* next = std::visit(
+    const Expr* next = vl::visit(
         [](const auto& n) -> const Expr* {
           using N = std::decay_t<decltype(n)>;
           if constexpr (std::is_same_v<N, ExprAssign> || std::is_same_v<N, ExprBinary>) {

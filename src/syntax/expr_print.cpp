@@ -137,7 +137,7 @@ void print_expr(const ExprContinue& e, TokenStream& out) {
 
 void print_expr(const ExprField& e, TokenStream& out) {
   to_tokens(*e.base, out);
-  const auto* index = std::get_if<Index>(&e.member.kind);
+  const auto* index = vl::get_if<Index>(&e.member.kind);
   if (index != nullptr && index->part == FloatPart::Tail) {
     // Printed with the float literal of the member before it.
     return;
@@ -343,7 +343,7 @@ void attrs_to_tokens(const std::vector<Attribute>& attrs, TokenStream& out) {
 }
 
 void to_tokens(const Expr& expr, TokenStream& out) {
-  std::visit(
+  vl::visit(
       [&out](const auto& e) {
         attrs_to_tokens(e.attrs, out);
         print_expr(e, out);

@@ -189,17 +189,17 @@ void to_tokens(const ConstParam& node, TokenStream& out) {
 }
 
 void to_tokens(const GenericParam& node, TokenStream& out) {
-  std::visit([&out](const auto& p) { to_tokens(p, out); }, node.kind);
+  vl::visit([&out](const auto& p) { to_tokens(p, out); }, node.kind);
 }
 
 void to_tokens(const WherePredicate& node, TokenStream& out) {
-  if (const auto* lt = std::get_if<PredicateLifetime>(&node.kind)) {
+  if (const auto* lt = vl::get_if<PredicateLifetime>(&node.kind)) {
     to_tokens(lt->lifetime, out);
     print_punct(':', lt->colon_token, out);
     print_separated(lt->bounds, '+', out);
     return;
   }
-  const auto& ty = std::get<PredicateType>(node.kind);
+  const auto& ty = vl::get<PredicateType>(node.kind);
   if (ty.lifetimes) {
     to_tokens(*ty.lifetimes, out);
   }

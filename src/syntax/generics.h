@@ -2,8 +2,8 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 #include <vector>
+#include "util/variant.h"
 
 #include "syntax/ty.h"
 
@@ -33,7 +33,7 @@ struct ConstParam {
 };
 
 struct GenericParam {
-  std::variant<LifetimeParam, TypeParam, ConstParam> kind;
+  OneOf<LifetimeParam, TypeParam, ConstParam> kind;
   VL_NODE(GenericParam, kind)
 };
 
@@ -55,7 +55,7 @@ struct PredicateType {
 };
 
 struct WherePredicate {
-  std::variant<PredicateLifetime, PredicateType> kind;
+  OneOf<PredicateLifetime, PredicateType> kind;
   VL_NODE(WherePredicate, kind)
 };
 

@@ -5,7 +5,6 @@
 #include <array>
 #include <memory>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -70,28 +69,43 @@ struct Punctuated {
   void push(T value) { values.push_back(std::move(value)); }
   void push_punct(P punct) { puncts.push_back(punct); }
 
-  auto node_fields() { return std::tie(values); }
-  auto node_fields() const { return std::tie(values); }
+  template <class F>
+  decltype(auto) apply_fields(F&& f) {
+    return f(values);
+  }
+  template <class F>
+  decltype(auto) apply_fields(F&& f) const {
+    return f(values);
+  }
   static constexpr std::string_view kName = "Punctuated";
   friend auto operator==(const Punctuated&, const Punctuated&) -> bool = default;
 };
 
 // Declares a node's name and its fields in source order; gives the walk
 // and the dump their view of the node (kFieldNames: the field names as
-// written, comma-separated), and member-wise equality.
+// written, comma-separated; apply_fields(f) calls f with every field), and
+// member-wise equality.
 #define VL_NODE(Name, ...)                                      \
   static constexpr std::string_view kName = #Name;              \
   static constexpr std::string_view kFieldNames = #__VA_ARGS__; \
-  auto node_fields() { return std::tie(__VA_ARGS__); }          \
-  auto node_fields() const { return std::tie(__VA_ARGS__); }    \
+  template <class F>                                            \
+  decltype(auto) apply_fields(F&& f) {                          \
+    return f(__VA_ARGS__);                                      \
+  }                                                             \
+  template <class F>                                            \
+  decltype(auto) apply_fields(F&& f) const {                    \
+    return f(__VA_ARGS__);                                      \
+  }                                                             \
   friend auto operator==(const Name&, const Name&)->bool = default;
 
 // For nodes without fields of their own.
 #define VL_LEAF_NODE(Name)                            \
   static constexpr std::string_view kName = #Name;    \
   static constexpr std::string_view kFieldNames = ""; \
-  auto node_fields() { return std::tuple<>(); }       \
-  auto node_fields() const { return std::tuple<>(); } \
+  template <class F>                                  \
+  decltype(auto) apply_fields(F&& f) const {          \
+    return f();                                       \
+  }                                                   \
   friend auto operator==(const Name&, const Name&)->bool = default;
 
 }  // namespace vl

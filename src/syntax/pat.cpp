@@ -218,7 +218,7 @@ auto parse_pat_paren_or_tuple(ParseStream& in) -> Parsed<Pat> {
   VL_TRY(auto group, in.parse_group(Delim::Paren));
   VL_TRY(Punctuated<Pat> elems, parse_pat_list(group.first));
   if (elems.size() == 1 && !elems.trailing() &&
-      !std::holds_alternative<PatRest>(elems.values[0].kind)) {
+      !vl::holds_alternative<PatRest>(elems.values[0].kind)) {
     PatParen node;
     node.paren = group.second;
     node.pat = box(std::move(elems.values[0]));
@@ -459,11 +459,11 @@ void to_tokens(const Lit& node, TokenStream& out) {
 }
 
 void to_tokens(const Member& node, TokenStream& out) {
-  if (const auto* name = std::get_if<Ident>(&node.kind)) {
+  if (const auto* name = vl::get_if<Ident>(&node.kind)) {
     to_tokens(*name, out);
     return;
   }
-  const Index& index = std::get<Index>(node.kind);
+  const Index& index = vl::get<Index>(node.kind);
   out.literal(index.float_text ? *index.float_text : index.text, index.span);
 }
 
@@ -473,7 +473,7 @@ void to_tokens(const RangeLimits& node, TokenStream& out) {
 }
 
 void to_tokens(const Pat& node, TokenStream& out) {
-  std::visit(
+  vl::visit(
       [&out](const auto& p) {
         attrs_to_tokens(p.attrs, out);
         print_pat(p, out);

@@ -3,8 +3,8 @@
 
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
+#include "util/variant.h"
 
 #include "syntax/ty.h"
 
@@ -34,7 +34,7 @@ struct Index {
 
 // A named or positional field: `x.name`, `x.0`, `S { 0: v }`.
 struct Member {
-  std::variant<Ident, Index> kind;
+  OneOf<Ident, Index> kind;
   VL_NODE(Member, kind)
 };
 
@@ -192,9 +192,9 @@ struct PatWild {
 };
 
 struct Pat {
-  using Kind = std::variant<PatConst, PatIdent, PatLit, PatMacro, PatOr, PatParen, PatPath,
-                            PatRange, PatReference, PatRest, PatSlice, PatStruct, PatTuple,
-                            PatTupleStruct, PatType, PatWild>;
+  using Kind =
+      OneOf<PatConst, PatIdent, PatLit, PatMacro, PatOr, PatParen, PatPath, PatRange, PatReference,
+            PatRest, PatSlice, PatStruct, PatTuple, PatTupleStruct, PatType, PatWild>;
   Kind kind;
 
   Pat() : kind(PatWild{}) {}
@@ -206,7 +206,7 @@ struct Pat {
 
   // The outer attributes of whichever form this is.
   auto attrs() -> std::vector<Attribute>& {
-    return std::visit([](auto& p) -> std::vector<Attribute>& { return p.attrs; }, kind);
+    return vl::visit([](auto& p) -> std::vector<Attribute>& { return p.attrs; }, kind);
   }
 };
 

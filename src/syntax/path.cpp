@@ -29,10 +29,10 @@ auto parse_const_arg(ParseStream& in) -> Parsed<Box<Expr>> {
 // else the type itself.
 VL_NOINLINE auto finish_generic_argument(ParseStream& in, Type argument)
     -> Parsed<GenericArgument> {
-  auto* tp = std::get_if<TypePath>(&argument.kind);
+  auto* tp = vl::get_if<TypePath>(&argument.kind);
   bool is_name = tp != nullptr && !tp->qself && !tp->path.leading_colon &&
                  tp->path.segments.size() == 1 &&
-                 !std::holds_alternative<ParenthesizedGenericArguments>(
+                 !vl::holds_alternative<ParenthesizedGenericArguments>(
                      tp->path.segments.values[0].arguments.kind);
   bool is_eq = in.peek(Punct{"="}) && !in.peek(Punct{"=="});
   bool is_colon = in.peek(Punct{":"}) && !in.peek(Punct{"::"});
@@ -41,7 +41,7 @@ VL_NOINLINE auto finish_generic_argument(ParseStream& in, Type argument)
   }
   PathSegment& seg = tp->path.segments.values[0];
   std::optional<AngleBracketedGenericArguments> generics;
-  if (auto* angle = std::get_if<AngleBracketedGenericArguments>(&seg.arguments.kind)) {
+  if (auto* angle = vl::get_if<AngleBracketedGenericArguments>(&seg.arguments.kind)) {
     generics = std::move(*angle);
   }
   if (is_eq) {
@@ -324,9 +324,9 @@ void to_tokens(const Path& node, TokenStream& out) {
 
 void to_tokens(const PathSegment& node, TokenStream& out) {
   to_tokens(node.ident, out);
-  if (const auto* angle = std::get_if<AngleBracketedGenericArguments>(&node.arguments.kind)) {
+  if (const auto* angle = vl::get_if<AngleBracketedGenericArguments>(&node.arguments.kind)) {
     to_tokens(*angle, out);
-  } else if (const auto* paren = std::get_if<ParenthesizedGenericArguments>(&node.arguments.kind)) {
+  } else if (const auto* paren = vl::get_if<ParenthesizedGenericArguments>(&node.arguments.kind)) {
     to_tokens(*paren, out);
   }
 }
@@ -341,7 +341,7 @@ void to_tokens(const AngleBracketedGenericArguments& node, TokenStream& out) {
 }
 
 void to_tokens(const GenericArgument& node, TokenStream& out) {
-  std::visit(
+  vl::visit(
       [&out](const auto& arg) {
         using T = std::decay_t<decltype(arg)>;
         if constexpr (std::is_same_v<T, Lifetime> || std::is_same_v<T, Box<Type>>) {

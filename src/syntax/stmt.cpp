@@ -204,7 +204,7 @@ auto parse_stmt(ParseStream& in) -> Parsed<Stmt> {
   }
   VL_TRY(Expr e, parse_expr_early(in, std::move(attrs)));
   std::optional<Span> semi = in.eat_punct(';');
-  if (auto* mac = std::get_if<ExprMacro>(&e.kind)) {
+  if (auto* mac = vl::get_if<ExprMacro>(&e.kind)) {
     StmtMacro node;
     node.attrs = std::move(mac->attrs);
     node.mac = std::move(mac->mac);
@@ -218,10 +218,10 @@ auto parse_stmt(ParseStream& in) -> Parsed<Stmt> {
 }
 
 auto requires_semicolon(const Stmt& stmt) -> bool {
-  if (const auto* e = std::get_if<StmtExpr>(&stmt.kind)) {
+  if (const auto* e = vl::get_if<StmtExpr>(&stmt.kind)) {
     return !e->semi_token && !is_block_like(*e->expr);
   }
-  if (const auto* m = std::get_if<StmtMacro>(&stmt.kind)) {
+  if (const auto* m = vl::get_if<StmtMacro>(&stmt.kind)) {
     return !m->semi_token && m->mac.delim != Delim::Brace;
   }
   return false;
@@ -267,7 +267,7 @@ auto parse_block(ParseStream& in) -> Parsed<Block> {
 }
 
 void to_tokens(const Stmt& node, TokenStream& out) {
-  if (const auto* local = std::get_if<Local>(&node.kind)) {
+  if (const auto* local = vl::get_if<Local>(&node.kind)) {
     attrs_to_tokens(local->attrs, out);
     out.ident("let", local->let_token);
     to_tokens(local->pat, out);
@@ -280,22 +280,22 @@ void to_tokens(const Stmt& node, TokenStream& out) {
       }
     }
     out.punct(';', Spacing::Alone, local->semi_token);
-  } else if (const auto* item = std::get_if<StmtItem>(&node.kind)) {
+  } else if (const auto* item = vl::get_if<StmtItem>(&node.kind)) {
     attrs_to_tokens(item->attrs, out);
     out.append(item->tokens);
-  } else if (const auto* e = std::get_if<StmtExpr>(&node.kind)) {
+  } else if (const auto* e = vl::get_if<StmtExpr>(&node.kind)) {
     to_tokens(*e->expr, out);
     if (e->semi_token) {
       out.punct(';', Spacing::Alone, *e->semi_token);
     }
-  } else if (const auto* m = std::get_if<StmtMacro>(&node.kind)) {
+  } else if (const auto* m = vl::get_if<StmtMacro>(&node.kind)) {
     attrs_to_tokens(m->attrs, out);
     to_tokens(m->mac, out);
     if (m->semi_token) {
       out.punct(';', Spacing::Alone, *m->semi_token);
     }
   } else {
-    out.punct(';', Spacing::Alone, std::get<StmtEmpty>(node.kind).semi_token);
+    out.punct(';', Spacing::Alone, vl::get<StmtEmpty>(node.kind).semi_token);
   }
 }
 

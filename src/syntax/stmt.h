@@ -3,8 +3,8 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 #include <vector>
+#include "util/variant.h"
 
 #include "syntax/pat.h"
 
@@ -65,7 +65,7 @@ struct StmtEmpty {
 };
 
 struct Stmt {
-  std::variant<Local, StmtItem, StmtExpr, StmtMacro, StmtEmpty> kind;
+  OneOf<Local, StmtItem, StmtExpr, StmtMacro, StmtEmpty> kind;
   VL_NODE(Stmt, kind)
 };
 

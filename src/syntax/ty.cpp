@@ -40,10 +40,10 @@ auto check_has_trait(const Punctuated<TypeParamBound>& bounds, Span start, const
     -> Status {
   Span last = start;
   for (const TypeParamBound& b : bounds.values) {
-    if (std::holds_alternative<TraitBound>(b.kind)) {
+    if (vl::holds_alternative<TraitBound>(b.kind)) {
       return ok_status();
     }
-    if (const auto* lt = std::get_if<Lifetime>(&b.kind)) {
+    if (const auto* lt = vl::get_if<Lifetime>(&b.kind)) {
       last = lt->ident.span;
     }
   }
@@ -174,16 +174,16 @@ VL_NOINLINE auto parse_paren_maybe_object(ParseStream& in, ParseStream& content,
 // `(X) + ..`: a parenthesised path or single trait bound becomes the first
 // bound of a trait object; anything else stays a parenthesised type.
 VL_NOINLINE auto finish_paren_plus(ParseStream& in, GroupSpans paren, Type first) -> Parsed<Type> {
-  if (auto* path = std::get_if<TypePath>(&first.kind); path != nullptr && !path->qself) {
+  if (auto* path = vl::get_if<TypePath>(&first.kind); path != nullptr && !path->qself) {
     TraitBound tb;
     tb.paren = paren;
     tb.path = std::move(path->path);
     return finish_object(in, TypeParamBound{std::move(tb)});
   }
-  if (auto* object = std::get_if<TypeTraitObject>(&first.kind);
+  if (auto* object = vl::get_if<TypeTraitObject>(&first.kind);
       object != nullptr && !object->dyn_token && object->bounds.size() == 1 &&
       !object->bounds.trailing()) {
-    if (auto* tb = std::get_if<TraitBound>(&object->bounds.values[0].kind);
+    if (auto* tb = vl::get_if<TraitBound>(&object->bounds.values[0].kind);
         tb != nullptr && !tb->paren) {
       tb->paren = paren;
       return finish_object(in, std::move(object->bounds.values[0]));
@@ -580,7 +580,7 @@ void print_type(const TypeVerbatim& node, TokenStream& out) { out.append(node.to
 }  // namespace
 
 void to_tokens(const Type& ty, TokenStream& out) {
-  std::visit([&out](const auto& node) { print_type(node, out); }, ty.kind);
+  vl::visit([&out](const auto& node) { print_type(node, out); }, ty.kind);
 }
 
 }  // namespace vl

@@ -3,8 +3,8 @@
 
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
+#include "util/variant.h"
 
 #include "syntax/fwd.h"
 #include "syntax/ident.h"
@@ -72,7 +72,7 @@ struct ConstArg {
 };
 
 struct GenericArgument {
-  std::variant<Lifetime, Box<Type>, ConstArg, AssocType, AssocConst, Constraint> kind;
+  OneOf<Lifetime, Box<Type>, ConstArg, AssocType, AssocConst, Constraint> kind;
   VL_NODE(GenericArgument, kind)
 };
 
@@ -93,7 +93,7 @@ struct ParenthesizedGenericArguments {
 };
 
 struct PathArguments {
-  std::variant<std::monostate, AngleBracketedGenericArguments, ParenthesizedGenericArguments> kind;
+  OneOf<Empty, AngleBracketedGenericArguments, ParenthesizedGenericArguments> kind;
   auto is_none() const -> bool { return kind.index() == 0; }
   VL_NODE(PathArguments, kind)
 };
@@ -180,13 +180,13 @@ struct TraitBound {
 struct PreciseCapture {
   Span use_token;
   Span lt_token;
-  Punctuated<std::variant<Lifetime, Ident>> params;
+  Punctuated<OneOf<Lifetime, Ident>> params;
   Span gt_token;
   VL_NODE(PreciseCapture, use_token, lt_token, params, gt_token)
 };
 
 struct TypeParamBound {
-  std::variant<TraitBound, Lifetime, PreciseCapture> kind;
+  OneOf<TraitBound, Lifetime, PreciseCapture> kind;
   VL_NODE(TypeParamBound, kind)
 };
 
@@ -338,9 +338,9 @@ struct TypeVerbatim {
 };
 
 struct Type {
-  using Kind = std::variant<TypeArray, TypeBareFn, TypeGroup, TypeImplTrait, TypeInfer, TypeMacro,
-                            TypeNever, TypeParen, TypePath, TypePtr, TypeReference, TypeSlice,
-                            TypeTraitObject, TypeTuple, TypeVerbatim>;
+  using Kind = OneOf<TypeArray, TypeBareFn, TypeGroup, TypeImplTrait, TypeInfer, TypeMacro,
+                     TypeNever, TypeParen, TypePath, TypePtr, TypeReference, TypeSlice,
+                     TypeTraitObject, TypeTuple, TypeVerbatim>;
   Kind kind;
 
   Type() : kind(TypeInfer{}) {}

@@ -4,10 +4,9 @@
 #pragma once
 
 #include <optional>
-#include <tuple>
 #include <type_traits>
-#include <variant>
 #include <vector>
+#include "util/variant.h"
 
 #include "syntax/node.h"
 
@@ -30,11 +29,11 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 template <class T>
 struct IsVariant : std::false_type {};
 template <class... T>
-struct IsVariant<std::variant<T...>> : std::true_type {};
+struct IsVariant<OneOf<T...>> : std::true_type {};
 
 template <class T>
-concept HasFields = requires(T& t) {
-  t.node_fields();
+concept HasFields = requires {
+  T::kName;
 };
 
 }  // namespace walk_detail
@@ -60,9 +59,9 @@ void walk_fields(V& v, N& node) {
       walk(v, e);
     }
   } else if constexpr (walk_detail::IsVariant<T>::value) {
-    std::visit([&v](auto& alt) { walk(v, alt); }, node);
+    vl::visit([&v](auto& alt) { walk(v, alt); }, node);
   } else if constexpr (walk_detail::HasFields<T>) {
-    std::apply([&v](auto&... f) { (walk(v, f), ...); }, node.node_fields());
+    node.apply_fields([&v](auto&... f) { (walk(v, f), ...); });
   }
 }
 

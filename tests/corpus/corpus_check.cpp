@@ -245,14 +245,14 @@ void check_file(const fs::path& path, Counts& counts, bool verbose) {
       std::printf("item %s\n", where.c_str());
     }
     const vl::Data& data = item.value().data;
-    if (const auto* s = std::get_if<vl::DataStruct>(&data.kind)) {
+    if (const auto* s = vl::get_if<vl::DataStruct>(&data.kind)) {
       check_fields(s->fields, where, counts, verbose);
-    } else if (const auto* e = std::get_if<vl::DataEnum>(&data.kind)) {
+    } else if (const auto* e = vl::get_if<vl::DataEnum>(&data.kind)) {
       for (const vl::Variant& v : e->variants.values) {
         check_fields(v.fields, where, counts, verbose);
       }
     } else {
-      check_fields(vl::Fields{std::get<vl::DataUnion>(data.kind).fields}, where, counts, verbose);
+      check_fields(vl::Fields{vl::get<vl::DataUnion>(data.kind).fields}, where, counts, verbose);
     }
   }
 }

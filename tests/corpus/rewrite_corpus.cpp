@@ -149,7 +149,7 @@ class Checker {
     ParamMap plain;
     ParamMap borrowing;
     for (const GenericParam& gp : item.generics.params.values) {
-      if (const auto* tp = std::get_if<TypeParam>(&gp.kind)) {
+      if (const auto* tp = vl::get_if<TypeParam>(&gp.kind)) {
         plain[tp->ident.text] = std::nullopt;
         borrowing[tp->ident.text] = Ident{tp->ident.text + "VLParamC", tp->ident.span};
       }
@@ -159,7 +159,7 @@ class Checker {
         check_type(where + " " + item.ident.text, f.ty, plain, borrowing);
       }
     };
-    std::visit(
+    vl::visit(
         [&](const auto& data) {
           using D = std::decay_t<decltype(data)>;
           if constexpr (std::is_same_v<D, DataStruct>) {

@@ -91,8 +91,8 @@ TEST(DeriveAttrs, MayBorrowSets) {
   };
   for (const SetCase& c : kCases) {
     auto result = get_may_borrow_attr(attrs_of(test::lex_tokens(c.attrs)));
-    ASSERT_TRUE(std::holds_alternative<MayBorrowSet>(result)) << c.attrs;
-    const MayBorrowSet& set = std::get<MayBorrowSet>(result);
+    ASSERT_TRUE(vl::holds_alternative<MayBorrowSet>(result)) << c.attrs;
+    const MayBorrowSet& set = vl::get<MayBorrowSet>(result);
     std::vector<std::string> got(set.begin(), set.end());
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, c.set) << c.attrs;
@@ -123,8 +123,8 @@ TEST(DeriveAttrs, MalformedMayBorrowListIsReportedAtItsAttribute) {
   for (const ErrorCase& c : kCases) {
     std::vector<Attribute> attrs = attrs_of(test::lex_tokens(c.attrs));
     auto result = get_may_borrow_attr(attrs);
-    ASSERT_TRUE(std::holds_alternative<Span>(result)) << c.attrs;
-    EXPECT_EQ(std::get<Span>(result), attrs[c.at].pound_token) << c.attrs;
+    ASSERT_TRUE(vl::holds_alternative<Span>(result)) << c.attrs;
+    EXPECT_EQ(vl::get<Span>(result), attrs[c.at].pound_token) << c.attrs;
   }
 }
 

@@ -46,7 +46,7 @@ void dump_into(const T& v, std::string& out) {
       dump_into(e, out);
     }
   } else if constexpr (walk_detail::IsVariant<T>::value) {
-    std::visit([&out](const auto& alt) { dump_into(alt, out); }, v);
+    vl::visit([&out](const auto& alt) { dump_into(alt, out); }, v);
   } else if constexpr (std::is_same_v<T, Ident>) {
     dump_word(v.text, out);
   } else if constexpr (std::is_same_v<T, Lifetime>) {
@@ -66,7 +66,7 @@ void dump_into(const T& v, std::string& out) {
       out += " (";
       out += T::kName;
     }
-    std::apply([&out](const auto&... f) { (dump_into(f, out), ...); }, v.node_fields());
+    v.apply_fields([&out](const auto&... f) { (dump_into(f, out), ...); });
     if (!wrapper) {
       out += ')';
     }
