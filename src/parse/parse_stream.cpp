@@ -5,29 +5,42 @@
 namespace vl {
 namespace {
 
-constexpr std::string_view kAnyEditionKeywords[] = {
-    "Self",     "_",      "abstract", "as",     "become",   "box",    "break", "const",
-    "continue", "crate",  "do",       "else",   "enum",     "extern", "false", "final",
-    "fn",       "for",    "if",       "impl",   "in",       "let",    "loop",  "macro",
-    "match",    "mod",    "move",     "mut",    "override", "priv",   "pub",   "ref",
-    "return",   "self",   "static",   "struct", "super",    "trait",  "true",  "type",
-    "typeof",   "unsafe", "unsized",  "use",    "virtual",  "where",  "while", "yield",
-};
-
-constexpr std::string_view kEdition2021Only[] = {"async", "await", "dyn", "try"};
-
-auto is_one_of(std::string_view text, auto const& list) -> bool {
-  return std::find(std::begin(list), std::end(list), text) != std::end(list);
+// Keywords that no edition accepts as an identifier, by length; `_` too.
+auto is_any_edition_keyword(std::string_view t) -> bool {
+  switch (t.size()) {
+    case 1:
+      return t[0] == '_';
+    case 2:
+      return t == "as" || t == "do" || t == "fn" || t == "if" || t == "in";
+    case 3:
+      return t == "box" || t == "for" || t == "let" || t == "mod" || t == "mut" || t == "pub" ||
+             t == "ref" || t == "use";
+    case 4:
+      return t == "Self" || t == "else" || t == "enum" || t == "impl" || t == "loop" ||
+             t == "move" || t == "priv" || t == "self" || t == "true" || t == "type";
+    case 5:
+      return t == "break" || t == "const" || t == "crate" || t == "false" || t == "final" ||
+             t == "macro" || t == "match" || t == "super" || t == "trait" || t == "where" ||
+             t == "while" || t == "yield";
+    case 6:
+      return t == "become" || t == "extern" || t == "return" || t == "static" || t == "struct" ||
+             t == "typeof" || t == "unsafe";
+    case 7:
+      return t == "unsized" || t == "virtual";
+    case 8:
+      return t == "abstract" || t == "continue" || t == "override";
+    default:
+      return false;
+  }
 }
 
 }  // namespace
 
-auto is_keyword_any_edition(std::string_view text) -> bool {
-  return is_one_of(text, kAnyEditionKeywords);
-}
+auto is_keyword_any_edition(std::string_view text) -> bool { return is_any_edition_keyword(text); }
 
 auto is_keyword_2021(std::string_view text) -> bool {
-  return is_one_of(text, kAnyEditionKeywords) || is_one_of(text, kEdition2021Only);
+  return is_any_edition_keyword(text) || text == "async" || text == "await" || text == "dyn" ||
+         text == "try";
 }
 
 auto TokenTest::display() const -> std::string {
@@ -117,7 +130,7 @@ auto ParseStream::tree_end(uint32_t i) const -> uint32_t {
   return i + 1;
 }
 
-auto ParseStream::index_ahead(size_t n) const -> uint32_t {
+auto ParseStream::index_ahead_slow(size_t n) const -> uint32_t {
   uint32_t i = skip_none(pos_);
   for (size_t k = 0; k < n; ++k) {
     if (i >= end_) {
@@ -363,32 +376,24 @@ auto ParseStream::expect_end() const -> Status {
   return SpannedError::at((*ts_)[i].span, "unexpected token");
 }
 
-auto Lookahead::peek(const TokenTest& test) -> bool {
-  if (in_->peek(test)) {
-    return true;
-  }
-  expected_.push_back(test);
-  return false;
-}
-
 auto Lookahead::error() const -> SpannedError {
-  switch (expected_.size()) {
+  switch (count_) {
     case 0:
       if (in_->index_ahead(0) == kNoIndex) {
         return SpannedError::at(in_->scope(), "unexpected end of input");
       }
       return SpannedError::at(in_->span(), "unexpected token");
     case 1:
-      return in_->error("expected " + expected_[0].display());
+      return in_->error("expected " + expected_at(0).display());
     case 2:
-      return in_->error("expected " + expected_[0].display() + " or " + expected_[1].display());
+      return in_->error("expected " + expected_at(0).display() + " or " + expected_at(1).display());
     default: {
       std::string joined;
-      for (size_t i = 0; i < expected_.size(); ++i) {
+      for (size_t i = 0; i < count_; ++i) {
         if (i > 0) {
           joined += ", ";
         }
-        joined += expected_[i].display();
+        joined += expected_at(i).display();
       }
       return in_->error("expected one of: " + joined);
     }

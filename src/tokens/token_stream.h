@@ -61,6 +61,20 @@ class TokenStream {
   void append(const TokenStream& other) { append(other, 0, other.size()); }
   // Appends a raw record, copying its text from `other`; used when loading.
   void push_raw(const Token& t, std::string_view text);
+  // Loading records whose text lies in one arena: set_arena copies the
+  // arena into an empty stream, push_in_arena appends a record that keeps
+  // its text offsets (checked by the caller to lie inside the arena).
+  void set_arena(std::string_view arena) { text_.assign(arena); }
+  void push_in_arena(const Token& raw) {
+    Token t = raw;
+    t.match = kNoIndex;
+    if (t.kind != TokenKind::Ident && t.kind != TokenKind::Literal &&
+        t.kind != TokenKind::StrValue) {
+      t.text_begin = 0;
+      t.text_len = 0;
+    }
+    push(t);
+  }
   // Fixes `match` on every record; returns false when groups are unbalanced.
   auto link_groups() -> bool;
 
@@ -72,6 +86,13 @@ class TokenStream {
 
  private:
   auto add_text(std::string_view s) -> uint32_t;
+  void push(const Token& t) {
+    if (tokens_.size() == tokens_.capacity()) {
+      grow_tokens(1);
+    }
+    tokens_.push_back(t);
+  }
+  void grow_tokens(size_t more);
 
   std::vector<Token> tokens_;
   std::string text_;
