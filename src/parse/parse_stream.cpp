@@ -1,36 +1,81 @@
 #include "parse/parse_stream.h"
 
-#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace vl {
 namespace {
 
-// Keywords that no edition accepts as an identifier, by length; `_` too.
+// Keyword tests run on nearly every identifier the parsers see, so a word of
+// up to eight bytes is compared as one integer against the keywords of its
+// length.
+constexpr auto pack(std::string_view s) -> uint64_t {
+  uint64_t v = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    v |= uint64_t{static_cast<unsigned char>(s[i])} << (8 * i);
+  }
+  return v;
+}
+
+template <size_t N>
+struct Packed {
+  uint64_t words[N];
+};
+
+template <class... W>
+constexpr auto packed(W... w) -> Packed<sizeof...(W)> {
+  return Packed<sizeof...(W)>{{pack(w)...}};
+}
+
+// Keywords that no edition accepts as an identifier, and `_`, by length.
+constexpr auto kLen1 = packed("_");
+constexpr auto kLen2 = packed("as", "do", "fn", "if", "in");
+constexpr auto kLen3 = packed("box", "for", "let", "mod", "mut", "pub", "ref", "use");
+constexpr auto kLen4 =
+    packed("Self", "else", "enum", "impl", "loop", "move", "priv", "self", "true", "type");
+constexpr auto kLen5 = packed("break", "const", "crate", "false", "final", "macro", "match",
+                              "super", "trait", "where", "while", "yield");
+constexpr auto kLen6 = packed("become", "extern", "return", "static", "struct", "typeof", "unsafe");
+constexpr auto kLen7 = packed("unsized", "virtual");
+constexpr auto kLen8 = packed("abstract", "continue", "override");
+
+template <size_t N>
+auto among(uint64_t word, const Packed<N>& list) -> bool {
+  for (uint64_t w : list.words) {
+    if (w == word) {
+      return true;
+    }
+  }
+  return false;
+}
+
 auto is_any_edition_keyword(std::string_view t) -> bool {
+  if (t.empty() || t.size() > 8) {
+    return false;
+  }
+  uint64_t word = 0;
+  std::memcpy(&word, t.data(), t.size());
+  if constexpr (std::endian::native == std::endian::big) {
+    word = pack(t);
+  }
   switch (t.size()) {
     case 1:
-      return t[0] == '_';
+      return among(word, kLen1);
     case 2:
-      return t == "as" || t == "do" || t == "fn" || t == "if" || t == "in";
+      return among(word, kLen2);
     case 3:
-      return t == "box" || t == "for" || t == "let" || t == "mod" || t == "mut" || t == "pub" ||
-             t == "ref" || t == "use";
+      return among(word, kLen3);
     case 4:
-      return t == "Self" || t == "else" || t == "enum" || t == "impl" || t == "loop" ||
-             t == "move" || t == "priv" || t == "self" || t == "true" || t == "type";
+      return among(word, kLen4);
     case 5:
-      return t == "break" || t == "const" || t == "crate" || t == "false" || t == "final" ||
-             t == "macro" || t == "match" || t == "super" || t == "trait" || t == "where" ||
-             t == "while" || t == "yield";
+      return among(word, kLen5);
     case 6:
-      return t == "become" || t == "extern" || t == "return" || t == "static" || t == "struct" ||
-             t == "typeof" || t == "unsafe";
+      return among(word, kLen6);
     case 7:
-      return t == "unsized" || t == "virtual";
-    case 8:
-      return t == "abstract" || t == "continue" || t == "override";
+      return among(word, kLen7);
     default:
-      return false;
+      return among(word, kLen8);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "tokens/token_stream.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace vl {
 
@@ -8,6 +10,41 @@ namespace vl {
 // that the many small streams of a derive do not grow through 1, 2, 4, ...
 constexpr size_t kFirstTokens = 16;
 constexpr size_t kFirstText = 128;
+
+void TokenBuffer::reserve(size_t n) {
+  if (n <= capacity_) {
+    return;
+  }
+  size_t capacity = std::max(n, capacity_ * 2);
+  // Token is an implicit-lifetime aggregate: the allocation holds the
+  // records as soon as they are copied in.
+  auto* data = static_cast<Token*>(::operator new(capacity * sizeof(Token)));
+  if (size_ != 0) {
+    std::memcpy(static_cast<void*>(data), data_, size_ * sizeof(Token));
+  }
+  release();
+  data_ = data;
+  capacity_ = capacity;
+}
+
+void TokenBuffer::assign(const TokenBuffer& other) {
+  if (other.size_ > capacity_) {
+    auto* data = static_cast<Token*>(::operator new(other.size_ * sizeof(Token)));
+    release();
+    data_ = data;
+    capacity_ = other.size_;
+  }
+  if (other.size_ != 0) {
+    std::memcpy(static_cast<void*>(data_), other.data_, other.size_ * sizeof(Token));
+  }
+  size_ = other.size_;
+}
+
+void TokenBuffer::release() noexcept {
+  ::operator delete(data_);
+  data_ = nullptr;
+  capacity_ = 0;
+}
 
 void TokenStream::grow_tokens(size_t more) {
   tokens_.reserve(std::max({kFirstTokens, tokens_.size() + more, tokens_.capacity() * 2}));
@@ -180,14 +217,14 @@ auto TokenStream::link_groups() -> bool {
 }
 
 auto TokenStream::first_span() const -> Span {
-  return tokens_.empty() ? Span::call_site() : tokens_.front().span;
+  return tokens_.empty() ? Span::call_site() : tokens_[0].span;
 }
 
 auto TokenStream::last_span() const -> Span {
   if (tokens_.empty()) {
     return Span::call_site();
   }
-  return tokens_.back().span;
+  return tokens_[tokens_.size() - 1].span;
 }
 
 auto operator==(const TokenStream& a, const TokenStream& b) -> bool {
