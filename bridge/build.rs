@@ -12,9 +12,10 @@ use std::sync::Mutex;
 use std::thread;
 
 // Proc-macro build scripts see OPT_LEVEL=0 in every profile, so the core's
-// level is fixed here: -O1 keeps the clean build short and runs the derive at
-// close to -O2 speed (see the README's build notes).
-const OPT_FLAGS: &[&str] = &["-O1"];
+// level is fixed here: -Og gives the shortest clean build (a quarter shorter
+// than -O1; -O0 is longer still and runs the derive ten times slower), at
+// about 1.5x the core's -O1 running time (see the README's build notes).
+const OPT_FLAGS: &[&str] = &["-Og"];
 const LIB_NAME: &str = "vorlin_core";
 
 fn main() {
@@ -35,8 +36,10 @@ fn main() {
     collect_files(&include, &mut files);
     // The lexer serves the command-line tool and the tests; the derive gets
     // its tokens from the compiler.
+    // The S-expression dump serves them too.
     let lexer = src.join("lex");
-    files.retain(|f| !f.starts_with(&lexer));
+    let dump = src.join("syntax").join("dump");
+    files.retain(|f| !f.starts_with(&lexer) && f.with_extension("") != dump);
     files.sort();
     for f in &files {
         println!("cargo:rerun-if-changed={}", f.display());
@@ -176,9 +179,9 @@ fn compile_all(
     let _ = fs::remove_dir_all(obj_dir);
     fs::create_dir_all(obj_dir)
         .unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj_dir.display())));
-    // Every unit pays the headers again (about half its time): at least six
-    // files to a unit.
-    let n = jobs(sources.len()).min(sources.len().div_ceil(6)).max(1);
+    // Every unit pays the headers and the node templates again: at least
+    // three files to a unit (measured best with 2 and 15 jobs).
+    let n = jobs(sources.len()).min(sources.len().div_ceil(3)).max(1);
     let mut chunks: Vec<(u64, Vec<PathBuf>)> = vec![(0, Vec::new()); n];
     let mut by_size: Vec<(u64, &PathBuf)> = sources
         .iter()
