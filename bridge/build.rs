@@ -221,7 +221,7 @@ fn compile_all(
     let mut tasks = Vec::new();
     for &(opt, ref sources) in groups.iter().filter(|g| !g.1.is_empty()) {
         let group_weight: u64 = sources.iter().map(|s| weight(opt, s)).sum();
-        let share = (units as u64 * group_weight + total / 2) / total.max(1);
+        let share = (units as u64 * group_weight).div_ceil(total.max(1));
         let n = usize::try_from(share).unwrap_or(1).clamp(1, sources.len());
         let mut chunks: Vec<(u64, Vec<PathBuf>)> = vec![(0, Vec::new()); n];
         let mut by_size: Vec<(u64, &PathBuf)> =

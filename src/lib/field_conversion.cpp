@@ -1,7 +1,9 @@
 #include "lib/field_conversion.h"
 
+#include <charconv>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "lib/attrs.h"
 #include "lib/rewrite.h"
@@ -9,7 +11,6 @@
 #include "visitor/type_visitor.h"
 
 namespace vl {
-
 namespace {
 
 // `vorlin::VorLin` on the call-site span.
@@ -21,13 +22,23 @@ auto vorlin_trait_path() -> Path {
   return path;
 }
 
-// `#out_ty: vorlin::VorLin<'vl, #source_ty>`
-auto field_predicate(Type out_ty, Type source_ty) -> WherePredicate {
+// `__binding_N` on the call-site span, without a temporary name.
+void write_binding(size_t position, TokenBuilder& b) {
+  char text[32] = "__binding_";
+  constexpr size_t kPrefix = 10;
+  auto [end, ec] = std::to_chars(text + kPrefix, text + sizeof(text), position);
+  VL_CHECK(ec == std::errc());
+  b.out().ident(std::string_view(text, static_cast<size_t>(end - text)), Span::call_site());
+}
+
+}  // namespace
+
+auto vorlin_predicate(Type bounded_ty, Lifetime lifetime, Type arg) -> WherePredicate {
   AngleBracketedGenericArguments args;
   args.lt_token = Span::call_site();
-  args.args.push(GenericArgument{custom_lt("'vl")});
+  args.args.push(GenericArgument{std::move(lifetime)});
   args.args.push_punct(Span::call_site());
-  args.args.push(GenericArgument{box(std::move(source_ty))});
+  args.args.push(GenericArgument{box(std::move(arg))});
   args.gt_token = Span::call_site();
 
   TraitBound bound;
@@ -35,43 +46,79 @@ auto field_predicate(Type out_ty, Type source_ty) -> WherePredicate {
   bound.path.segments.values.back().arguments.kind = std::move(args);
 
   PredicateType pred;
-  pred.bounded_ty = std::move(out_ty);
+  pred.bounded_ty = std::move(bounded_ty);
   pred.colon_token = Span::call_site();
   pred.bounds.push(TypeParamBound{});
   pred.bounds.values.back().kind = std::move(bound);
   return WherePredicate{std::move(pred)};
 }
 
-}  // namespace
+auto bare_type(const Ident& name) -> Type {
+  Path path;
+  path.segments.push(PathSegment{name, PathArguments{}});
+  return Type{TypePath{std::nullopt, std::move(path)}};
+}
 
 auto binding_ident(size_t position) -> Ident {
   return make_ident("__binding_" + std::to_string(position), Span::call_site());
 }
 
-auto convert_field(const Field& field, size_t position, const ParamMap& param_map,
-                   std::vector<WherePredicate>& where_predicates) -> TokenStream {
-  Ident binding = binding_ident(position);
-  TokenStream out;
-  TokenBuilder b(out);
+auto plan_field(const Field& field, const ParamMap& param_map) -> FieldPlan {
+  FieldPlan plan;
   if (has_attr(field.attrs, "clone")) {
-    b.append(binding).punct(".").ident("clone").group(Delim::Paren, [](TokenBuilder&) {});
-    return out;
+    plan.clone = true;
+    return plan;
   }
+  auto [found_param, found_borrow] = check_type_for_parameters(field.ty, param_map);
+  plan.found_param = found_param;
+  plan.found_borrow = found_borrow;
+  return plan;
+}
 
+void append_field_predicate(const Field& field, const FieldPlan& plan, const ParamMap& param_map,
+                            std::vector<WherePredicate>& where_predicates) {
+  if (plan.clone || !plan.found_param) {
+    return;
+  }
+  Type out_ty = replace_lifetime(field.ty, custom_lt("'vl"));
+  if (!plan.found_borrow) {
+    Type again = out_ty;
+    where_predicates.push_back(
+        vorlin_predicate(std::move(out_ty), custom_lt("'vl"), std::move(again)));
+    return;
+  }
+  Type in_ty = replace_lifetime_and_type(field.ty, custom_lt("'vl_inner"), param_map);
+  where_predicates.push_back(
+      vorlin_predicate(std::move(out_ty), custom_lt("'vl"), std::move(in_ty)));
+}
+
+void write_field_expr(const Field& field, const FieldPlan& plan, size_t position,
+                      const ParamMap& param_map, TokenBuilder& b) {
+  if (plan.clone) {
+    write_binding(position, b);
+    b.punct(".").ident("clone").group(Delim::Paren, [](TokenBuilder&) {});
+    return;
+  }
+  if (!plan.found_param && !plan.found_borrow) {
+    b.punct("*");
+    write_binding(position, b);
+    return;
+  }
   Type out_ty = replace_lifetime(field.ty, custom_lt("'vl"));
   Type in_ty = replace_lifetime_and_type(field.ty, custom_lt("'vl_inner"), param_map);
-  auto [found_param, found_borrow] = check_type_for_parameters(field.ty, param_map);
+  b.punct("<").append(out_ty).ident("as").ident("vorlin").punct("::").ident("VorLin");
+  b.punct("<").lifetime("'vl").punct(",").append(in_ty).punct(">>");
+  b.punct("::").ident("vor_lin").group(Delim::Paren,
+                                       [&](TokenBuilder& g) { write_binding(position, g); });
+}
 
-  if (found_param) {
-    where_predicates.push_back(field_predicate(out_ty, found_borrow ? in_ty : out_ty));
-  }
-  if (found_param || found_borrow) {
-    b.punct("<").append(out_ty).ident("as").ident("vorlin").punct("::").ident("VorLin");
-    b.punct("<").lifetime("'vl").punct(",").append(in_ty).punct(">>");
-    b.punct("::").ident("vor_lin").group(Delim::Paren, [&](TokenBuilder& g) { g.append(binding); });
-    return out;
-  }
-  b.punct("*").append(binding);
+auto convert_field(const Field& field, size_t position, const ParamMap& param_map,
+                   std::vector<WherePredicate>& where_predicates) -> TokenStream {
+  FieldPlan plan = plan_field(field, param_map);
+  append_field_predicate(field, plan, param_map, where_predicates);
+  TokenStream out;
+  TokenBuilder b(out);
+  write_field_expr(field, plan, position, param_map, b);
   return out;
 }
 

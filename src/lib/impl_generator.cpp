@@ -7,6 +7,7 @@
 #include "lib/attrs.h"
 #include "lib/field_conversion.h"
 #include "lib/params.h"
+#include "lib/rewrite.h"
 #include "parse/parse_stream.h"
 #include "quote/token_builder.h"
 #include "structure/variants.h"
@@ -28,6 +29,7 @@ struct Analysis {
   size_t lifetime_count = 0;
   std::vector<VariantInfo> variants;
   ParamMap param_map;
+  StreamSize input;
 };
 
 // The derive's own helper attribute is not in scope in the impl, so a
@@ -106,30 +108,63 @@ auto lifetime_free_impl(const DeriveInput& item, const Analysis& a) -> TokenStre
 
 // `K: vorlin::VorLin<'vl_inner, T>`
 auto counterpart_predicate(const Ident& counterpart, const Ident& param) -> WherePredicate {
-  TokenStream tokens;
-  TokenBuilder b(tokens);
-  b.append(counterpart).rust(": vorlin::VorLin<'vl_inner, ").append(param).rust(">");
-  Parsed<WherePredicate> parsed = parse_all(tokens, parse_where_predicate);
-  VL_CHECK(parsed.ok());
-  return std::move(parsed).value();
+  return vorlin_predicate(bare_type(counterpart), custom_lt("'vl_inner"), bare_type(param));
+}
+
+// Room for the borrowed impl, so that its output is allocated once: the
+// arms' own tokens counted exactly, and what comes from the item's tokens
+// (field types, printed twice in an expression and twice in a predicate,
+// and the header's parameters) bounded by the input's size. Room that is
+// never written costs no memory once it spans whole pages.
+auto borrowed_impl_size(const Analysis& a, const std::vector<FieldPlan>& plans, size_t predicates)
+    -> StreamSize {
+  StreamSize size{64 + 8 * a.impl_type_params.size(), 128};
+  for (const Ident& name : a.type_param_names) {
+    size.text += 3 * name.text.size();
+  }
+  for (const VariantInfo& v : a.variants) {
+    // `P::V (...) => { P::V (...) }`
+    size.tokens += (v.prefix != nullptr ? 8 : 2) + 4 + (v.style != FieldsStyle::Unit ? 4 : 0);
+    size.text += 2 * (v.name->text.size() + (v.prefix != nullptr ? v.prefix->text.size() : 0));
+    for (const BindingInfo& f : v.bindings) {
+      // `f: ref __binding_N,` and `f: #e,`, or `ref __binding_N,` and `#e,`
+      size.tokens += v.style == FieldsStyle::Named ? 8 : 4;
+      size.text +=
+          2 * (f.binding.text.size() + (f.field->ident ? f.field->ident->text.size() : 0)) + 3;
+    }
+  }
+  bool converts = false;
+  for (const FieldPlan& p : plans) {
+    bool convert = !p.clone && (p.found_param || p.found_borrow);
+    converts = converts || convert;
+    // `__binding_N.clone()`, `*__binding_N`, or the trait call around both types
+    size.tokens += p.clone ? 5 : convert ? 18 : 2;
+    size.text += p.clone ? 5 : convert ? 23 : 0;
+  }
+  // `#out: vorlin::VorLin<'vl, #in>,`
+  size.tokens += 11 * predicates;
+  size.text += 14 * predicates;
+  size_t copies = (converts ? 2 : 1) + (predicates > 0 ? 2 : 0);
+  size.tokens += copies * a.input.tokens;
+  // A lifetime (two tokens) may grow to `'vl_inner`.
+  size.text += copies * (a.input.text + 4 * a.input.tokens);
+  return size;
 }
 
 // impl<'vl, 'vl_inner, #params> vorlin::VorLin<'vl, #name<'vl_inner, #source_args>>
 // for #name<'vl, #names> where #predicates, { fn vor_lin(this: &'vl
 // #name<'vl_inner, #source_args>) -> Self { match *this { #arms } } }
 auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
+  // The field predicates come before the arms in the output, so the fields
+  // are planned first and the arms written straight into the output after
+  // the header.
   std::vector<WherePredicate> where_predicates;
-
-  TokenStream arms;
-  TokenBuilder ab(arms);
+  std::vector<FieldPlan> plans;
   for (const VariantInfo& v : a.variants) {
-    std::vector<TokenStream> exprs;
-    exprs.reserve(v.bindings.size());
     for (const BindingInfo& f : v.bindings) {
-      exprs.push_back(convert_field(*f.field, f.position, a.param_map, where_predicates));
+      plans.push_back(plan_field(*f.field, a.param_map));
+      append_field_predicate(*f.field, plans.back(), a.param_map, where_predicates);
     }
-    write_pattern(v, ab);
-    ab.rust("=>").group(Delim::Brace, [&](TokenBuilder& g) { write_constructor(v, exprs, g); });
   }
 
   std::vector<Ident> source_type_args = a.type_param_names;
@@ -157,6 +192,8 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   };
 
   TokenStream out;
+  StreamSize room = borrowed_impl_size(a, plans, where_predicates.size());
+  out.reserve(room.tokens, room.text);
   TokenBuilder b(out);
   b.rust("impl<'vl, 'vl_inner, ");
   write_type_params(a.impl_type_params, b);
@@ -173,14 +210,25 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   }
   b.rust("{ fn vor_lin(this: &'vl ");
   borrowed_from(b);
-  b.rust(">) -> Self { match *this {").append(arms).rust("} } }");
+  b.rust(">) -> Self { match *this {");
+  const FieldPlan* plan = plans.data();
+  for (const VariantInfo& v : a.variants) {
+    write_pattern(v, b);
+    b.rust("=>").group(Delim::Brace, [&](TokenBuilder& g) {
+      write_constructor(v, g, [&](const BindingInfo& f, TokenBuilder& e) {
+        write_field_expr(*f.field, *plan++, f.position, a.param_map, e);
+      });
+    });
+  }
+  b.rust("} } }");
   return out;
 }
 
 }  // namespace
 
-auto vl_derive_impl(const DeriveInput& item) -> TokenStream {
+auto vl_derive_impl(const DeriveInput& item, StreamSize input) -> TokenStream {
   Analysis a;
+  a.input = input;
   for (const GenericParam& param : item.generics.params.values) {
     if (const auto* tp = vl::get_if<TypeParam>(&param.kind)) {
       TypeParam copy = *tp;
