@@ -25,6 +25,12 @@ const COLD_SOURCES: &[&str] = &[
     "syntax/pat.cpp",
     "syntax/stmt.cpp",
 ];
+// Sources that cost far more than their size says, in bytes of an ordinary
+// source: each compiles a whole node family's copies or walk.
+const HEAVY_SOURCES: &[(&str, u64)] = &[
+    ("syntax/box.cpp", 20_000),
+    ("syntax/type_walker.cpp", 8_000),
+];
 const LIB_NAME: &str = "vorlin_core";
 
 fn main() {
@@ -80,6 +86,7 @@ fn main() {
     let objects = compile_all(
         &cxx,
         &flags,
+        &src,
         &[(HOT_OPT, hot), (COLD_OPT, cold)],
         &out_dir.join("obj"),
     );
@@ -194,13 +201,21 @@ struct Task {
 fn compile_all(
     cxx: &[OsString],
     flags: &[OsString],
+    src: &Path,
     groups: &[(&'static str, Vec<PathBuf>)],
     obj_dir: &Path,
 ) -> Vec<PathBuf> {
     let _ = fs::remove_dir_all(obj_dir);
     fs::create_dir_all(obj_dir)
         .unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj_dir.display())));
-    let size = |s: &PathBuf| fs::metadata(s).map_or(0, |m| m.len()).max(1);
+    let size = |s: &PathBuf| {
+        let heavy = HEAVY_SOURCES
+            .iter()
+            .find(|(h, _)| s.strip_prefix(src).is_ok_and(|rel| rel == Path::new(h)));
+        heavy
+            .map_or_else(|| fs::metadata(s).map_or(0, |m| m.len()), |h| h.1)
+            .max(1)
+    };
     // The estimated cost of a source: its size, less at -Og (two thirds).
     let weight = |opt: &str, s: &PathBuf| {
         if opt == COLD_OPT {
