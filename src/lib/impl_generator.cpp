@@ -160,12 +160,30 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   // the header.
   std::vector<WherePredicate> where_predicates;
   std::vector<FieldPlan> plans;
+  size_t fields = 0;
+  for (const VariantInfo& v : a.variants) {
+    fields += v.bindings.size();
+  }
+  plans.reserve(fields);
+  size_t field_predicates = 0;
   for (const VariantInfo& v : a.variants) {
     for (const BindingInfo& f : v.bindings) {
       plans.push_back(plan_field(*f.field, a.param_map));
-      append_field_predicate(*f.field, plans.back(), a.param_map, where_predicates);
+      field_predicates += plans.back().found_param && !plans.back().clone ? 1 : 0;
     }
   }
+  size_t counterparts = 0;
+  for (const auto& [name, counterpart] : a.param_map) {
+    counterparts += counterpart ? 1 : 0;
+  }
+  where_predicates.reserve(field_predicates + counterparts);
+  const FieldPlan* planned = plans.data();
+  for (const VariantInfo& v : a.variants) {
+    for (const BindingInfo& f : v.bindings) {
+      append_field_predicate(*f.field, *planned++, a.param_map, where_predicates);
+    }
+  }
+  a.impl_type_params.reserve(a.impl_type_params.size() + counterparts);
 
   std::vector<Ident> source_type_args = a.type_param_names;
   for (size_t i = 0; i < source_type_args.size(); ++i) {
@@ -229,6 +247,7 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
 auto vl_derive_impl(const DeriveInput& item, StreamSize input) -> TokenStream {
   Analysis a;
   a.input = input;
+  a.impl_type_params.reserve(item.generics.params.size());
   for (const GenericParam& param : item.generics.params.values) {
     if (const auto* tp = vl::get_if<TypeParam>(&param.kind)) {
       TypeParam copy = *tp;
@@ -255,6 +274,7 @@ auto vl_derive_impl(const DeriveInput& item, StreamSize input) -> TokenStream {
     return refuse(SpannedError::at(*at, std::string(kMayBorrowMessage)));
   }
   const MayBorrowSet& set = vl::get<MayBorrowSet>(may_borrow);
+  a.param_map.reserve(a.impl_type_params.size());
   for (TypeParam& p : a.impl_type_params) {
     auto [name, counterpart] = classify_type_param(p, set);
     a.param_map.insert_or_assign(std::move(name), std::move(counterpart));
