@@ -57,9 +57,10 @@ class DepthGuard;
 // The deepest nesting of types, bounds, paths and expressions the parsers
 // follow; deeper input is a fault at the token where the limit is reached.
 // The compiler runs the derive on a thread with 8 MiB of stack; at this
-// limit the deepest shape takes at most 2.3 MiB at -Og with g++ (the build
-// script's level), 2.7 MiB at -O1 (3.2 MiB with clang++, whose -Og is its
-// -O1), 2.6 MiB at -O2, and 4.6 MiB (g++) or 5.7 MiB (clang++) at -O0
+// limit the deepest shape takes at most 2.7 MiB at -O1 with g++ (the build
+// script's level; it compiles the expression grammar at -Og, 2.3 MiB), 3.2
+// MiB with clang++ at -O1, 2.6 MiB at -O2, and 4.6 MiB (g++) or 5.7 MiB
+// (clang++) at -O0
 // (bench/stack_depth.cpp measures every shape, through the type parser and
 // through the whole derive).
 inline constexpr uint32_t kMaxParseDepth = 1024;

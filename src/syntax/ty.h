@@ -348,7 +348,7 @@ struct Type {
   requires std::is_constructible_v<Kind, K&&> &&
       (!std::is_same_v<std::decay_t<K>, Type>)explicit Type(K&& k)
       : kind(std::forward<K>(k)) {}
-  VL_NODE(Type, kind)
+  VL_KIND_NODE(Type)
 };
 
 // ---- Parsing ----

@@ -1,0 +1,15 @@
+// The one instantiation of the recursive node families: their roots' copy,
+// move, destruction and comparison, and their boxes.
+#include "syntax/syntax.h"
+
+namespace vl {
+
+VL_DEFINE_KIND_NODE(Type)
+VL_DEFINE_KIND_NODE(Expr)
+VL_DEFINE_KIND_NODE(Pat)
+
+template class Box<Type>;
+template class Box<Expr>;
+template class Box<Pat>;
+
+}  // namespace vl
