@@ -50,10 +50,13 @@ def _time(cmd, cwd=None):
     return time.perf_counter() - start
 
 
-def measure(root, target, jobs, cxx="c++"):
-    """One clean build at `jobs` (None: cargo's default) and its floors."""
+def measure(root, target, profile, jobs, cxx="c++"):
+    """One clean build in `profile` at `jobs` (None: cargo's default) and its
+    floors."""
     shutil.rmtree(target, ignore_errors=True)
     cmd = ["cargo", "build", "--offline", "-p", "vorlin-derive", "--lib", "--timings"]
+    if profile == "release":
+        cmd.append("--release")
     if jobs:
         cmd += ["-j", str(jobs)]
     env = dict(__import__("os").environ, CARGO_TARGET_DIR=str(target), CARGO_TERM_COLOR="never")
@@ -61,7 +64,8 @@ def measure(root, target, jobs, cxx="c++"):
     subprocess.run(cmd, cwd=root, env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     whole = time.perf_counter() - start
     script, script_run, crate = _timings(target)
-    manifest = next(target.glob("debug/build/vorlin-derive-*/out/obj/units.txt"))
+    out = "release" if profile == "release" else "debug"
+    manifest = next(target.glob(f"{out}/build/vorlin-derive-*/out/obj/units.txt"))
     units = [line.split("\t") for line in manifest.read_text().splitlines() if line]
     workers = jobs or __import__("os").cpu_count()
     include = ["-I", str(root / "src"), "-I", str(root / "include")]

@@ -290,16 +290,16 @@ def bench_build(runs):
 
 
 def bench_floor(runs):
-    configs = [2, None]
-    rounds = {j: [] for j in configs}
-    syn = {j: [] for j in configs}
+    configs = [(p, j) for p in ("dev", "release") for j in (2, None)]
+    rounds = {c: [] for c in configs}
+    syn = {c: [] for c in configs}
     for r in range(runs):
         log(f"build-floor round {r + 1}/{runs}")
-        for j in configs:
-            rounds[j].append(build_floor.measure(ROOT, TARGET / "clean" / "floor", j))
-            syn[j].append(clean_build("syn", "dev", j))
-    return {"runs": runs, "floor": {j: build_floor.summarise(rounds[j]) for j in configs},
-            "syn": {j: stats(syn[j]) for j in configs}}
+        for p, j in configs:
+            rounds[(p, j)].append(build_floor.measure(ROOT, TARGET / "clean" / "floor", p, j))
+            syn[(p, j)].append(clean_build("syn", p, j))
+    return {"runs": runs, "floor": {c: build_floor.summarise(rounds[c]) for c in configs},
+            "syn": {c: stats(syn[c]) for c in configs}}
 
 
 # ---------------------------------------------------------------- report
@@ -400,8 +400,8 @@ def report(expand, core, build, quick, floor=None):
                          f"{fmt(s_['median'], 2)} [{fmt(s_['min'], 2)}, {fmt(s_['max'], 2)}] | {ratio:.2f}× |")
         lines.append("")
         if floor:
-            reach = [f"-j{j or 'default'}: floor {f['front_floor']:.2f} s vs half the syn stack "
-                     f"{floor['syn'][j]['median'] / 2:.2f} s" for j, f in floor["floor"].items()]
+            reach = [f"{p} -j{j or 'default'}: floor {f['front_floor']:.2f} s vs half the syn stack "
+                     f"{floor['syn'][(p, j)]['median'] / 2:.2f} s" for (p, j), f in floor["floor"].items()]
             detail.append("out of reach for this core (" + "; ".join(reach) + ")")
         verdicts.append(("Clean build of vorlin-derive at most half the syn stack's", ok, "; ".join(detail)))
     if floor:
@@ -412,15 +412,14 @@ def report(expand, core, build, quick, floor=None):
                   "unit the build script compiled run again with `-fsyntax-only`, scheduled on the same jobs. "
                   "Below it, the same with every unit replaced by one that only includes the standard headers "
                   f"the core uses (`{'`, `'.join(next(iter(floor['floor'].values()))['headers'])}`). "
-                  f"Dev profile, {floor['runs']} rounds alternating with the syn stack's clean build; seconds, "
-                  "medians.", "",
-                  "| jobs | units | whole build | build script | C++ (build script run) | bridge crate | "
+                  f"{floor['runs']} rounds alternating with the syn stack's clean build; seconds, medians.", "",
+                  "| profile | jobs | units | whole build | build script | C++ (build script run) | bridge crate | "
                   "floor: Rust + front end | floor: Rust + headers only | half the syn stack |",
-                  "|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
-        for j, f in floor["floor"].items():
-            lines.append(f"| {j or 'default'} | {f['units']} | {fmt(f['whole'], 2)} | {fmt(f['script'], 2)} | "
+                  "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
+        for (p, j), f in floor["floor"].items():
+            lines.append(f"| {p} | {j or 'default'} | {f['units']} | {fmt(f['whole'], 2)} | {fmt(f['script'], 2)} | "
                          f"{fmt(f['script_run'], 2)} | {fmt(f['crate'], 2)} | {fmt(f['front_floor'], 2)} | "
-                         f"{fmt(f['header_floor'], 2)} | {fmt(floor['syn'][j]['median'] / 2, 2)} |")
+                         f"{fmt(f['header_floor'], 2)} | {fmt(floor['syn'][(p, j)]['median'] / 2, 2)} |")
         lines.append("")
     lines[6:6] = ["## Targets", "", "| target | met | measured |", "|---|---|---|"] + \
         [f"| {t} | {'yes' if m else '**no**'} | {d} |" for t, m, d in verdicts] + [""]

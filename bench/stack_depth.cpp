@@ -3,18 +3,23 @@
 // frames that grew. Two tables:
 //
 // - types and the expressions inside them, through parse_type alone: the
-//   stack of the whole run (parse, print, copy, compare, walk, destroy) and
-//   of each phase on its own;
+//   stack of the whole run (parse, print, copy, compare, walk, destroy), of
+//   the parse alone and of the parse with each later phase;
 // - whole derive inputs through vl_derive (parse, copy, rewrite, walk,
 //   print of the generated impl).
 //
 // Each row gives the deepest nesting that still expands, the stack it
 // takes and the bytes per nesting level; the last line gives the largest
 // and whether it stays within the budget (half of the compiler's 8 MiB
-// thread stack).
+// thread stack); the exit status is 1 when it does not.
 //
 //   vl_stack_depth            (every shape)
 //   vl_stack_depth FILTER     (the shapes whose name contains FILTER)
+//
+// For another compiler or level, a build of its own:
+//   cmake -S . -B build/stack-O0 -G Ninja -DCMAKE_BUILD_TYPE=None \
+//     -DCMAKE_CXX_FLAGS=-O0 -DVL_RUST_TESTS=OFF
+//   cmake --build build/stack-O0 --target vl_stack_depth
 #include <pthread.h>
 
 #include <cstdio>
@@ -225,7 +230,7 @@ auto main(int argc, char** argv) -> int {
   std::printf("limit %u guard levels; budget %zu bytes\n", vl::kMaxParseDepth, kBudget);
   std::printf("\ntypes through parse_type (baseline %zu bytes)\n", base);
   std::printf("%-18s %5s %9s %6s  %s\n", "shape", "depth", "bytes", "/level",
-              "parse, print, copy, compare, walk alone");
+              "parse alone, then with print, copy, compare, walk");
   Worst worst;
   for (const Shape& s : types) {
     if (!selected(s, filter)) {

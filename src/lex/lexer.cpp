@@ -289,6 +289,16 @@ class Lexer {
     }
   }
   auto check_quoted(size_t begin, size_t end, Quote q) -> bool;
+  // The suffix after a quoted literal whose body is [body, body_end), then
+  // the body's check; pushes the literal.
+  auto finish_quoted(size_t start, size_t body, size_t body_end, Quote q) -> bool {
+    eat_suffix();
+    if (!check_quoted(body, body_end, q)) {
+      return false;
+    }
+    push(RawKind::Literal, start, pos_);
+    return true;
+  }
   auto check_escape(size_t* i, size_t end, Quote q, uint32_t* value) -> bool;
   auto delimiter(size_t start, uint32_t c) -> bool;
   void push(RawKind kind, size_t begin, size_t end) {
@@ -633,12 +643,7 @@ auto Lexer::single_quoted(size_t start, Quote q) -> bool {
                 start);
   }
   size_t body_end = pos_ - 1;
-  eat_suffix();
-  if (!check_quoted(body, body_end, q)) {
-    return false;
-  }
-  push(RawKind::Literal, start, pos_);
-  return true;
+  return finish_quoted(start, body, body_end, q);
 }
 
 // `pos_` is just past the opening quote.
@@ -660,12 +665,7 @@ auto Lexer::double_quoted(size_t start, Quote q) -> bool {
     }
   }
   size_t body_end = pos_ - 1;
-  eat_suffix();
-  if (!check_quoted(body, body_end, q)) {
-    return false;
-  }
-  push(RawKind::Literal, start, pos_);
-  return true;
+  return finish_quoted(start, body, body_end, q);
 }
 
 // `pos_` is at the first `#` or the opening quote.
@@ -705,12 +705,7 @@ auto Lexer::raw_string(size_t start, Quote q) -> bool {
             std::to_string(hashes),
         start);
   }
-  eat_suffix();
-  if (!check_quoted(body, body_end, q)) {
-    return false;
-  }
-  push(RawKind::Literal, start, pos_);
-  return true;
+  return finish_quoted(start, body, body_end, q);
 }
 
 // Checks the escape whose backslash is at `*i` (body ends at `end`): sets

@@ -56,13 +56,12 @@ class DepthGuard;
 
 // The deepest nesting of types, bounds, paths and expressions the parsers
 // follow; deeper input is a fault at the token where the limit is reached.
-// The compiler runs the derive on a thread with 8 MiB of stack; at this
-// limit the deepest shape takes at most 2.7 MiB at -O1 with g++ (the build
-// script's level; it compiles the expression grammar at -Og, 2.3 MiB), 3.2
-// MiB with clang++ at -O1, 2.6 MiB at -O2, and 4.6 MiB (g++) or 5.7 MiB
-// (clang++) at -O0
-// (bench/stack_depth.cpp measures every shape, through the type parser and
-// through the whole derive).
+// The compiler runs the derive on a thread with 8 MiB of stack. At this
+// limit the deepest shape takes at most 2.7 MiB as the build script builds
+// the core (-O1, the expression grammar at -Og), 2.3 MiB at -Og, 2.7 MiB at
+// -O1 and 2.6 MiB at -O2 with g++, 3.2 MiB at -O1 with clang++; 4.6 MiB
+// (g++) and 5.7 MiB (clang++) at -O0 (bench/stack_depth.cpp measures every
+// shape, through the type parser and through the whole derive).
 inline constexpr uint32_t kMaxParseDepth = 1024;
 
 class ParseStream {

@@ -157,6 +157,15 @@ struct Punctuated {
   ~Name();                                                \
   friend auto operator==(const Name& a, const Name& b)->bool;
 
+// The constructors of such a node: the first alternative by default, or
+// any value `kind` can be built from.
+#define VL_KIND_CONSTRUCTORS(Name)                                 \
+  Name() = default;                                                \
+  template <class K>                                               \
+  requires std::is_constructible_v<Kind, K&&> &&                   \
+      (!std::is_same_v<std::decay_t<K>, Name>)explicit Name(K&& k) \
+      : kind(std::forward<K>(k)) {}
+
 #define VL_DEFINE_KIND_NODE(Name)                               \
   Name::Name(const Name& other) = default;                      \
   Name::Name(Name&& other) noexcept = default;                  \

@@ -123,6 +123,8 @@ TEST(Lexer, IdentifiersAndLifetimesInNfc) {
       // (an identifier character since 15.1), a composition new in 16.0.
       {"\U00011F04 \U0002EBF0 a\u200Db \U000105C0 \U00010940 \U000105D2\u0307",
        "\U00011F04 \U0002EBF0 a\u200Db \U000105C0 \U00010940 \U000105C9"},
+      // A mark of 17.0 (class 220) moves before U+0301, which then composes.
+      {"a\u1ADD\u0301 a\u0301\u1ADD", "\u00E1\u1ADD \u00E1\u1ADD"},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(dump(test::lex_ok(c.source).tokens), c.tokens) << c.source;
