@@ -8,7 +8,10 @@ expand  per-item expansion cost through nightly rustc (-Z time-passes, the
         without derive, at N = 200, 2,000 and 10,000 items, and per field
         for items of 10 to 10,000 fields;
 core    the core alone (Google Benchmark: lexer, parser, derive per item);
-build   clean builds of vorlin-derive beside the syn 1 stack, alternately.
+build   clean builds of vorlin-derive beside the syn 1 stack, alternately;
+floor   the floor under vorlin-derive's clean build (dev, -j2 and default):
+        its Rust steps plus the C++ front end alone (see build_floor.py),
+        beside the syn stack's clean build, alternately.
 
 Runs are interleaved (every kind once per round) so that the noise of a
 shared machine falls on all of them alike; medians, min and max are quoted.
@@ -35,6 +38,7 @@ ROOT = BENCH.parent
 TARGET = BENCH / "target"
 WORK = TARGET / "work"
 sys.path.insert(0, str(BENCH))
+import build_floor  # noqa: E402
 import gen_crate  # noqa: E402
 
 ITEM_SETS = [200, 2000, 10000]
@@ -285,13 +289,26 @@ def bench_build(runs):
     return {"configs": configs, "times": times, "runs": runs}
 
 
+def bench_floor(runs):
+    configs = [(p, j) for p in ("dev", "release") for j in (2, None)]
+    rounds = {c: [] for c in configs}
+    syn = {c: [] for c in configs}
+    for r in range(runs):
+        log(f"build-floor round {r + 1}/{runs}")
+        for p, j in configs:
+            rounds[(p, j)].append(build_floor.measure(ROOT, TARGET / "clean" / "floor", p, j))
+            syn[(p, j)].append(clean_build("syn", p, j))
+    return {"runs": runs, "floor": {c: build_floor.summarise(rounds[c]) for c in configs},
+            "syn": {c: stats(syn[c]) for c in configs}}
+
+
 # ---------------------------------------------------------------- report
 
 def fmt(x, digits=1):
     return f"{x:.{digits}f}"
 
 
-def report(expand, core, build, quick):
+def report(expand, core, build, quick, floor=None):
     lines = ["# Benchmark results", "",
              f"Written by `bench/run.py{' --quick' if quick else ''}` on "
              f"{datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}; "
@@ -382,7 +399,28 @@ def report(expand, core, build, quick):
             lines.append(f"| {p} | {j or 'default'} | {fmt(v['median'], 2)} [{fmt(v['min'], 2)}, {fmt(v['max'], 2)}] | "
                          f"{fmt(s_['median'], 2)} [{fmt(s_['min'], 2)}, {fmt(s_['max'], 2)}] | {ratio:.2f}× |")
         lines.append("")
+        if floor:
+            reach = [f"{p} -j{j or 'default'}: floor {f['front_floor']:.2f} s vs half the syn stack "
+                     f"{floor['syn'][(p, j)]['median'] / 2:.2f} s" for (p, j), f in floor["floor"].items()]
+            detail.append("out of reach for this core (" + "; ".join(reach) + ")")
         verdicts.append(("Clean build of vorlin-derive at most half the syn stack's", ok, "; ".join(detail)))
+    if floor:
+        lines += ["## The floor under the clean build", "",
+                  "What a clean build of vorlin-derive cannot go below, whatever the C++ code generation costs "
+                  "(`bench/build_floor.py`): the two Rust steps as measured by `cargo build --timings` (compiling "
+                  "the build script; compiling and linking the bridge crate) plus the C++ front end alone, each "
+                  "unit the build script compiled run again with `-fsyntax-only`, scheduled on the same jobs. "
+                  "Below it, the same with every unit replaced by one that only includes the standard headers "
+                  f"the core uses (`{'`, `'.join(next(iter(floor['floor'].values()))['headers'])}`). "
+                  f"{floor['runs']} rounds alternating with the syn stack's clean build; seconds, medians.", "",
+                  "| profile | jobs | units | whole build | build script | C++ (build script run) | bridge crate | "
+                  "floor: Rust + front end | floor: Rust + headers only | half the syn stack |",
+                  "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
+        for (p, j), f in floor["floor"].items():
+            lines.append(f"| {p} | {j or 'default'} | {f['units']} | {fmt(f['whole'], 2)} | {fmt(f['script'], 2)} | "
+                         f"{fmt(f['script_run'], 2)} | {fmt(f['crate'], 2)} | {fmt(f['front_floor'], 2)} | "
+                         f"{fmt(f['header_floor'], 2)} | {fmt(floor['syn'][(p, j)]['median'] / 2, 2)} |")
+        lines.append("")
     lines[6:6] = ["## Targets", "", "| target | met | measured |", "|---|---|---|"] + \
         [f"| {t} | {'yes' if m else '**no**'} | {d} |" for t, m, d in verdicts] + [""]
     return "\n".join(lines) + "\n"
@@ -393,14 +431,15 @@ def main():
     ap.add_argument("--quick", action="store_true")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--build-runs", type=int, default=5, help="rounds of clean builds")
-    ap.add_argument("--only", default="expand,core,build",
+    ap.add_argument("--only", default="expand,core,build,floor",
                     help="parts to measure; the others are taken from their last saved run, if any")
     ap.add_argument("--out", default=str(BENCH / "RESULTS.md"))
     args = ap.parse_args()
     runs = 1 if args.quick else args.runs
     only = set(args.only.split(","))
     parts = {"expand": lambda: bench_expand(runs, args.quick), "core": lambda: bench_core(args.quick),
-             "build": lambda: bench_build(1 if args.quick else args.build_runs)}
+             "build": lambda: bench_build(1 if args.quick else args.build_runs),
+             "floor": lambda: bench_floor(1 if args.quick else 3)}
     results = {}
     for name, measure in parts.items():
         saved = TARGET / f"last-{name}{'-quick' if args.quick else ''}.pickle"
@@ -411,7 +450,7 @@ def main():
             results[name] = pickle.loads(saved.read_bytes())
         else:
             results[name] = None
-    text = report(results["expand"], results["core"], results["build"], args.quick)
+    text = report(results["expand"], results["core"], results["build"], args.quick, results["floor"])
     Path(args.out).write_text(text)
     print(text)
 

@@ -1,8 +1,25 @@
-// Measures the stack that parsing, printing, copying, comparing, walking
-// and destroying deeply nested types take, per level of the parser's depth
-// guard, to choose the guard's limit. Prints one line per shape.
+// Measures the stack that deeply nested input takes at the deepest nesting
+// the parser's depth guard admits, to choose the guard's limit and to find
+// frames that grew. Two tables:
 //
-//   vl_stack_depth            (shapes at the deepest nesting the guard admits)
+// - types and the expressions inside them, through parse_type alone: the
+//   stack of the whole run (parse, print, copy, compare, walk, destroy), of
+//   the parse alone and of the parse with each later phase;
+// - whole derive inputs through vl_derive (parse, copy, rewrite, walk,
+//   print of the generated impl).
+//
+// Each row gives the deepest nesting that still expands, the stack it
+// takes and the bytes per nesting level; the last line gives the largest
+// and whether it stays within the budget (half of the compiler's 8 MiB
+// thread stack); the exit status is 1 when it does not.
+//
+//   vl_stack_depth            (every shape)
+//   vl_stack_depth FILTER     (the shapes whose name contains FILTER)
+//
+// For another compiler or level, a build of its own:
+//   cmake -S . -B build/stack-O0 -G Ninja -DCMAKE_BUILD_TYPE=None \
+//     -DCMAKE_CXX_FLAGS=-O0 -DVL_RUST_TESTS=OFF
+//   cmake --build build/stack-O0 --target vl_stack_depth
 #include <pthread.h>
 
 #include <cstdio>
@@ -10,23 +27,29 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "lex/lexer.h"
+#include "lib/entry.h"
 #include "parse/parse_stream.h"
 #include "syntax/syntax.h"
 #include "syntax/walk.h"
 
 namespace {
 
+// `pre`, then `open` n times, `core`, `close` n times, then `post`.
 struct Shape {
   const char* name;
   std::string open;
   std::string core;
   std::string close;
+  std::string pre = {};
+  std::string post = {};
 };
 
 auto nested(const Shape& s, int depth) -> std::string {
-  std::string text;
+  std::string text = s.pre;
   for (int i = 0; i < depth; ++i) {
     text += s.open;
   }
@@ -34,7 +57,16 @@ auto nested(const Shape& s, int depth) -> std::string {
   for (int i = 0; i < depth; ++i) {
     text += s.close;
   }
-  return text;
+  return text + s.post;
+}
+
+auto tokens_of(const std::string& text) -> vl::TokenStream {
+  vl::LexResult lexed = vl::lex(text);
+  if (!lexed.ok()) {
+    std::fprintf(stderr, "does not lex: %.80s\n", text.c_str());
+    std::exit(2);
+  }
+  return lexed.source->tokens;
 }
 
 struct CountLifetimes {
@@ -67,8 +99,17 @@ auto exercise(const vl::TokenStream& ts, unsigned mask = kAll) -> bool {
   return true;
 }
 
+// True when the derive expanded the item (no compile error in its output).
+auto derive(const vl::TokenStream& ts) -> bool {
+  vl::TokenStream out = vl::vl_derive(ts);
+  return vl::to_text(out).find("compile_error") == std::string::npos;
+}
+
 constexpr size_t kStackSize = size_t{64} << 20;
 constexpr unsigned char kPaint = 0xA5;
+// Half of the compiler's 8 MiB: the rest is for its own frames and for a
+// less optimised build.
+constexpr size_t kBudget = size_t{4} << 20;
 
 struct Job {
   std::function<void()> run;
@@ -100,50 +141,144 @@ auto run_on_painted_stack(const std::function<void()>& run, bool paint = true) -
   return kStackSize - untouched;
 }
 
+// The deepest nesting up to four times the guard's limit (so that nesting
+// the guard does not see shows) at which `accepts` holds; 0 when it holds
+// at no depth.
+auto deepest(const Shape& s, const std::function<bool(const vl::TokenStream&)>& accepts) -> int {
+  int lo = 0;
+  int hi = 4 * static_cast<int>(vl::kMaxParseDepth);
+  while (lo < hi) {
+    int mid = (lo + hi + 1) / 2;
+    bool ok = false;
+    vl::TokenStream probe = tokens_of(nested(s, mid));
+    run_on_painted_stack([&] { ok = accepts(probe); }, false);
+    if (ok) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return lo;
+}
+
+struct Worst {
+  const char* name = "";
+  size_t bytes = 0;
+  void note(const char* shape, size_t used) {
+    if (used > bytes) {
+      name = shape;
+      bytes = used;
+    }
+  }
+};
+
+auto selected(const Shape& s, const char* filter) -> bool {
+  return filter == nullptr || std::string_view(s.name).find(filter) != std::string_view::npos;
+}
+
+// Bytes per level above the baseline.
+auto per_level(size_t used, size_t base, int depth) -> size_t {
+  return depth == 0 || used < base ? 0 : (used - base) / static_cast<size_t>(depth);
+}
+
 }  // namespace
 
-auto main() -> int {
-  const Shape shapes[] = {
+auto main(int argc, char** argv) -> int {
+  const char* filter = argc > 1 ? argv[1] : nullptr;
+  const std::string len = "[u8; ";
+  const Shape types[] = {
       {"parens", "(", "T", ")"},
       {"references", "&'a ", "T", ""},
+      {"joined references", "&", "T", ""},
       {"generic args", "A<", "T", ">"},
       {"arrays", "[", "T", "; 1]"},
+      {"slices", "[", "T", "]"},
       {"tuples", "(", "T", ",)"},
-      {"slices of dyn", "Box<dyn Tr<", "T", ">>"},
+      {"dyn generics", "Box<dyn Tr<", "T", ">>"},
       {"fn returns", "fn() -> ", "T", ""},
-      {"qualified", "<", "T", ">::A"},
+      {"fn arguments", "fn(", "T", ")"},
+      {"Fn sugar", "Box<dyn Fn() -> ", "T", ">"},
+      {"qualified", "<", "T", " as A>::B"},
+      {"bindings", "Tr<Item = ", "T", ">"},
       {"constraints", "impl Tr<Item: Tr<", "T", ">>"},
+      {"const args", "{", "1", "}", "A<", ">"},
+      {"length parens", "(", "1", ")", len, "]"},
+      {"length blocks", "{", "1", "}", len, "]"},
+      {"length arrays", "[", "1", "]", len, "]"},
+      {"length tuples", "(", "1", ",)", len, "]"},
+      {"negations", "- ", "1", "", len, "]"},
+      {"closures", "|x| ", "1", "", len, "]"},
+      {"right binary", "1 + (", "1", ")", len, "]"},
+      {"calls", "f(", "1", ")", len, "]"},
+      {"if blocks", "if a { ", "1", " } else { 1 }", len, "]"},
+      {"match arms", "match a { _ => ", "1", " }", len, "]"},
+      {"let blocks", "{ let x = ", "1", "; x }", len, "]"},
+      {"tuple patterns", "(", "x", ",)", len + "{ let ", " = 1; 1 }]"},
+      {"slice patterns", "[", "x", "]", len + "{ let ", " = 1; 1 }]"},
+      {"ref patterns", "&", "x", "", len + "{ let ", " = 1; 1 }]"},
+      {"or patterns", "(A | ", "x", ")", len + "{ let ", " = 1; 1 }]"},
+      {"binary chain", "", "1", " + 1", len, "]"},
+      {"cast chain", "", "1", " as usize", len, "]"},
+      {"call chain", "", "f", "()", len, "]"},
+      {"method chain", "", "x", ".f()", len, "]"},
+      {"field chain", "", "x", ".0", len, "]"},
+      {"index chain", "", "x", "[0]", len, "]"},
+      {"try chain", "", "x", "?", len, "]"},
+      {"else-if chain", "", "if a { 1 }", " else if a { 1 }", len, " else { 1 }]"},
   };
-  size_t base = run_on_painted_stack([] { exercise(vl::lex("T").source->tokens); });
-  std::printf("limit %u guard levels; baseline %zu bytes\n", vl::kMaxParseDepth, base);
-  for (const Shape& s : shapes) {
-    // The deepest nesting that parses: binary search.
-    int lo = 1;
-    int hi = static_cast<int>(vl::kMaxParseDepth);
-    while (lo < hi) {
-      int mid = (lo + hi + 1) / 2;
-      bool ok = false;
-      vl::TokenStream probe = vl::lex(nested(s, mid)).source->tokens;
-      run_on_painted_stack([&] { ok = exercise(probe, 0); }, false);
-      if (ok) {
-        lo = mid;
-      } else {
-        hi = mid - 1;
-      }
+  size_t base = run_on_painted_stack([] { exercise(tokens_of("T")); });
+  std::printf("limit %u guard levels; budget %zu bytes\n", vl::kMaxParseDepth, kBudget);
+  std::printf("\ntypes through parse_type (baseline %zu bytes)\n", base);
+  std::printf("%-18s %5s %9s %6s  %s\n", "shape", "depth", "bytes", "/level",
+              "parse alone, then with print, copy, compare, walk");
+  Worst worst;
+  for (const Shape& s : types) {
+    if (!selected(s, filter)) {
+      continue;
     }
-    int depth = lo;
-    vl::TokenStream ts = vl::lex(nested(s, depth)).source->tokens;
+    int depth = deepest(s, [](const vl::TokenStream& ts) { return exercise(ts, 0); });
+    vl::TokenStream ts = tokens_of(nested(s, depth));
     size_t used = run_on_painted_stack([&] { exercise(ts); });
-    std::printf("%-14s depth %5d: %9zu bytes, %6zu bytes per guard level;", s.name, depth, used,
-                (used - base) / vl::kMaxParseDepth);
-    const std::pair<const char*, unsigned> phases[] = {
-        {"parse", 0}, {"print", kPrint}, {"copy", kCopy}, {"compare", kCompare}, {"walk", kWalk}};
-    // No structured binding: clang 14 cannot capture one in a lambda.
-    for (const auto& phase : phases) {
-      unsigned mask = phase.second;
-      std::printf(" %s %zu", phase.first, run_on_painted_stack([&] { exercise(ts, mask); }));
+    worst.note(s.name, used);
+    std::printf("%-18s %5d %9zu %6zu ", s.name, depth, used, per_level(used, base, depth));
+    const unsigned phases[] = {0, kPrint, kCopy, kCompare, kWalk};
+    for (unsigned mask : phases) {
+      std::printf(" %zu", run_on_painted_stack([&] { exercise(ts, mask); }));
     }
     std::printf("\n");
   }
-  return 0;
+
+  // Whole derive inputs: every type shape as a field's type, and the
+  // places only an item has.
+  std::vector<Shape> items;
+  for (const Shape& s : types) {
+    Shape item = s;
+    item.pre = "struct S<'a, T> { a: " + s.pre;
+    item.post = s.post + " }";
+    items.push_back(item);
+  }
+  items.push_back({"bounds", "Iterator<Item = ", "u8", ">", "struct S<T: ", "> { a: T }"});
+  items.push_back({"where clause", "Into<", "u8", ">", "struct S<T> where T: ", " { a: T }"});
+  items.push_back({"param defaults", "Vec<", "u8", ">", "struct S<T = ", "> { a: T }"});
+  items.push_back({"const defaults", "(", "1", ")", "struct S<const N: usize = {", "}> { a: u8 }"});
+  items.push_back({"discriminant", "(", "1", ")", "enum E { A = ", " }"});
+  items.push_back({"variant fields", "Option<", "&'a str", ">", "enum E<'a> { A(", ") }"});
+  items.push_back({"doc tokens", "[", "", "]", "struct S { #[doc(", ")] a: u8 }"});
+  size_t item_base = run_on_painted_stack([] { derive(tokens_of("struct S { a: u8 }")); });
+  std::printf("\nwhole items through vl_derive (baseline %zu bytes)\n", item_base);
+  std::printf("%-18s %5s %9s %6s\n", "shape", "depth", "bytes", "/level");
+  for (const Shape& s : items) {
+    if (!selected(s, filter)) {
+      continue;
+    }
+    int depth = deepest(s, derive);
+    vl::TokenStream ts = tokens_of(nested(s, depth));
+    size_t used = run_on_painted_stack([&] { derive(ts); });
+    worst.note(s.name, used);
+    std::printf("%-18s %5d %9zu %6zu\n", s.name, depth, used, per_level(used, item_base, depth));
+  }
+  std::printf("\nlargest: %s, %zu bytes (%.2f MiB), %s the budget of %.0f MiB\n", worst.name,
+              worst.bytes, static_cast<double>(worst.bytes) / (1 << 20),
+              worst.bytes <= kBudget ? "within" : "OVER", static_cast<double>(kBudget) / (1 << 20));
+  return worst.bytes <= kBudget ? 0 : 1;
 }

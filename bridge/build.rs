@@ -12,9 +12,25 @@ use std::sync::Mutex;
 use std::thread;
 
 // Proc-macro build scripts see OPT_LEVEL=0 in every profile, so the core's
-// level is fixed here: -O1 keeps the clean build short and runs the derive at
-// close to -O2 speed (see the README's build notes).
-const OPT_FLAGS: &[&str] = &["-O1"];
+// levels are fixed here. What every derive runs is built at -O1 (-Og would
+// run it 1.5x slower, -O0 ten times); the expression, pattern and statement
+// grammar, which a derive input rarely reaches (array lengths, const
+// arguments), at -Og, which compiles it a third faster.
+const HOT_OPT: &str = "-O1";
+const COLD_OPT: &str = "-Og";
+const COLD_SOURCES: &[&str] = &[
+    "syntax/expr_atom.cpp",
+    "syntax/expr_parse.cpp",
+    "syntax/expr_print.cpp",
+    "syntax/pat.cpp",
+    "syntax/stmt.cpp",
+];
+// Sources that cost far more than their size says, in bytes of an ordinary
+// source: each compiles a whole node family's copies or walk.
+const HEAVY_SOURCES: &[(&str, u64)] = &[
+    ("syntax/box.cpp", 20_000),
+    ("syntax/type_walker.cpp", 8_000),
+];
 const LIB_NAME: &str = "vorlin_core";
 
 fn main() {
@@ -35,8 +51,10 @@ fn main() {
     collect_files(&include, &mut files);
     // The lexer serves the command-line tool and the tests; the derive gets
     // its tokens from the compiler.
+    // The S-expression dump serves them too.
     let lexer = src.join("lex");
-    files.retain(|f| !f.starts_with(&lexer));
+    let dump = src.join("syntax").join("dump");
+    files.retain(|f| !f.starts_with(&lexer) && f.with_extension("") != dump);
     files.sort();
     for f in &files {
         println!("cargo:rerun-if-changed={}", f.display());
@@ -53,7 +71,6 @@ fn main() {
     let cxx = find_cxx();
     let user_flags = split_flags(env::var("CXXFLAGS").unwrap_or_default().as_str());
     let mut flags: Vec<OsString> = ["-std=c++20", "-fPIC"].iter().map(OsString::from).collect();
-    flags.extend(OPT_FLAGS.iter().map(OsString::from));
     flags.push(OsString::from("-I"));
     flags.push(src.clone().into_os_string());
     flags.push(OsString::from("-I"));
@@ -61,7 +78,18 @@ fn main() {
     // User flags last, so they can override the defaults.
     flags.extend(user_flags.iter().map(OsString::from));
 
-    let objects = compile_all(&cxx, &flags, &sources, &out_dir.join("obj"));
+    let (cold, hot): (Vec<PathBuf>, Vec<PathBuf>) = sources.into_iter().partition(|f| {
+        COLD_SOURCES
+            .iter()
+            .any(|c| f.strip_prefix(&src).is_ok_and(|rel| rel == Path::new(c)))
+    });
+    let objects = compile_all(
+        &cxx,
+        &flags,
+        &src,
+        &[(HOT_OPT, hot), (COLD_OPT, cold)],
+        &out_dir.join("obj"),
+    );
 
     let lib = out_dir.join(format!("lib{LIB_NAME}.a"));
     let _ = fs::remove_file(&lib);
@@ -160,61 +188,102 @@ fn jobs(n: usize) -> usize {
 struct Task {
     input: PathBuf,
     object: PathBuf,
+    opt: &'static str,
     members: Vec<PathBuf>,
+    cost: u64,
 }
 
 // The core's headers dominate its compile time, so the sources are compiled
-// as unity files, one per job, balanced by size. A unity file that does not
+// as unity files, a few per job, balanced by size; each group of sources
+// (an optimisation level) has units of its own. A unity file that does not
 // compile (two files defining the same internal name) falls back to its files
 // one by one. Returns the object files.
 fn compile_all(
     cxx: &[OsString],
     flags: &[OsString],
-    sources: &[PathBuf],
+    src: &Path,
+    groups: &[(&'static str, Vec<PathBuf>)],
     obj_dir: &Path,
 ) -> Vec<PathBuf> {
     let _ = fs::remove_dir_all(obj_dir);
     fs::create_dir_all(obj_dir)
         .unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj_dir.display())));
-    // Every unit pays the headers again (about half its time): at least six
-    // files to a unit.
-    let n = jobs(sources.len()).min(sources.len().div_ceil(6)).max(1);
-    let mut chunks: Vec<(u64, Vec<PathBuf>)> = vec![(0, Vec::new()); n];
-    let mut by_size: Vec<(u64, &PathBuf)> = sources
+    let size = |s: &PathBuf| {
+        let heavy = HEAVY_SOURCES
+            .iter()
+            .find(|(h, _)| s.strip_prefix(src).is_ok_and(|rel| rel == Path::new(h)));
+        heavy
+            .map_or_else(|| fs::metadata(s).map_or(0, |m| m.len()), |h| h.1)
+            .max(1)
+    };
+    // The estimated cost of a source: its size, less at -Og (two thirds).
+    let weight = |opt: &str, s: &PathBuf| {
+        if opt == COLD_OPT {
+            size(s) * 2 / 3
+        } else {
+            size(s)
+        }
+    };
+    let files: usize = groups.iter().map(|g| g.1.len()).sum();
+    let total: u64 = groups
         .iter()
-        .map(|s| (fs::metadata(s).map_or(0, |m| m.len()), s))
-        .collect();
-    by_size.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
-    for (size, source) in by_size {
-        let lightest = chunks
-            .iter_mut()
-            .min_by_key(|c| c.0)
-            .expect("at least one chunk");
-        lightest.0 += size.max(1);
-        lightest.1.push(source.clone());
-    }
+        .flat_map(|(opt, g)| g.iter().map(|s| weight(opt, s)))
+        .sum();
+    // Every unit pays the headers and the node templates again: at least
+    // three files to a unit (measured best with 2 and 15 jobs).
+    let workers = jobs(files);
+    let units = workers.min(files.div_ceil(3)).max(1);
     let mut tasks = Vec::new();
-    for (i, (_, mut members)) in chunks.into_iter().enumerate() {
-        members.sort();
-        match members.len() {
-            0 => {}
-            1 => tasks.push(single(&members[0], obj_dir)),
-            _ => {
-                let input = obj_dir.join(format!("unity_{i}.cpp"));
-                let body: String = members
-                    .iter()
-                    .map(|m| format!("#include \"{}\"\n", m.display()))
-                    .collect();
-                fs::write(&input, body)
-                    .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", input.display())));
-                tasks.push(Task {
-                    object: input.with_extension("o"),
-                    input,
-                    members,
-                });
+    for &(opt, ref sources) in groups.iter().filter(|g| !g.1.is_empty()) {
+        let group_weight: u64 = sources.iter().map(|s| weight(opt, s)).sum();
+        let share = (units as u64 * group_weight).div_ceil(total.max(1));
+        let n = usize::try_from(share).unwrap_or(1).clamp(1, sources.len());
+        let mut chunks: Vec<(u64, Vec<PathBuf>)> = vec![(0, Vec::new()); n];
+        let mut by_size: Vec<(u64, &PathBuf)> =
+            sources.iter().map(|s| (weight(opt, s), s)).collect();
+        by_size.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
+        for (cost, source) in by_size {
+            let lightest = chunks
+                .iter_mut()
+                .min_by_key(|c| c.0)
+                .expect("at least one chunk");
+            lightest.0 += cost;
+            lightest.1.push(source.clone());
+        }
+        for (cost, mut members) in chunks {
+            members.sort();
+            match members.len() {
+                0 => {}
+                1 => tasks.push(single(&members[0], opt, cost, obj_dir)),
+                _ => {
+                    let input = obj_dir.join(format!("unity_{}.cpp", tasks.len()));
+                    let body: String = members
+                        .iter()
+                        .map(|m| format!("#include \"{}\"\n", m.display()))
+                        .collect();
+                    fs::write(&input, body).unwrap_or_else(|e| {
+                        fail(&format!("cannot write {}: {e}", input.display()))
+                    });
+                    tasks.push(Task {
+                        object: input.with_extension("o"),
+                        input,
+                        opt,
+                        members,
+                        cost,
+                    });
+                }
             }
         }
     }
+    // The costliest first (the queue pops from its end).
+    tasks.sort_by_key(|t| t.cost);
+    // What was compiled how, for the build benchmark.
+    let manifest: String = tasks
+        .iter()
+        .map(|t| format!("{}\t{}\n", t.opt, t.input.display()))
+        .collect();
+    let _ = fs::write(obj_dir.join("units.txt"), manifest);
+    let n = workers.min(tasks.len()).max(1);
 
     let queue = Mutex::new(tasks);
     let objects = Mutex::new(Vec::new());
@@ -244,6 +313,7 @@ fn compile_all(
                 };
                 let mut cmd = Command::new(&cxx[0]);
                 cmd.args(&cxx[1..])
+                    .arg(task.opt)
                     .args(flags)
                     .arg("-c")
                     .arg(&task.input)
@@ -257,7 +327,11 @@ fn compile_all(
                     }
                     Ok(_) if !task.members.is_empty() => {
                         let mut q = queue.lock().unwrap();
-                        q.extend(task.members.iter().map(|m| single(m, obj_dir)));
+                        q.extend(
+                            task.members
+                                .iter()
+                                .map(|m| single(m, task.opt, size(m), obj_dir)),
+                        );
                     }
                     Ok(out) => {
                         let message = String::from_utf8_lossy(&out.stdout).into_owned()
@@ -289,12 +363,14 @@ fn compile_all(
     objects
 }
 
-fn single(source: &Path, obj_dir: &Path) -> Task {
+fn single(source: &Path, opt: &'static str, cost: u64, obj_dir: &Path) -> Task {
     let name = source.to_string_lossy().replace(['/', '\\', ':'], "_");
     Task {
         input: source.to_path_buf(),
         object: obj_dir.join(format!("{name}.o")),
+        opt,
         members: Vec::new(),
+        cost,
     }
 }
 

@@ -53,6 +53,10 @@ auto is_id_continue(uint32_t c) -> bool {
   return in_table(kXidContinue, c);
 }
 
+// The compiler reads a token with one of these in or after an identifier,
+// or starting with one, as an identifier, and refuses it.
+auto is_emoji(uint32_t c) -> bool { return c >= 0x80 && in_table(kEmoji, c); }
+
 // Pattern_White_Space.
 auto is_whitespace(uint32_t c) -> bool {
   switch (c) {
@@ -270,6 +274,7 @@ class Lexer {
   auto block_comment(size_t start) -> bool;
   auto check_doc_body(size_t begin, size_t end) -> bool;
   auto ident_or_prefix(size_t start) -> bool;
+  auto invalid_ident(size_t start) -> bool;
   auto reserved_guarded_string(size_t start) -> bool;
   auto raw_ident(size_t start) -> bool;
   auto lifetime_or_char(size_t start) -> bool;
@@ -284,6 +289,16 @@ class Lexer {
     }
   }
   auto check_quoted(size_t begin, size_t end, Quote q) -> bool;
+  // The suffix after a quoted literal whose body is [body, body_end), then
+  // the body's check; pushes the literal.
+  auto finish_quoted(size_t start, size_t body, size_t body_end, Quote q) -> bool {
+    eat_suffix();
+    if (!check_quoted(body, body_end, q)) {
+      return false;
+    }
+    push(RawKind::Literal, start, pos_);
+    return true;
+  }
   auto check_escape(size_t* i, size_t end, Quote q, uint32_t* value) -> bool;
   auto delimiter(size_t start, uint32_t c) -> bool;
   void push(RawKind kind, size_t begin, size_t end) {
@@ -306,6 +321,9 @@ class Lexer {
   // The first mismatched delimiter. Lexing goes on, recovering as the
   // compiler does, because a later fault of another kind is reported first.
   std::optional<Fault> pending_;
+  // The first identifier with emoji; the compiler reports it after the
+  // whole file is read, so after any other fault.
+  std::optional<Fault> emoji_;
 };
 
 auto Lexer::run() -> bool {
@@ -349,6 +367,8 @@ auto Lexer::run() -> bool {
       ok = reserved_guarded_string(start);
     } else if (is_punct_char(c)) {
       push(RawKind::Punct, start, pos_);
+    } else if (is_emoji(c)) {
+      ok = invalid_ident(start);
     } else {
       ok = fail(
           "unknown start of token: " +
@@ -365,6 +385,10 @@ auto Lexer::run() -> bool {
   }
   if (!open_.empty()) {
     return fail("this file contains an unclosed delimiter", s_.size());
+  }
+  if (emoji_) {
+    fault = std::move(*emoji_);
+    return false;
   }
   return true;
 }
@@ -498,7 +522,32 @@ auto Lexer::ident_or_prefix(size_t start) -> bool {
   if (at_least_2021() && (next == '#' || next == '"' || next == '\'')) {
     return fail("prefix `" + std::string(s_.substr(start, pos_ - start)) + "` is unknown", start);
   }
+  if (is_emoji(next)) {
+    return invalid_ident(start);
+  }
   push(RawKind::Ident, start, pos_);
+  return true;
+}
+
+// An identifier with emoji, or emoji alone: the rest of it is identifier
+// characters, emoji and zero width joiners. The compiler recovers it as an
+// identifier; only `➕` and `➖` alone stay unknown tokens, which it
+// suggests replacing by ASCII.
+auto Lexer::invalid_ident(size_t start) -> bool {
+  constexpr uint32_t kZeroWidthJoiner = 0x200D;
+  eat_while([](uint32_t c) { return is_id_continue(c) || is_emoji(c) || c == kZeroWidthJoiner; });
+  std::string_view text = s_.substr(start, pos_ - start);
+  if (text == "\u2795" || text == "\u2796") {
+    size_t len = 0;
+    return fail("unknown start of token: " + escape_default(decode(s_, start, &len)), start);
+  }
+  push(RawKind::Ident, start, pos_);
+  if (!emoji_) {
+    std::string name = nfc_normalize(text);
+    emoji_ = Fault{name == "\U0001F980" ? "Ferris cannot be used as an identifier"
+                                        : "identifiers cannot contain emoji: `" + name + "`",
+                   start};
+  }
   return true;
 }
 
@@ -594,12 +643,7 @@ auto Lexer::single_quoted(size_t start, Quote q) -> bool {
                 start);
   }
   size_t body_end = pos_ - 1;
-  eat_suffix();
-  if (!check_quoted(body, body_end, q)) {
-    return false;
-  }
-  push(RawKind::Literal, start, pos_);
-  return true;
+  return finish_quoted(start, body, body_end, q);
 }
 
 // `pos_` is just past the opening quote.
@@ -621,12 +665,7 @@ auto Lexer::double_quoted(size_t start, Quote q) -> bool {
     }
   }
   size_t body_end = pos_ - 1;
-  eat_suffix();
-  if (!check_quoted(body, body_end, q)) {
-    return false;
-  }
-  push(RawKind::Literal, start, pos_);
-  return true;
+  return finish_quoted(start, body, body_end, q);
 }
 
 // `pos_` is at the first `#` or the opening quote.
@@ -666,12 +705,7 @@ auto Lexer::raw_string(size_t start, Quote q) -> bool {
             std::to_string(hashes),
         start);
   }
-  eat_suffix();
-  if (!check_quoted(body, body_end, q)) {
-    return false;
-  }
-  push(RawKind::Literal, start, pos_);
-  return true;
+  return finish_quoted(start, body, body_end, q);
 }
 
 // Checks the escape whose backslash is at `*i` (body ends at `end`): sets

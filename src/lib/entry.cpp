@@ -11,7 +11,7 @@ auto vl_derive(const TokenStream& input) -> TokenStream {
   if (!item.ok()) {
     return render_compile_error(item.error());
   }
-  return vl_derive_impl(item.value());
+  return vl_derive_impl(item.value(), StreamSize{input.size(), input.text().size()});
 }
 
 }  // namespace vl

@@ -1,45 +1,26 @@
 #include "lib/field_conversion.h"
 
+#include <charconv>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "lib/attrs.h"
 #include "lib/rewrite.h"
+#include "parse/parse_stream.h"
 #include "quote/token_builder.h"
 #include "visitor/type_visitor.h"
 
 namespace vl {
-
 namespace {
 
-// `vorlin::VorLin` on the call-site span.
-auto vorlin_trait_path() -> Path {
-  Path path;
-  path.segments.push(PathSegment{make_ident("vorlin", Span::call_site()), PathArguments{}});
-  path.segments.push_punct(Colon2{Span::call_site(), Span::call_site()});
-  path.segments.push(PathSegment{make_ident("VorLin", Span::call_site()), PathArguments{}});
-  return path;
-}
-
-// `#out_ty: vorlin::VorLin<'vl, #source_ty>`
-auto field_predicate(Type out_ty, Type source_ty) -> WherePredicate {
-  AngleBracketedGenericArguments args;
-  args.lt_token = Span::call_site();
-  args.args.push(GenericArgument{custom_lt("'vl")});
-  args.args.push_punct(Span::call_site());
-  args.args.push(GenericArgument{box(std::move(source_ty))});
-  args.gt_token = Span::call_site();
-
-  TraitBound bound;
-  bound.path = vorlin_trait_path();
-  bound.path.segments.values.back().arguments.kind = std::move(args);
-
-  PredicateType pred;
-  pred.bounded_ty = std::move(out_ty);
-  pred.colon_token = Span::call_site();
-  pred.bounds.push(TypeParamBound{});
-  pred.bounds.values.back().kind = std::move(bound);
-  return WherePredicate{std::move(pred)};
+// `__binding_N` on the call-site span, without a temporary name.
+void write_binding(size_t position, TokenBuilder& b) {
+  char text[32] = "__binding_";
+  constexpr size_t kPrefix = 10;
+  auto [end, ec] = std::to_chars(text + kPrefix, text + sizeof(text), position);
+  VL_CHECK(ec == std::errc());
+  b.out().ident(std::string_view(text, static_cast<size_t>(end - text)), Span::call_site());
 }
 
 }  // namespace
@@ -48,30 +29,67 @@ auto binding_ident(size_t position) -> Ident {
   return make_ident("__binding_" + std::to_string(position), Span::call_site());
 }
 
-auto convert_field(const Field& field, size_t position, const ParamMap& param_map,
-                   std::vector<WherePredicate>& where_predicates) -> TokenStream {
-  Ident binding = binding_ident(position);
-  TokenStream out;
-  TokenBuilder b(out);
+auto plan_field(const Field& field, const ParamMap& param_map) -> FieldPlan {
+  FieldPlan plan;
   if (has_attr(field.attrs, "clone")) {
-    b.append(binding).punct(".").ident("clone").group(Delim::Paren, [](TokenBuilder&) {});
-    return out;
+    plan.clone = true;
+    return plan;
   }
+  auto [found_param, found_borrow] = check_type_for_parameters(field.ty, param_map);
+  plan.found_param = found_param;
+  plan.found_borrow = found_borrow;
+  return plan;
+}
 
+auto write_field_predicate(const Field& field, const FieldPlan& plan, const ParamMap& param_map,
+                           TokenBuilder& b) -> bool {
+  if (plan.clone || !plan.found_param) {
+    return false;
+  }
+  Type out_ty = replace_lifetime(field.ty, custom_lt("'vl"));
+  b.append(out_ty).rust(": vorlin::VorLin<'vl, ");
+  if (plan.found_borrow) {
+    b.append(replace_lifetime_and_type(field.ty, custom_lt("'vl_inner"), param_map));
+  } else {
+    b.append(out_ty);
+  }
+  b.rust(">");
+  return true;
+}
+
+void write_field_expr(const Field& field, const FieldPlan& plan, size_t position,
+                      const ParamMap& param_map, TokenBuilder& b) {
+  if (plan.clone) {
+    write_binding(position, b);
+    b.punct(".").ident("clone").group(Delim::Paren, [](TokenBuilder&) {});
+    return;
+  }
+  if (!plan.found_param && !plan.found_borrow) {
+    b.punct("*");
+    write_binding(position, b);
+    return;
+  }
   Type out_ty = replace_lifetime(field.ty, custom_lt("'vl"));
   Type in_ty = replace_lifetime_and_type(field.ty, custom_lt("'vl_inner"), param_map);
-  auto [found_param, found_borrow] = check_type_for_parameters(field.ty, param_map);
+  b.punct("<").append(out_ty).ident("as").ident("vorlin").punct("::").ident("VorLin");
+  b.punct("<").lifetime("'vl").punct(",").append(in_ty).punct(">>");
+  b.punct("::").ident("vor_lin").group(Delim::Paren,
+                                       [&](TokenBuilder& g) { write_binding(position, g); });
+}
 
-  if (found_param) {
-    where_predicates.push_back(field_predicate(out_ty, found_borrow ? in_ty : out_ty));
+auto convert_field(const Field& field, size_t position, const ParamMap& param_map,
+                   std::vector<WherePredicate>& where_predicates) -> TokenStream {
+  FieldPlan plan = plan_field(field, param_map);
+  TokenStream predicate;
+  TokenBuilder pb(predicate);
+  if (write_field_predicate(field, plan, param_map, pb)) {
+    Parsed<WherePredicate> parsed = parse_all(predicate, parse_where_predicate);
+    VL_CHECK(parsed.ok());
+    where_predicates.push_back(std::move(parsed).value());
   }
-  if (found_param || found_borrow) {
-    b.punct("<").append(out_ty).ident("as").ident("vorlin").punct("::").ident("VorLin");
-    b.punct("<").lifetime("'vl").punct(",").append(in_ty).punct(">>");
-    b.punct("::").ident("vor_lin").group(Delim::Paren, [&](TokenBuilder& g) { g.append(binding); });
-    return out;
-  }
-  b.punct("*").append(binding);
+  TokenStream out;
+  TokenBuilder b(out);
+  write_field_expr(field, plan, position, param_map, b);
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/param_map.h"
+#include "quote/token_builder.h"
 #include "syntax/syntax.h"
 
 namespace vl {
@@ -14,7 +15,31 @@ namespace vl {
 // resolved at the call site.
 auto binding_ident(size_t position) -> Ident;
 
-// Returns the tokens of the field's expression; may append one predicate to
+// How one field is rebuilt, read from its attributes and type.
+struct FieldPlan {
+  // `#[vorlin(clone)]`: cloned; the type is not looked at.
+  bool clone = false;
+  // The type names a type parameter of the item.
+  bool found_param = false;
+  // The type holds a lifetime other than `'static` or names a borrowing
+  // parameter.
+  bool found_borrow = false;
+};
+
+auto plan_field(const Field& field, const ParamMap& param_map) -> FieldPlan;
+
+// Writes the field's predicate, `#out_ty: vorlin::VorLin<'vl, #in_ty>` (or
+// `#out_ty` twice when the type does not borrow), when its plan needs one:
+// when the type names a type parameter. Returns whether it wrote one.
+auto write_field_predicate(const Field& field, const FieldPlan& plan, const ParamMap& param_map,
+                           TokenBuilder& b) -> bool;
+
+// Writes the field's expression, for the field at `position` of its variant.
+void write_field_expr(const Field& field, const FieldPlan& plan, size_t position,
+                      const ParamMap& param_map, TokenBuilder& b);
+
+// The three above in one: returns the tokens of the field's expression; may
+// append one predicate, parsed from the tokens written for it, to
 // `where_predicates`.
 auto convert_field(const Field& field, size_t position, const ParamMap& param_map,
                    std::vector<WherePredicate>& where_predicates) -> TokenStream;

@@ -7,7 +7,7 @@
 #include "lib/attrs.h"
 #include "lib/field_conversion.h"
 #include "lib/params.h"
-#include "parse/parse_stream.h"
+#include "parse/error.h"
 #include "quote/token_builder.h"
 #include "structure/variants.h"
 #include "syntax/syntax.h"
@@ -28,6 +28,7 @@ struct Analysis {
   size_t lifetime_count = 0;
   std::vector<VariantInfo> variants;
   ParamMap param_map;
+  StreamSize input;
 };
 
 // The derive's own helper attribute is not in scope in the impl, so a
@@ -104,48 +105,88 @@ auto lifetime_free_impl(const DeriveInput& item, const Analysis& a) -> TokenStre
   return out;
 }
 
-// `K: vorlin::VorLin<'vl_inner, T>`
-auto counterpart_predicate(const Ident& counterpart, const Ident& param) -> WherePredicate {
-  TokenStream tokens;
-  TokenBuilder b(tokens);
-  b.append(counterpart).rust(": vorlin::VorLin<'vl_inner, ").append(param).rust(">");
-  Parsed<WherePredicate> parsed = parse_all(tokens, parse_where_predicate);
-  VL_CHECK(parsed.ok());
-  return std::move(parsed).value();
+// Room for the borrowed impl, so that its output is allocated once: the
+// arms' own tokens counted exactly, and what comes from the item's tokens
+// (field types, printed twice in an expression and twice in a predicate,
+// and the header's parameters) bounded by the input's size. Room that is
+// never written costs no memory once it spans whole pages.
+auto borrowed_impl_size(const Analysis& a, const std::vector<FieldPlan>& plans, size_t predicates)
+    -> StreamSize {
+  StreamSize size{64 + 8 * a.impl_type_params.size(), 128};
+  for (const Ident& name : a.type_param_names) {
+    size.text += 3 * name.text.size();
+  }
+  for (const VariantInfo& v : a.variants) {
+    // `P::V (...) => { P::V (...) }`
+    size.tokens += (v.prefix != nullptr ? 8 : 2) + 4 + (v.style != FieldsStyle::Unit ? 4 : 0);
+    size.text += 2 * (v.name->text.size() + (v.prefix != nullptr ? v.prefix->text.size() : 0));
+    for (const BindingInfo& f : v.bindings) {
+      // `f: ref __binding_N,` and `f: #e,`, or `ref __binding_N,` and `#e,`
+      size.tokens += v.style == FieldsStyle::Named ? 8 : 4;
+      size.text +=
+          2 * (f.binding.text.size() + (f.field->ident ? f.field->ident->text.size() : 0)) + 3;
+    }
+  }
+  bool converts = false;
+  for (const FieldPlan& p : plans) {
+    bool convert = !p.clone && (p.found_param || p.found_borrow);
+    converts = converts || convert;
+    // `__binding_N.clone()`, `*__binding_N`, or the trait call around both types
+    size.tokens += p.clone ? 5 : convert ? 18 : 2;
+    size.text += p.clone ? 5 : convert ? 23 : 0;
+  }
+  // `#out: vorlin::VorLin<'vl, #in>,`
+  size.tokens += 11 * predicates;
+  size.text += 14 * predicates;
+  size_t copies = (converts ? 2 : 1) + (predicates > 0 ? 2 : 0);
+  size.tokens += copies * a.input.tokens;
+  // A lifetime (two tokens) may grow to `'vl_inner`.
+  size.text += copies * (a.input.text + 4 * a.input.tokens);
+  return size;
 }
 
 // impl<'vl, 'vl_inner, #params> vorlin::VorLin<'vl, #name<'vl_inner, #source_args>>
 // for #name<'vl, #names> where #predicates, { fn vor_lin(this: &'vl
 // #name<'vl_inner, #source_args>) -> Self { match *this { #arms } } }
+//
+// The predicates are the fields' (fields in order, variants in order), then
+// one `K: vorlin::VorLin<'vl_inner, T>` per borrowing parameter `T` with
+// counterpart `K`. The fields are planned first, so that the header and then
+// the arms are written straight into the output.
 auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
-  std::vector<WherePredicate> where_predicates;
-
-  TokenStream arms;
-  TokenBuilder ab(arms);
+  std::vector<FieldPlan> plans;
+  size_t fields = 0;
   for (const VariantInfo& v : a.variants) {
-    std::vector<TokenStream> exprs;
-    exprs.reserve(v.bindings.size());
+    fields += v.bindings.size();
+  }
+  plans.reserve(fields);
+  size_t predicates = 0;
+  for (const VariantInfo& v : a.variants) {
     for (const BindingInfo& f : v.bindings) {
-      exprs.push_back(convert_field(*f.field, f.position, a.param_map, where_predicates));
+      plans.push_back(plan_field(*f.field, a.param_map));
+      predicates += plans.back().found_param && !plans.back().clone ? 1 : 0;
     }
-    write_pattern(v, ab);
-    ab.rust("=>").group(Delim::Brace, [&](TokenBuilder& g) { write_constructor(v, exprs, g); });
   }
 
+  // Each borrowing parameter's counterpart takes its place in the source
+  // type and is declared after the item's own parameters.
   std::vector<Ident> source_type_args = a.type_param_names;
-  for (size_t i = 0; i < source_type_args.size(); ++i) {
-    const Ident& param = a.type_param_names[i];
-    auto entry = a.param_map.find(param.text);
-    if (entry == a.param_map.end() || !entry->second) {
-      continue;
+  std::vector<size_t> borrowing;
+  for (size_t i = 0; i < a.type_param_names.size(); ++i) {
+    auto entry = a.param_map.find(a.type_param_names[i].text);
+    if (entry != a.param_map.end() && entry->second) {
+      borrowing.push_back(i);
     }
-    const Ident& counterpart = *entry->second;
+  }
+  a.impl_type_params.reserve(a.impl_type_params.size() + borrowing.size());
+  for (size_t i : borrowing) {
+    const Ident& counterpart = *a.param_map.find(a.type_param_names[i].text)->second;
     source_type_args[i] = counterpart;
-    where_predicates.push_back(counterpart_predicate(counterpart, param));
     TypeParam bare;
     bare.ident = counterpart;
     a.impl_type_params.push_back(std::move(bare));
   }
+  predicates += borrowing.size();
 
   bool has_lifetime = a.lifetime_count == 1;
   auto borrowed_from = [&](TokenBuilder& e) {
@@ -157,6 +198,8 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   };
 
   TokenStream out;
+  StreamSize room = borrowed_impl_size(a, plans, predicates);
+  out.reserve(room.tokens, room.text);
   TokenBuilder b(out);
   b.rust("impl<'vl, 'vl_inner, ");
   write_type_params(a.impl_type_params, b);
@@ -168,19 +211,40 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   }
   write_names(a.type_param_names, b);
   b.rust("> where ");
-  for (const WherePredicate& p : where_predicates) {
-    b.append(p).rust(",");
+  const FieldPlan* plan = plans.data();
+  for (const VariantInfo& v : a.variants) {
+    for (const BindingInfo& f : v.bindings) {
+      if (write_field_predicate(*f.field, *plan++, a.param_map, b)) {
+        b.rust(",");
+      }
+    }
+  }
+  for (size_t i : borrowing) {
+    b.append(source_type_args[i]).rust(": vorlin::VorLin<'vl_inner, ");
+    b.append(a.type_param_names[i]).rust(">,");
   }
   b.rust("{ fn vor_lin(this: &'vl ");
   borrowed_from(b);
-  b.rust(">) -> Self { match *this {").append(arms).rust("} } }");
+  b.rust(">) -> Self { match *this {");
+  plan = plans.data();
+  for (const VariantInfo& v : a.variants) {
+    write_pattern(v, b);
+    b.rust("=>").group(Delim::Brace, [&](TokenBuilder& g) {
+      write_constructor(v, g, [&](const BindingInfo& f, TokenBuilder& e) {
+        write_field_expr(*f.field, *plan++, f.position, a.param_map, e);
+      });
+    });
+  }
+  b.rust("} } }");
   return out;
 }
 
 }  // namespace
 
-auto vl_derive_impl(const DeriveInput& item) -> TokenStream {
+auto vl_derive_impl(const DeriveInput& item, StreamSize input) -> TokenStream {
   Analysis a;
+  a.input = input;
+  a.impl_type_params.reserve(item.generics.params.size());
   for (const GenericParam& param : item.generics.params.values) {
     if (const auto* tp = vl::get_if<TypeParam>(&param.kind)) {
       TypeParam copy = *tp;
@@ -207,6 +271,7 @@ auto vl_derive_impl(const DeriveInput& item) -> TokenStream {
     return refuse(SpannedError::at(*at, std::string(kMayBorrowMessage)));
   }
   const MayBorrowSet& set = vl::get<MayBorrowSet>(may_borrow);
+  a.param_map.reserve(a.impl_type_params.size());
   for (TypeParam& p : a.impl_type_params) {
     auto [name, counterpart] = classify_type_param(p, set);
     a.param_map.insert_or_assign(std::move(name), std::move(counterpart));

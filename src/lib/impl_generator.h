@@ -2,14 +2,23 @@
 // `vorlin::VorLin` impl it emits.
 #pragma once
 
+#include <cstddef>
+
 #include "syntax/data.h"
 #include "tokens/token_stream.h"
 
 namespace vl {
 
+// The size of a token stream: records and text bytes.
+struct StreamSize {
+  size_t tokens = 0;
+  size_t text = 0;
+};
+
 // Returns one impl of `vorlin::VorLin` for `item`, or the compile error of
 // the first refusal: a union, a malformed item-level `may_borrow` list, more
-// than one lifetime parameter (checked in that order).
-auto vl_derive_impl(const DeriveInput& item) -> TokenStream;
+// than one lifetime parameter (checked in that order). `input`, the size of
+// the tokens `item` was parsed from, only sizes the output's buffers.
+auto vl_derive_impl(const DeriveInput& item, StreamSize input = {}) -> TokenStream;
 
 }  // namespace vl

@@ -54,10 +54,10 @@ void LifetimeRewriter::visit(TypePath& node) {
     node = TypePath{std::nullopt, std::move(path)};
     return;
   }
-  walk_fields(*this, node);
+  walk_fields(node);
 }
 
-void LifetimeRewriter::rewrite(Type& ty) { walk(*this, ty); }
+void LifetimeRewriter::rewrite(Type& ty) { walk(ty); }
 
 auto replace_lifetime(const Type& ty, Lifetime lifetime) -> Type {
   Type copy = ty;

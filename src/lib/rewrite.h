@@ -10,7 +10,7 @@
 #include "syntax/expr.h"
 #include "syntax/generics.h"
 #include "syntax/ty.h"
-#include "syntax/walk.h"
+#include "syntax/type_walker.h"
 
 namespace vl {
 
@@ -30,10 +30,10 @@ auto find_bare_param(const TypePath& path, const ParamMap& param_map)
 // replacement, span included; with a `param_map`, every bare one-segment
 // type path that names a borrowing parameter becomes that parameter's
 // counterpart and is not descended into.
-class LifetimeRewriter {
+class LifetimeRewriter : public TypeWalker {
  public:
-  void visit(Lifetime& lt) { lt = replacement_; }
-  void visit(TypePath& path);
+  void visit(Lifetime& lt) override { lt = replacement_; }
+  void visit(TypePath& path) override;
 
   // Rewrites `ty` in place.
   void rewrite(Type& ty);

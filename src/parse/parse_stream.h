@@ -57,9 +57,12 @@ class DepthGuard;
 
 // The deepest nesting of types, bounds, paths and expressions the parsers
 // follow; deeper input is a fault at the token where the limit is reached.
-// At this limit the type grammar takes at most about 2 MiB of stack at -O1
-// and -O2 and 4 MiB at -O0 (bench/stack_depth.cpp measures it per shape);
-// the compiler runs the derive on a thread with 8 MiB.
+// The compiler runs the derive on a thread with 8 MiB of stack. At this
+// limit the deepest shape takes at most 2.7 MiB as the build script builds
+// the core (-O1, the expression grammar at -Og), 2.3 MiB at -Og, 2.7 MiB at
+// -O1 and 2.6 MiB at -O2 with g++, 3.2 MiB at -O1 with clang++; 4.6 MiB
+// (g++) and 5.7 MiB (clang++) at -O0 (bench/stack_depth.cpp measures every
+// shape, through the type parser and through the whole derive).
 inline constexpr uint32_t kMaxParseDepth = 1024;
 
 class ParseStream {

@@ -20,45 +20,45 @@ auto style_of(const Fields& fields) -> FieldsStyle {
 
 // Where a field's binding is located: its name, or the first token of its
 // type for a positional field. Attributes and doc comments are passed over.
-auto binding_location(const Field& field) -> Span {
+// Types are printed into `scratch`, which is reused from field to field.
+auto binding_location(const Field& field, TokenStream& scratch) -> Span {
   if (field.ident) {
     return field.ident->span;
   }
-  TokenStream printed;
-  to_tokens(field.ty, printed);
-  return printed.first_span();
+  constexpr uint32_t kReuseLimit = 4096;
+  if (scratch.size() > kReuseLimit) {
+    scratch = TokenStream();
+  }
+  uint32_t first = scratch.size();
+  to_tokens(field.ty, scratch);
+  return first < scratch.size() ? scratch[first].span : Span::call_site();
 }
 
-auto make_variant(const Ident* prefix, const Ident& name, const Fields& fields) -> VariantInfo {
+auto make_variant(const Ident* prefix, const Ident& name, const Fields& fields,
+                  TokenStream& scratch) -> VariantInfo {
   VariantInfo info{prefix, &name, style_of(fields), {}};
   const std::vector<Field>& list = fields.list();
   info.bindings.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
-    Span at = binding_location(list[i]).located_call_site();
+    Span at = binding_location(list[i], scratch).located_call_site();
     info.bindings.push_back(BindingInfo{&list[i], i, Ident{"__binding_" + std::to_string(i), at}});
   }
   return info;
-}
-
-void write_path(const VariantInfo& variant, TokenBuilder& b) {
-  if (variant.prefix != nullptr) {
-    b.append(*variant.prefix).rust("::");
-  }
-  b.append(*variant.name);
 }
 
 }  // namespace
 
 auto build_variant_view(const DeriveInput& item) -> Parsed<std::vector<VariantInfo>> {
   std::vector<VariantInfo> view;
+  TokenStream scratch;
   if (const auto* s = vl::get_if<DataStruct>(&item.data.kind)) {
-    view.push_back(make_variant(nullptr, item.ident, s->fields));
+    view.push_back(make_variant(nullptr, item.ident, s->fields, scratch));
     return view;
   }
   if (const auto* e = vl::get_if<DataEnum>(&item.data.kind)) {
     view.reserve(e->variants.size());
     for (const Variant& v : e->variants.values) {
-      view.push_back(make_variant(&item.ident, v.ident, v.fields));
+      view.push_back(make_variant(&item.ident, v.ident, v.fields, scratch));
     }
     return view;
   }
@@ -68,8 +68,15 @@ auto build_variant_view(const DeriveInput& item) -> Parsed<std::vector<VariantIn
                       printed.last_span()};
 }
 
+void write_variant_path(const VariantInfo& variant, TokenBuilder& b) {
+  if (variant.prefix != nullptr) {
+    b.append(*variant.prefix).rust("::");
+  }
+  b.append(*variant.name);
+}
+
 void write_pattern(const VariantInfo& variant, TokenBuilder& b) {
-  write_path(variant, b);
+  write_variant_path(variant, b);
   switch (variant.style) {
     case FieldsStyle::Named:
       b.group(Delim::Brace, [&](TokenBuilder& g) {
@@ -93,25 +100,8 @@ void write_pattern(const VariantInfo& variant, TokenBuilder& b) {
 void write_constructor(const VariantInfo& variant, const std::vector<TokenStream>& exprs,
                        TokenBuilder& b) {
   VL_CHECK(exprs.size() == variant.bindings.size());
-  write_path(variant, b);
-  switch (variant.style) {
-    case FieldsStyle::Named:
-      b.group(Delim::Brace, [&](TokenBuilder& g) {
-        for (const BindingInfo& f : variant.bindings) {
-          g.append(*f.field->ident).rust(":").append(exprs[f.position]).rust(",");
-        }
-      });
-      break;
-    case FieldsStyle::Unnamed:
-      b.group(Delim::Paren, [&](TokenBuilder& g) {
-        for (const BindingInfo& f : variant.bindings) {
-          g.append(exprs[f.position]).rust(",");
-        }
-      });
-      break;
-    case FieldsStyle::Unit:
-      break;
-  }
+  write_constructor(variant, b,
+                    [&](const BindingInfo& f, TokenBuilder& g) { g.append(exprs[f.position]); });
 }
 
 }  // namespace vl

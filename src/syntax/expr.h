@@ -468,7 +468,7 @@ struct Expr {
   requires std::is_constructible_v<Kind, K&&> &&
       (!std::is_same_v<std::decay_t<K>, Expr>)explicit Expr(K&& k)
       : kind(std::forward<K>(k)) {}
-  VL_NODE(Expr, kind)
+  VL_KIND_NODE(Expr)
 
   // The outer attributes of whichever form this is.
   auto attrs() -> std::vector<Attribute>& {

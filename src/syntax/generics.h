@@ -33,8 +33,10 @@ struct ConstParam {
 };
 
 struct GenericParam {
-  OneOf<LifetimeParam, TypeParam, ConstParam> kind;
-  VL_NODE(GenericParam, kind)
+  using Kind = OneOf<LifetimeParam, TypeParam, ConstParam>;
+  Kind kind;
+  VL_KIND_CONSTRUCTORS(GenericParam)
+  VL_KIND_NODE(GenericParam)
 };
 
 // `'a: 'b + 'c`
@@ -55,8 +57,10 @@ struct PredicateType {
 };
 
 struct WherePredicate {
-  OneOf<PredicateLifetime, PredicateType> kind;
-  VL_NODE(WherePredicate, kind)
+  using Kind = OneOf<PredicateLifetime, PredicateType>;
+  Kind kind;
+  VL_KIND_CONSTRUCTORS(WherePredicate)
+  VL_KIND_NODE(WherePredicate)
 };
 
 struct WhereClause {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -14,41 +13,78 @@
 namespace vl {
 
 // An owning, deep-copying pointer that is never null once constructed from
-// a value. T may be incomplete where Box<T> is declared.
+// a value. T may be incomplete where Box<T> is declared. The members that
+// copy, compare or destroy a T are defined out of line and, for the
+// recursive node families, instantiated once (syntax/box.cpp), so a unit
+// that copies or destroys a node does not compile the whole node graph.
 template <class T>
 class Box {
  public:
   Box() = default;
-  explicit Box(const T& value) : p_(std::make_unique<T>(value)) {}
-  explicit Box(T&& value) : p_(std::make_unique<T>(std::move(value))) {}
-  Box(const Box& other) : p_(other.p_ ? std::make_unique<T>(*other.p_) : nullptr) {}
-  Box(Box&&) noexcept = default;
-  auto operator=(const Box& other) -> Box& {
-    if (this != &other) {
-      p_ = other.p_ ? std::make_unique<T>(*other.p_) : nullptr;
-    }
-    return *this;
-  }
-  auto operator=(Box&&) noexcept -> Box& = default;
-  ~Box() = default;
+  explicit Box(const T& value);
+  explicit Box(T&& value);
+  Box(const Box& other);
+  Box(Box&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
+  auto operator=(const Box& other) -> Box&;
+  auto operator=(Box&& other) noexcept -> Box&;
+  ~Box();
 
   auto operator*() -> T& { return *p_; }
   auto operator*() const -> const T& { return *p_; }
-  auto operator->() -> T* { return p_.get(); }
-  auto operator->() const -> const T* { return p_.get(); }
-  auto get() const -> const T* { return p_.get(); }
+  auto operator->() -> T* { return p_; }
+  auto operator->() const -> const T* { return p_; }
+  auto get() const -> const T* { return p_; }
   explicit operator bool() const { return p_ != nullptr; }
 
-  friend auto operator==(const Box& a, const Box& b) -> bool {
-    if (!a.p_ || !b.p_) {
-      return a.p_ == b.p_;
-    }
-    return *a.p_ == *b.p_;
-  }
+  friend auto operator==(const Box& a, const Box& b) -> bool { return equal(a, b); }
 
  private:
-  std::unique_ptr<T> p_;
+  static auto equal(const Box& a, const Box& b) -> bool;
+
+  T* p_ = nullptr;
 };
+
+template <class T>
+Box<T>::Box(const T& value) : p_(new T(value)) {}
+template <class T>
+Box<T>::Box(T&& value) : p_(new T(std::move(value))) {}
+template <class T>
+Box<T>::Box(const Box& other) : p_(other.p_ != nullptr ? new T(*other.p_) : nullptr) {}
+template <class T>
+auto Box<T>::operator=(const Box& other) -> Box& {
+  if (this != &other) {
+    Box copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+template <class T>
+auto Box<T>::operator=(Box&& other) noexcept -> Box& {
+  if (this != &other) {
+    delete p_;
+    p_ = other.p_;
+    other.p_ = nullptr;
+  }
+  return *this;
+}
+template <class T>
+Box<T>::~Box() {
+  delete p_;
+}
+template <class T>
+auto Box<T>::equal(const Box& a, const Box& b) -> bool {
+  if (a.p_ == nullptr || b.p_ == nullptr) {
+    return a.p_ == b.p_;
+  }
+  return *a.p_ == *b.p_;
+}
+
+struct Type;
+struct Expr;
+struct Pat;
+extern template class Box<Type>;
+extern template class Box<Expr>;
+extern template class Box<Pat>;
 
 template <class T>
 auto box(T&& value) -> Box<std::decay_t<T>> {
@@ -97,6 +133,46 @@ struct Punctuated {
     return f(__VA_ARGS__);                                      \
   }                                                             \
   friend auto operator==(const Name&, const Name&)->bool = default;
+
+// For the roots of the recursive families (types, expressions, patterns),
+// which hold their alternatives in `kind`: copying, moving, destroying and
+// comparing are declared here and defined once (VL_DEFINE_KIND_NODE, in
+// syntax/box.cpp), so a unit that copies or destroys one does not compile
+// the whole family.
+#define VL_KIND_NODE(Name)                                \
+  static constexpr std::string_view kName = #Name;        \
+  static constexpr std::string_view kFieldNames = "kind"; \
+  template <class F>                                      \
+  decltype(auto) apply_fields(F&& f) {                    \
+    return f(kind);                                       \
+  }                                                       \
+  template <class F>                                      \
+  decltype(auto) apply_fields(F&& f) const {              \
+    return f(kind);                                       \
+  }                                                       \
+  Name(const Name& other);                                \
+  Name(Name&& other) noexcept;                            \
+  auto operator=(const Name& other)->Name&;               \
+  auto operator=(Name&& other) noexcept->Name&;           \
+  ~Name();                                                \
+  friend auto operator==(const Name& a, const Name& b)->bool;
+
+// The constructors of such a node: the first alternative by default, or
+// any value `kind` can be built from.
+#define VL_KIND_CONSTRUCTORS(Name)                                 \
+  Name() = default;                                                \
+  template <class K>                                               \
+  requires std::is_constructible_v<Kind, K&&> &&                   \
+      (!std::is_same_v<std::decay_t<K>, Name>)explicit Name(K&& k) \
+      : kind(std::forward<K>(k)) {}
+
+#define VL_DEFINE_KIND_NODE(Name)                               \
+  Name::Name(const Name& other) = default;                      \
+  Name::Name(Name&& other) noexcept = default;                  \
+  auto Name::operator=(const Name& other)->Name& = default;     \
+  auto Name::operator=(Name&& other) noexcept->Name& = default; \
+  Name::~Name() = default;                                      \
+  auto operator==(const Name& a, const Name& b)->bool { return a.kind == b.kind; }
 
 // For nodes without fields of their own.
 #define VL_LEAF_NODE(Name)                            \

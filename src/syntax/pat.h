@@ -202,7 +202,7 @@ struct Pat {
   requires std::is_constructible_v<Kind, K&&> &&
       (!std::is_same_v<std::decay_t<K>, Pat>)explicit Pat(K&& k)
       : kind(std::forward<K>(k)) {}
-  VL_NODE(Pat, kind)
+  VL_KIND_NODE(Pat)
 
   // The outer attributes of whichever form this is.
   auto attrs() -> std::vector<Attribute>& {

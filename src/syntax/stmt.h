@@ -65,8 +65,10 @@ struct StmtEmpty {
 };
 
 struct Stmt {
-  OneOf<Local, StmtItem, StmtExpr, StmtMacro, StmtEmpty> kind;
-  VL_NODE(Stmt, kind)
+  using Kind = OneOf<Local, StmtItem, StmtExpr, StmtMacro, StmtEmpty>;
+  Kind kind;
+  VL_KIND_CONSTRUCTORS(Stmt)
+  VL_KIND_NODE(Stmt)
 };
 
 // `{ #![inner] stmts }`

@@ -72,8 +72,10 @@ struct ConstArg {
 };
 
 struct GenericArgument {
-  OneOf<Lifetime, Box<Type>, ConstArg, AssocType, AssocConst, Constraint> kind;
-  VL_NODE(GenericArgument, kind)
+  using Kind = OneOf<Lifetime, Box<Type>, ConstArg, AssocType, AssocConst, Constraint>;
+  Kind kind;
+  VL_KIND_CONSTRUCTORS(GenericArgument)
+  VL_KIND_NODE(GenericArgument)
 };
 
 // `-> T`, or nothing.
@@ -93,9 +95,11 @@ struct ParenthesizedGenericArguments {
 };
 
 struct PathArguments {
-  OneOf<Empty, AngleBracketedGenericArguments, ParenthesizedGenericArguments> kind;
+  using Kind = OneOf<Empty, AngleBracketedGenericArguments, ParenthesizedGenericArguments>;
+  Kind kind;
+  VL_KIND_CONSTRUCTORS(PathArguments)
   auto is_none() const -> bool { return kind.index() == 0; }
-  VL_NODE(PathArguments, kind)
+  VL_KIND_NODE(PathArguments)
 };
 
 struct PathSegment {
@@ -186,8 +190,10 @@ struct PreciseCapture {
 };
 
 struct TypeParamBound {
-  OneOf<TraitBound, Lifetime, PreciseCapture> kind;
-  VL_NODE(TypeParamBound, kind)
+  using Kind = OneOf<TraitBound, Lifetime, PreciseCapture>;
+  Kind kind;
+  VL_KIND_CONSTRUCTORS(TypeParamBound)
+  VL_KIND_NODE(TypeParamBound)
 };
 
 // ---- Types ----
@@ -348,7 +354,7 @@ struct Type {
   requires std::is_constructible_v<Kind, K&&> &&
       (!std::is_same_v<std::decay_t<K>, Type>)explicit Type(K&& k)
       : kind(std::forward<K>(k)) {}
-  VL_NODE(Type, kind)
+  VL_KIND_NODE(Type)
 };
 
 // ---- Parsing ----

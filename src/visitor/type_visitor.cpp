@@ -1,28 +1,27 @@
 #include "visitor/type_visitor.h"
 
-#include "syntax/walk.h"
-
 namespace vl {
 
-void TypeVisitor::visit(const Lifetime& lt) {
+void TypeVisitor::visit(Lifetime& lt) {
   if (lt.ident.text != "static") {
     found_borrow_ = true;
   }
 }
 
-void TypeVisitor::visit(const TypePath& path) {
+void TypeVisitor::visit(TypePath& path) {
   if (const std::optional<Ident>* entry = find_bare_param(path, *param_map_)) {
     found_param_ = true;
     if (entry->has_value()) {
       found_borrow_ = true;
     }
   }
-  walk_fields(*this, path);
+  walk_fields(path);
 }
 
 auto check_type_for_parameters(const Type& ty, const ParamMap& param_map) -> std::pair<bool, bool> {
   TypeVisitor visitor(param_map);
-  walk(visitor, ty);
+  // The shared walk takes a mutable type; this visitor never writes to it.
+  visitor.walk(const_cast<Type&>(ty));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
   return {visitor.found_param(), visitor.found_borrow()};
 }
 

@@ -8,16 +8,18 @@
 #include "lib/rewrite.h"
 #include "syntax/expr.h"
 #include "syntax/ty.h"
+#include "syntax/type_walker.h"
 
 namespace vl {
 
-// Read-only inspector for one walk; the flags only ever turn true.
-class TypeVisitor {
+// Read-only inspector for one walk (its hooks never write to the nodes);
+// the flags only ever turn true.
+class TypeVisitor : public TypeWalker {
  public:
   explicit TypeVisitor(const ParamMap& param_map) : param_map_(&param_map) {}
 
-  void visit(const Lifetime& lt);
-  void visit(const TypePath& path);
+  void visit(Lifetime& lt) override;
+  void visit(TypePath& path) override;
 
   auto found_param() const -> bool { return found_param_; }
   auto found_borrow() const -> bool { return found_borrow_; }

@@ -5,15 +5,15 @@
 //
 //   vl_block_corpus [DIR] [-v]     (DIR defaults to /usr/share/cargo/registry)
 //
-// Prints counts and one line per failure; exits non-zero on any failure.
-#include <algorithm>
+// Prints counts and one line per failure; exits 1 on any failure, 2 when
+// there are no sources.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "corpus_files.h"
 #include "lex/lexer.h"
 #include "parse/parse_stream.h"
 #include "syntax/syntax.h"
@@ -75,10 +75,7 @@ auto same_tokens(const vl::TokenStream& ts, uint32_t begin, const vl::TokenStrea
 }
 
 void check_file(const fs::path& path, Counts& counts, bool verbose) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  vl::LexResult lexed = vl::lex(text.str());
+  vl::LexResult lexed = vl::lex(vl::corpus::read_file(path));
   ++counts.files;
   if (!lexed.ok()) {
     ++counts.lex_faults;
@@ -132,27 +129,13 @@ void check_file(const fs::path& path, Counts& counts, bool verbose) {
 }  // namespace
 
 auto main(int argc, char** argv) -> int {
-  fs::path root = "/usr/share/cargo/registry";
-  bool verbose = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "-v") {
-      verbose = true;
-    } else {
-      root = arg;
-    }
+  std::optional<vl::corpus::Options> options = vl::corpus::parse_options(argc, argv);
+  if (!options) {
+    return 2;
   }
-  std::vector<fs::path> files;
-  for (const auto& entry :
-       fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".rs") {
-      files.push_back(entry.path());
-    }
-  }
-  std::sort(files.begin(), files.end());
   Counts counts;
-  for (const fs::path& f : files) {
-    check_file(f, counts, verbose);
+  for (const fs::path& f : options->files) {
+    check_file(f, counts, options->verbose);
   }
   std::printf(
       "files %zu (lexical faults %zu), fn bodies %zu, macro templates skipped %zu, failures %zu\n",

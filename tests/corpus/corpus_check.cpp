@@ -4,15 +4,15 @@
 //
 //   vl_corpus_check [DIR] [-v]     (DIR defaults to /usr/share/cargo/registry)
 //
-// Prints counts and one line per failure; exits non-zero on any failure.
-#include <algorithm>
+// Prints counts and one line per failure; exits 1 on any failure, 2 when
+// there are no sources.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "corpus_files.h"
 #include "lex/lexer.h"
 #include "parse/parse_stream.h"
 #include "syntax/syntax.h"
@@ -186,12 +186,8 @@ void check_fields(const vl::Fields& fields, const std::string& where, Counts& co
 }
 
 void check_file(const fs::path& path, Counts& counts, bool verbose) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream buf;
-  buf << file.rdbuf();
-  std::string text = buf.str();
   ++counts.files;
-  vl::LexResult lexed = vl::lex(text);
+  vl::LexResult lexed = vl::lex(vl::corpus::read_file(path));
   if (!lexed.ok()) {
     ++counts.lex_faults;
     std::printf("LEX %s:%u:%u: %s\n", path.c_str(), lexed.error->line, lexed.error->column,
@@ -260,27 +256,13 @@ void check_file(const fs::path& path, Counts& counts, bool verbose) {
 }  // namespace
 
 auto main(int argc, char** argv) -> int {
-  fs::path root = "/usr/share/cargo/registry";
-  bool verbose = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "-v") {
-      verbose = true;
-    } else {
-      root = arg;
-    }
+  std::optional<vl::corpus::Options> options = vl::corpus::parse_options(argc, argv);
+  if (!options) {
+    return 2;
   }
-  std::vector<fs::path> files;
-  for (const auto& entry :
-       fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".rs") {
-      files.push_back(entry.path());
-    }
-  }
-  std::sort(files.begin(), files.end());
   Counts counts;
-  for (const fs::path& f : files) {
-    check_file(f, counts, verbose);
+  for (const fs::path& f : options->files) {
+    check_file(f, counts, options->verbose);
   }
   std::printf(
       "files %zu (lexical faults %zu), items %zu, in macro input %zu (%zu of them parse as items), "

@@ -11,16 +11,14 @@
 //
 // Usage: vl_rewrite_corpus DIR_OR_FILE... ; prints a summary, exits 1 on
 // the first few violations (each printed), 2 when nothing was checked.
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "corpus_files.h"
 #include "lex/lexer.h"
 #include "lib/rewrite.h"
 #include "parse/parse_stream.h"
@@ -208,10 +206,7 @@ class Checker {
 };
 
 void check_file(const fs::path& path, Checker& checker, Stats& stats) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream buf;
-  buf << file.rdbuf();
-  LexResult lexed = lex(buf.str());
+  LexResult lexed = lex(corpus::read_file(path));
   if (!lexed.ok()) {
     return;
   }
@@ -226,23 +221,7 @@ auto main(int argc, char** argv) -> int {
   Stats stats;
   Checker checker(stats);
   for (int a = 1; a < argc; ++a) {
-    fs::path root(argv[a]);
-    if (fs::is_regular_file(root)) {
-      check_file(root, checker, stats);
-      continue;
-    }
-    if (!fs::is_directory(root)) {
-      continue;
-    }
-    std::vector<fs::path> files;
-    for (const auto& entry :
-         fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied)) {
-      if (entry.is_regular_file() && entry.path().extension() == ".rs") {
-        files.push_back(entry.path());
-      }
-    }
-    std::sort(files.begin(), files.end());
-    for (const fs::path& f : files) {
+    for (const fs::path& f : corpus::rust_files(argv[a])) {
       check_file(f, checker, stats);
     }
   }

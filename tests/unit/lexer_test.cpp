@@ -119,6 +119,12 @@ TEST(Lexer, IdentifiersAndLifetimesInNfc) {
       {"\u1100\u1161\u11A8 \u0915\u093C", "\uAC01 \u0915\u093C"},
       // Marks reorder by combining class before composing.
       {"a\u0302\u0323 q\u0307\u0323", "\u1EAD q\u0323\u0307"},
+      // Letters of Unicode 15.0, 15.1, 16.0 and 17.0, a zero width joiner
+      // (an identifier character since 15.1), a composition new in 16.0.
+      {"\U00011F04 \U0002EBF0 a\u200Db \U000105C0 \U00010940 \U000105D2\u0307",
+       "\U00011F04 \U0002EBF0 a\u200Db \U000105C0 \U00010940 \U000105C9"},
+      // A mark of 17.0 (class 220) moves before U+0301, which then composes.
+      {"a\u1ADD\u0301 a\u0301\u1ADD", "\u00E1\u1ADD \u00E1\u1ADD"},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(dump(test::lex_ok(c.source).tokens), c.tokens) << c.source;
@@ -386,6 +392,22 @@ TEST(Lexer, Faults) {
       {"x r#self", "`self` cannot be a raw identifier", 1, 3},
       {"x r#_", "`_` cannot be a raw identifier", 1, 3},
       {"x 'r#crate", "`crate` cannot be a raw lifetime", 1, 3},
+      // Emoji in or after an identifier, or starting a token, make an
+      // identifier the compiler refuses after reading the whole file.
+      {"x a\U0001F980b", "identifiers cannot contain emoji: `a\U0001F980b`", 1, 3},
+      {"x \U0001F980a", "identifiers cannot contain emoji: `\U0001F980a`", 1, 3},
+      {"x \U0001F980", "Ferris cannot be used as an identifier", 1, 3},
+      {"x r#a\U0001F980", "Ferris cannot be used as an identifier", 1, 6},
+      {"x 'a\U0001F980", "Ferris cannot be used as an identifier", 1, 5},
+      {"x a\u00A9", "identifiers cannot contain emoji: `a\u00A9`", 1, 3},
+      {"x a\U0001F468\u200D\U0001F469",
+       "identifiers cannot contain emoji: `a\U0001F468\u200D\U0001F469`", 1, 3},
+      {"x e\u0301\U0001F980", "identifiers cannot contain emoji: `\u00E9\U0001F980`", 1, 3},
+      {"x \u2796\u2796", "identifiers cannot contain emoji: `\u2796\u2796`", 1, 3},
+      {"x \u2796", "unknown start of token: \\u{2796}", 1, 3},
+      {"a\U0001F980 \U0001F980 \u20AC", "unknown start of token: \\u{20ac}", 1, 6},
+      {"a\U0001F980 ( ]", "mismatched closing delimiter: `]`", 1, 4},
+      {"a\U0001F980 b\U0001F980 (", "this file contains an unclosed delimiter", 1, 8},
       // Delimiters, with the compiler's recovery deciding which fault is
       // reported first.
       {"a ) b", "unexpected closing delimiter: `)`", 1, 3},
