@@ -223,9 +223,10 @@ def bench_expand(runs, quick):
 
 def bench_core(quick):
     build = TARGET / "cmake"
-    # The core at the optimisation level bridge/build.rs gives it.
-    opt = re.search(r'const OPT_FLAGS: &\[&str\] = &\["([^"]*)"', (ROOT / "bridge/build.rs").read_text())
-    flags = opt.group(1) if opt else "-O1"
+    # The core at the optimisation level bridge/build.rs gives what every
+    # derive runs (VL_CORE_OPT overrides it, to compare levels).
+    opt = re.search(r'const HOT_OPT: &str = "([^"]*)"', (ROOT / "bridge/build.rs").read_text())
+    flags = os.environ.get("VL_CORE_OPT") or (opt.group(1) if opt else "-O1")
     run(["cmake", "-S", str(ROOT), "-B", str(build), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=", f"-DCMAKE_CXX_FLAGS={flags}",
          "-DVL_RUST_TESTS=OFF"])
     run(["cmake", "--build", str(build), "-j4", "--target", "vl_core_bench"])

@@ -129,62 +129,73 @@ impl Drop for Output {
 /// delimiters, balanced groups, span ids below `spans`, text inside the
 /// arena and UTF-8, punctuation the compiler accepts, and copies that name
 /// an input token of the same kind (`input_kind(k)`).
+//
+// The bridge is built without optimisation in most users' builds (proc
+// macros follow the dev profile), so the checks here are plain loops over
+// records, without closures or iterator adapters.
 pub fn check_output(
     records: &[VlToken],
     text: &[u8],
     spans: usize,
     input_kind: impl Fn(u32) -> Option<u8>,
 ) -> Result<(), String> {
+    let text = Text::new(text);
     let mut open: Vec<u8> = Vec::new();
-    for (i, r) in records.iter().enumerate() {
-        let bad = |what: &str| Err(format!("output token {i}: {what}"));
-        let span_ok = |h: u32| ((h >> 1) as usize) < spans;
-        if r.source != NO_INDEX {
+    let mut i = 0;
+    while i < records.len() {
+        let r = &records[i];
+        let fault = if r.source != NO_INDEX {
             if !matches!(r.kind, KIND_IDENT | KIND_LITERAL | KIND_PUNCT)
                 || input_kind(r.source) != Some(r.kind)
             {
-                return bad("copies an input token of another kind");
+                Some("copies an input token of another kind")
+            } else {
+                None
             }
-            continue;
+        } else {
+            match r.kind {
+                KIND_IDENT | KIND_LITERAL | KIND_STR_VALUE => {
+                    if text.get(r).is_none() {
+                        Some("text out of range or not UTF-8")
+                    } else if r.kind != KIND_STR_VALUE && r.text_len == 0 {
+                        Some("empty text")
+                    } else {
+                        span_fault(r.span, spans)
+                    }
+                }
+                KIND_PUNCT => {
+                    if !is_punct_code(r.ch) {
+                        Some("not a punctuation character")
+                    } else if r.spacing > SPACING_JOINT {
+                        Some("bad spacing")
+                    } else {
+                        span_fault(r.span, spans)
+                    }
+                }
+                KIND_OPEN => {
+                    if r.delim > DELIM_NONE {
+                        Some("bad delimiter")
+                    } else if ((r.group_span >> 1) as usize) >= spans {
+                        Some("group span out of range")
+                    } else {
+                        open.push(r.delim);
+                        None
+                    }
+                }
+                KIND_CLOSE => {
+                    if open.pop() != Some(r.delim) {
+                        Some("unbalanced group")
+                    } else {
+                        None
+                    }
+                }
+                _ => Some("unknown kind"),
+            }
+        };
+        if let Some(what) = fault {
+            return Err(format!("output token {i}: {what}"));
         }
-        match r.kind {
-            KIND_IDENT | KIND_LITERAL | KIND_STR_VALUE => {
-                if text_of(text, r).is_none() {
-                    return bad("text out of range or not UTF-8");
-                }
-                if r.kind != KIND_STR_VALUE && r.text_len == 0 {
-                    return bad("empty text");
-                }
-            }
-            KIND_PUNCT => {
-                if !char::from_u32(r.ch).is_some_and(is_punct_char) {
-                    return bad("not a punctuation character");
-                }
-                if r.spacing > SPACING_JOINT {
-                    return bad("bad spacing");
-                }
-            }
-            KIND_OPEN => {
-                if r.delim > DELIM_NONE {
-                    return bad("bad delimiter");
-                }
-                if !span_ok(r.group_span) {
-                    return bad("group span out of range");
-                }
-                open.push(r.delim);
-                continue;
-            }
-            KIND_CLOSE => {
-                if open.pop() != Some(r.delim) {
-                    return bad("unbalanced group");
-                }
-                continue;
-            }
-            _ => return bad("unknown kind"),
-        }
-        if !span_ok(r.span) {
-            return bad("span out of range");
-        }
+        i += 1;
     }
     if !open.is_empty() {
         return Err("unclosed group in the output".to_owned());
@@ -192,15 +203,54 @@ pub fn check_output(
     Ok(())
 }
 
-pub fn is_punct_char(c: char) -> bool {
-    "=<>!~+-*/%^&|@.,;:#$?'".contains(c)
+fn span_fault(handle: u32, spans: usize) -> Option<&'static str> {
+    if ((handle >> 1) as usize) < spans {
+        None
+    } else {
+        Some("span out of range")
+    }
 }
 
-/// The text of an identifier, literal or string record.
-pub fn text_of<'t>(text: &'t [u8], r: &VlToken) -> Option<&'t str> {
-    let begin = r.text_begin as usize;
-    let bytes = text.get(begin..begin.checked_add(r.text_len as usize)?)?;
-    std::str::from_utf8(bytes).ok()
+/// A punctuation character the compiler accepts, as a code point.
+pub fn is_punct_code(c: u32) -> bool {
+    matches!(
+        c,
+        0x21 // !
+            | 0x23..=0x25 // # $ %
+            | 0x26 // &
+            | 0x27 // '
+            | 0x2A..=0x2F // * + , - . /
+            | 0x3A..=0x40 // : ; < = > ? @
+            | 0x5E // ^
+            | 0x7C // |
+            | 0x7E // ~
+    )
+}
+
+/// The output's text arena, checked as UTF-8 once when it is valid as a
+/// whole; a record's text is then a slice at character boundaries.
+pub struct Text<'t> {
+    bytes: &'t [u8],
+    whole: Option<&'t str>,
+}
+
+impl<'t> Text<'t> {
+    pub fn new(bytes: &'t [u8]) -> Text<'t> {
+        Text {
+            bytes,
+            whole: std::str::from_utf8(bytes).ok(),
+        }
+    }
+
+    /// The text of an identifier, literal or string record.
+    pub fn get(&self, r: &VlToken) -> Option<&'t str> {
+        let begin = r.text_begin as usize;
+        let end = begin.checked_add(r.text_len as usize)?;
+        match self.whole {
+            Some(s) => s.get(begin..end),
+            None => std::str::from_utf8(self.bytes.get(begin..end)?).ok(),
+        }
+    }
 }
 
 #[cfg(test)]
@@ -239,6 +289,36 @@ mod tests {
         check_output(records, text, 3, |k| {
             [KIND_IDENT, KIND_LITERAL].get(k as usize).copied()
         })
+    }
+
+    #[test]
+    fn punct_codes_are_the_compilers_set() {
+        for c in (0..0x3000u32).filter_map(char::from_u32) {
+            assert_eq!(
+                is_punct_code(c as u32),
+                "=<>!~+-*/%^&|@.,;:#$?'".contains(c),
+                "{c:?}"
+            );
+        }
+    }
+
+    #[test]
+    fn text_slices_like_per_record_checks() {
+        // Valid as a whole, a record cutting a character in two, and an
+        // invalid arena whose records are still valid on their own.
+        let mut r = rec(KIND_IDENT);
+        for (arena, begin, len, want) in [
+            (&b"a\xc3\xa9b"[..], 0, 1, Some("a")),
+            (&b"a\xc3\xa9b"[..], 1, 2, Some("\u{e9}")),
+            (&b"a\xc3\xa9b"[..], 1, 1, None),
+            (&b"a\xc3\xa9b"[..], 3, 2, None),
+            (&b"ab\xff"[..], 0, 2, Some("ab")),
+            (&b"ab\xff"[..], 1, 2, None),
+        ] {
+            r.text_begin = begin;
+            r.text_len = len;
+            assert_eq!(Text::new(arena).get(&r), want, "{arena:?} {begin} {len}");
+        }
     }
 
     #[test]

@@ -158,12 +158,15 @@ impl Flat {
 
     // A span handle: (id << 1) | flag; the flag asks for call-site resolution
     // located at the span. Ids are checked against the table beforehand.
+    // spans[0] is the call site.
     fn resolve(&self, handle: u32) -> Span {
         let id = (handle >> 1) as usize;
-        match self.spans.get(id) {
-            Some(s) if id != 0 && handle & 1 == 1 => Span::call_site().located_at(*s),
-            Some(s) if id != 0 => *s,
-            _ => Span::call_site(),
+        if id == 0 || id >= self.spans.len() {
+            self.spans[0]
+        } else if handle & 1 == 1 {
+            self.spans[0].located_at(self.spans[id])
+        } else {
+            self.spans[id]
         }
     }
 
@@ -175,6 +178,7 @@ impl Flat {
                 _ => None,
             };
         abi::check_output(records, text, self.spans.len(), input_kind)?;
+        let text = abi::Text::new(text);
         struct Frame {
             trees: Vec<TokenTree>,
             delim: Delimiter,
@@ -185,14 +189,18 @@ impl Flat {
             delim: Delimiter::None,
             span: Span::call_site(),
         }];
-        for (i, r) in records.iter().enumerate() {
+        let mut next = 0;
+        while next < records.len() {
+            let i = next;
+            next += 1;
+            let r = &records[i];
             let tree = if r.source != abi::NO_INDEX {
                 match self.originals.get(r.source as usize) {
                     Some(Some(t)) => t.clone(),
                     _ => return Err(format!("output token {i}: bad copy")),
                 }
             } else {
-                let text = abi::text_of(text, r).unwrap_or("");
+                let text = text.get(r).unwrap_or("");
                 match r.kind {
                     abi::KIND_IDENT => match make_ident(text, self.resolve(r.span)) {
                         Some(ident) => TokenTree::Ident(ident),
@@ -206,7 +214,8 @@ impl Flat {
                         } else {
                             Spacing::Alone
                         };
-                        let mut p = Punct::new(char::from_u32(r.ch).unwrap_or('?'), spacing);
+                        // Checked to be an ASCII punctuation character.
+                        let mut p = Punct::new(r.ch as u8 as char, spacing);
                         p.set_span(self.resolve(r.span));
                         TokenTree::Punct(p)
                     }
@@ -277,13 +286,19 @@ fn make_ident(text: &str, span: Span) -> Option<Ident> {
         Some(name) => (true, name),
         None => (false, text),
     };
-    if name.is_ascii() {
-        let mut chars = name.chars();
-        let first_ok = chars
-            .next()
-            .is_some_and(|c| c == '_' || c.is_ascii_alphabetic());
-        if !first_ok || !chars.all(|c| c == '_' || c.is_ascii_alphanumeric()) {
+    let bytes = name.as_bytes();
+    if bytes.is_ascii() {
+        // A plain loop: this runs for every new identifier, unoptimised in
+        // most builds.
+        if bytes.is_empty() || IDENT_BYTE[bytes[0] as usize] != IDENT_START {
             return None;
+        }
+        let mut k = 1;
+        while k < bytes.len() {
+            if IDENT_BYTE[bytes[k] as usize] == 0 {
+                return None;
+            }
+            k += 1;
         }
         if raw && matches!(name, "_" | "crate" | "self" | "super" | "Self") {
             return None;
@@ -304,3 +319,24 @@ fn make_ident(text: &str, span: Span) -> Option<Ident> {
         _ => None,
     }
 }
+
+// ASCII identifier bytes: IDENT_START for `_` and letters, IDENT_CONTINUE
+// for digits.
+const IDENT_START: u8 = 2;
+const IDENT_CONTINUE: u8 = 1;
+static IDENT_BYTE: [u8; 256] = {
+    let mut t = [0u8; 256];
+    let mut c = 0;
+    while c < 256 {
+        let b = c as u8;
+        t[c] = if b == b'_' || b.is_ascii_alphabetic() {
+            IDENT_START
+        } else if b.is_ascii_digit() {
+            IDENT_CONTINUE
+        } else {
+            0
+        };
+        c += 1;
+    }
+    t
+};

@@ -57,7 +57,7 @@ pub fn encode(name: &str, records: &[VlToken], text: &[u8]) -> Vec<u8> {
 
 #[allow(dead_code)]
 fn word(data: &[u8], at: usize) -> u32 {
-    u32::from_le_bytes(data[at..at + 4].try_into().expect("four bytes"))
+    u32::from_le_bytes([data[at], data[at + 1], data[at + 2], data[at + 3]])
 }
 
 /// The records and text recorded for `name` in a merged table.
@@ -67,17 +67,18 @@ pub fn lookup<'d>(data: &'d [u8], name: &str) -> Option<(Vec<VlToken>, &'d [u8])
     if data.get(..4) != Some(b"VLRP".as_slice()) {
         return None;
     }
-    let entry = |i: usize| -> [usize; 6] {
-        std::array::from_fn(|k| word(data, 8 + i * 24 + k * 4) as usize)
-    };
+    // Only the name is read while searching: the floor should add as little
+    // as it can beyond the bridge's own work.
+    let field = |i: usize, k: usize| word(data, 8 + i * 24 + k * 4) as usize;
     let (mut lo, mut hi) = (0usize, word(data, 4) as usize);
     while lo < hi {
         let mid = (lo + hi) / 2;
-        let e = entry(mid);
-        match data[e[0]..e[0] + e[1]].cmp(name.as_bytes()) {
+        let (name_at, name_len) = (field(mid, 0), field(mid, 1));
+        match data[name_at..name_at + name_len].cmp(name.as_bytes()) {
             std::cmp::Ordering::Less => lo = mid + 1,
             std::cmp::Ordering::Greater => hi = mid,
             std::cmp::Ordering::Equal => {
+                let e = [0, 0, field(mid, 2), field(mid, 3), field(mid, 4), field(mid, 5)];
                 // One copy of the recorded bytes: the floor adds no per-token work.
                 let bytes = &data[e[2]..e[2] + e[3] * std::mem::size_of::<VlToken>()];
                 let mut records = Vec::<VlToken>::with_capacity(e[3]);

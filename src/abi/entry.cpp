@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -101,18 +102,17 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
   }
   std::string_view text(in->text_len == 0 ? "" : in->text, in->text_len);
   auto n = static_cast<uint32_t>(in->len);
-  out.tokens.reserve(n, in->text_len);
+  out.tokens.reserve(n, 0);
+  out.tokens.set_arena(text);
   uint32_t max_id = 0;
   for (uint32_t i = 0; i < n; ++i) {
     const VlToken& r = in->tokens[i];
-    std::string_view token_text;
     switch (r.kind) {
       case VL_TOKEN_IDENT:
       case VL_TOKEN_LITERAL:
         if (r.text_len == 0 || uint64_t{r.text_begin} + r.text_len > text.size()) {
           return "token " + std::to_string(i) + ": text out of range";
         }
-        token_text = text.substr(r.text_begin, r.text_len);
         max_id = std::max(max_id, Span{r.span}.id());
         break;
       case VL_TOKEN_PUNCT:
@@ -129,7 +129,7 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
       default:
         return "token " + std::to_string(i) + ": bad kind";
     }
-    out.tokens.push_raw(std::bit_cast<Token>(r), token_text);
+    out.tokens.push_in_arena(std::bit_cast<Token>(r));
   }
   if (!out.tokens.link_groups()) {
     return "unbalanced groups";
@@ -148,27 +148,40 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
   return std::nullopt;
 }
 
+// The output records; identifiers and literals that repeat an input token
+// at its own span name that token as their source, so that the bridge
+// copies it instead of rebuilding it.
 auto to_output(const TokenStream& ts, const Loaded* input) -> VlOutput* {
   auto* out = new OwnedOutput();
+  const uint32_t n = ts.size();
   try {
-    out->token_store.resize(ts.size());
+    out->token_store.resize(n);
     out->text_store = ts.text();
   } catch (...) {
     delete out;
     throw;
   }
-  for (uint32_t i = 0; i < ts.size(); ++i) {
-    const Token& t = ts[i];
+  if (n != 0) {
+    std::memcpy(out->token_store.data(), ts.tokens().data(), size_t{n} * sizeof(Token));
+  }
+  const uint32_t table = input == nullptr ? 0 : static_cast<uint32_t>(input->by_span_id.size());
+  for (uint32_t i = 0; i < n; ++i) {
     VlToken& r = out->token_store[i];
-    r = std::bit_cast<VlToken>(t);
     r.source = VL_NO_INDEX;
-    if (input == nullptr || (t.kind != TokenKind::Ident && t.kind != TokenKind::Literal) ||
-        t.span.resolves_at_call_site() || t.span.id() >= input->by_span_id.size()) {
+    if (r.kind != VL_TOKEN_IDENT && r.kind != VL_TOKEN_LITERAL) {
       continue;
     }
-    uint32_t k = input->by_span_id[t.span.id()];
-    if (k != kNoIndex && input->tokens[k].kind == t.kind &&
-        input->tokens.text_of(k) == ts.text_of(t)) {
+    const Span span{r.span};
+    if (span.resolves_at_call_site() || span.id() >= table) {
+      continue;
+    }
+    uint32_t k = input->by_span_id[span.id()];
+    if (k == kNoIndex) {
+      continue;
+    }
+    const Token& from = input->tokens[k];
+    if (static_cast<uint8_t>(from.kind) == r.kind && from.text_len == r.text_len &&
+        input->tokens.text_of(from) == ts.text_of(ts[i])) {
       r.source = k;
     }
   }

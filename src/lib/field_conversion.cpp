@@ -7,20 +7,12 @@
 
 #include "lib/attrs.h"
 #include "lib/rewrite.h"
+#include "parse/parse_stream.h"
 #include "quote/token_builder.h"
 #include "visitor/type_visitor.h"
 
 namespace vl {
 namespace {
-
-// `vorlin::VorLin` on the call-site span.
-auto vorlin_trait_path() -> Path {
-  Path path;
-  path.segments.push(PathSegment{make_ident("vorlin", Span::call_site()), PathArguments{}});
-  path.segments.push_punct(Colon2{Span::call_site(), Span::call_site()});
-  path.segments.push(PathSegment{make_ident("VorLin", Span::call_site()), PathArguments{}});
-  return path;
-}
 
 // `__binding_N` on the call-site span, without a temporary name.
 void write_binding(size_t position, TokenBuilder& b) {
@@ -32,32 +24,6 @@ void write_binding(size_t position, TokenBuilder& b) {
 }
 
 }  // namespace
-
-auto vorlin_predicate(Type bounded_ty, Lifetime lifetime, Type arg) -> WherePredicate {
-  AngleBracketedGenericArguments args;
-  args.lt_token = Span::call_site();
-  args.args.push(GenericArgument{std::move(lifetime)});
-  args.args.push_punct(Span::call_site());
-  args.args.push(GenericArgument{box(std::move(arg))});
-  args.gt_token = Span::call_site();
-
-  TraitBound bound;
-  bound.path = vorlin_trait_path();
-  bound.path.segments.values.back().arguments.kind = std::move(args);
-
-  PredicateType pred;
-  pred.bounded_ty = std::move(bounded_ty);
-  pred.colon_token = Span::call_site();
-  pred.bounds.push(TypeParamBound{});
-  pred.bounds.values.back().kind = std::move(bound);
-  return WherePredicate{std::move(pred)};
-}
-
-auto bare_type(const Ident& name) -> Type {
-  Path path;
-  path.segments.push(PathSegment{name, PathArguments{}});
-  return Type{TypePath{std::nullopt, std::move(path)}};
-}
 
 auto binding_ident(size_t position) -> Ident {
   return make_ident("__binding_" + std::to_string(position), Span::call_site());
@@ -75,21 +41,20 @@ auto plan_field(const Field& field, const ParamMap& param_map) -> FieldPlan {
   return plan;
 }
 
-void append_field_predicate(const Field& field, const FieldPlan& plan, const ParamMap& param_map,
-                            std::vector<WherePredicate>& where_predicates) {
+auto write_field_predicate(const Field& field, const FieldPlan& plan, const ParamMap& param_map,
+                           TokenBuilder& b) -> bool {
   if (plan.clone || !plan.found_param) {
-    return;
+    return false;
   }
   Type out_ty = replace_lifetime(field.ty, custom_lt("'vl"));
-  if (!plan.found_borrow) {
-    Type again = out_ty;
-    where_predicates.push_back(
-        vorlin_predicate(std::move(out_ty), custom_lt("'vl"), std::move(again)));
-    return;
+  b.append(out_ty).rust(": vorlin::VorLin<'vl, ");
+  if (plan.found_borrow) {
+    b.append(replace_lifetime_and_type(field.ty, custom_lt("'vl_inner"), param_map));
+  } else {
+    b.append(out_ty);
   }
-  Type in_ty = replace_lifetime_and_type(field.ty, custom_lt("'vl_inner"), param_map);
-  where_predicates.push_back(
-      vorlin_predicate(std::move(out_ty), custom_lt("'vl"), std::move(in_ty)));
+  b.rust(">");
+  return true;
 }
 
 void write_field_expr(const Field& field, const FieldPlan& plan, size_t position,
@@ -115,7 +80,13 @@ void write_field_expr(const Field& field, const FieldPlan& plan, size_t position
 auto convert_field(const Field& field, size_t position, const ParamMap& param_map,
                    std::vector<WherePredicate>& where_predicates) -> TokenStream {
   FieldPlan plan = plan_field(field, param_map);
-  append_field_predicate(field, plan, param_map, where_predicates);
+  TokenStream predicate;
+  TokenBuilder pb(predicate);
+  if (write_field_predicate(field, plan, param_map, pb)) {
+    Parsed<WherePredicate> parsed = parse_all(predicate, parse_where_predicate);
+    VL_CHECK(parsed.ok());
+    where_predicates.push_back(std::move(parsed).value());
+  }
   TokenStream out;
   TokenBuilder b(out);
   write_field_expr(field, plan, position, param_map, b);

@@ -15,13 +15,6 @@ namespace vl {
 // resolved at the call site.
 auto binding_ident(size_t position) -> Ident;
 
-// `#bounded_ty: vorlin::VorLin<#lifetime, #arg>`, the new tokens on the
-// call site.
-auto vorlin_predicate(Type bounded_ty, Lifetime lifetime, Type arg) -> WherePredicate;
-
-// The type named by `name` alone, e.g. `T`.
-auto bare_type(const Ident& name) -> Type;
-
 // How one field is rebuilt, read from its attributes and type.
 struct FieldPlan {
   // `#[vorlin(clone)]`: cloned; the type is not looked at.
@@ -35,17 +28,19 @@ struct FieldPlan {
 
 auto plan_field(const Field& field, const ParamMap& param_map) -> FieldPlan;
 
-// Appends the field's predicate to `where_predicates` when its plan needs
-// one (the type names a type parameter).
-void append_field_predicate(const Field& field, const FieldPlan& plan, const ParamMap& param_map,
-                            std::vector<WherePredicate>& where_predicates);
+// Writes the field's predicate, `#out_ty: vorlin::VorLin<'vl, #in_ty>` (or
+// `#out_ty` twice when the type does not borrow), when its plan needs one:
+// when the type names a type parameter. Returns whether it wrote one.
+auto write_field_predicate(const Field& field, const FieldPlan& plan, const ParamMap& param_map,
+                           TokenBuilder& b) -> bool;
 
 // Writes the field's expression, for the field at `position` of its variant.
 void write_field_expr(const Field& field, const FieldPlan& plan, size_t position,
                       const ParamMap& param_map, TokenBuilder& b);
 
 // The three above in one: returns the tokens of the field's expression; may
-// append one predicate to `where_predicates`.
+// append one predicate, parsed from the tokens written for it, to
+// `where_predicates`.
 auto convert_field(const Field& field, size_t position, const ParamMap& param_map,
                    std::vector<WherePredicate>& where_predicates) -> TokenStream;
 

@@ -7,8 +7,7 @@
 #include "lib/attrs.h"
 #include "lib/field_conversion.h"
 #include "lib/params.h"
-#include "lib/rewrite.h"
-#include "parse/parse_stream.h"
+#include "parse/error.h"
 #include "quote/token_builder.h"
 #include "structure/variants.h"
 #include "syntax/syntax.h"
@@ -106,11 +105,6 @@ auto lifetime_free_impl(const DeriveInput& item, const Analysis& a) -> TokenStre
   return out;
 }
 
-// `K: vorlin::VorLin<'vl_inner, T>`
-auto counterpart_predicate(const Ident& counterpart, const Ident& param) -> WherePredicate {
-  return vorlin_predicate(bare_type(counterpart), custom_lt("'vl_inner"), bare_type(param));
-}
-
 // Room for the borrowed impl, so that its output is allocated once: the
 // arms' own tokens counted exactly, and what comes from the item's tokens
 // (field types, printed twice in an expression and twice in a predicate,
@@ -154,33 +148,45 @@ auto borrowed_impl_size(const Analysis& a, const std::vector<FieldPlan>& plans, 
 // impl<'vl, 'vl_inner, #params> vorlin::VorLin<'vl, #name<'vl_inner, #source_args>>
 // for #name<'vl, #names> where #predicates, { fn vor_lin(this: &'vl
 // #name<'vl_inner, #source_args>) -> Self { match *this { #arms } } }
+//
+// The predicates are the fields' (fields in order, variants in order), then
+// one `K: vorlin::VorLin<'vl_inner, T>` per borrowing parameter `T` with
+// counterpart `K`. The fields are planned first, so that the header and then
+// the arms are written straight into the output.
 auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
-  // The field predicates come before the arms in the output, so the fields
-  // are planned first and the arms written straight into the output after
-  // the header.
-  std::vector<WherePredicate> where_predicates;
   std::vector<FieldPlan> plans;
+  size_t fields = 0;
+  for (const VariantInfo& v : a.variants) {
+    fields += v.bindings.size();
+  }
+  plans.reserve(fields);
+  size_t predicates = 0;
   for (const VariantInfo& v : a.variants) {
     for (const BindingInfo& f : v.bindings) {
       plans.push_back(plan_field(*f.field, a.param_map));
-      append_field_predicate(*f.field, plans.back(), a.param_map, where_predicates);
+      predicates += plans.back().found_param && !plans.back().clone ? 1 : 0;
     }
   }
 
+  // Each borrowing parameter's counterpart takes its place in the source
+  // type and is declared after the item's own parameters.
   std::vector<Ident> source_type_args = a.type_param_names;
-  for (size_t i = 0; i < source_type_args.size(); ++i) {
-    const Ident& param = a.type_param_names[i];
-    auto entry = a.param_map.find(param.text);
-    if (entry == a.param_map.end() || !entry->second) {
-      continue;
+  std::vector<size_t> borrowing;
+  for (size_t i = 0; i < a.type_param_names.size(); ++i) {
+    auto entry = a.param_map.find(a.type_param_names[i].text);
+    if (entry != a.param_map.end() && entry->second) {
+      borrowing.push_back(i);
     }
-    const Ident& counterpart = *entry->second;
+  }
+  a.impl_type_params.reserve(a.impl_type_params.size() + borrowing.size());
+  for (size_t i : borrowing) {
+    const Ident& counterpart = *a.param_map.find(a.type_param_names[i].text)->second;
     source_type_args[i] = counterpart;
-    where_predicates.push_back(counterpart_predicate(counterpart, param));
     TypeParam bare;
     bare.ident = counterpart;
     a.impl_type_params.push_back(std::move(bare));
   }
+  predicates += borrowing.size();
 
   bool has_lifetime = a.lifetime_count == 1;
   auto borrowed_from = [&](TokenBuilder& e) {
@@ -192,7 +198,7 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   };
 
   TokenStream out;
-  StreamSize room = borrowed_impl_size(a, plans, where_predicates.size());
+  StreamSize room = borrowed_impl_size(a, plans, predicates);
   out.reserve(room.tokens, room.text);
   TokenBuilder b(out);
   b.rust("impl<'vl, 'vl_inner, ");
@@ -205,13 +211,22 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   }
   write_names(a.type_param_names, b);
   b.rust("> where ");
-  for (const WherePredicate& p : where_predicates) {
-    b.append(p).rust(",");
+  const FieldPlan* plan = plans.data();
+  for (const VariantInfo& v : a.variants) {
+    for (const BindingInfo& f : v.bindings) {
+      if (write_field_predicate(*f.field, *plan++, a.param_map, b)) {
+        b.rust(",");
+      }
+    }
+  }
+  for (size_t i : borrowing) {
+    b.append(source_type_args[i]).rust(": vorlin::VorLin<'vl_inner, ");
+    b.append(a.type_param_names[i]).rust(">,");
   }
   b.rust("{ fn vor_lin(this: &'vl ");
   borrowed_from(b);
   b.rust(">) -> Self { match *this {");
-  const FieldPlan* plan = plans.data();
+  plan = plans.data();
   for (const VariantInfo& v : a.variants) {
     write_pattern(v, b);
     b.rust("=>").group(Delim::Brace, [&](TokenBuilder& g) {
@@ -229,6 +244,7 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
 auto vl_derive_impl(const DeriveInput& item, StreamSize input) -> TokenStream {
   Analysis a;
   a.input = input;
+  a.impl_type_params.reserve(item.generics.params.size());
   for (const GenericParam& param : item.generics.params.values) {
     if (const auto* tp = vl::get_if<TypeParam>(&param.kind)) {
       TypeParam copy = *tp;
@@ -255,6 +271,7 @@ auto vl_derive_impl(const DeriveInput& item, StreamSize input) -> TokenStream {
     return refuse(SpannedError::at(*at, std::string(kMayBorrowMessage)));
   }
   const MayBorrowSet& set = vl::get<MayBorrowSet>(may_borrow);
+  a.param_map.reserve(a.impl_type_params.size());
   for (TypeParam& p : a.impl_type_params) {
     auto [name, counterpart] = classify_type_param(p, set);
     a.param_map.insert_or_assign(std::move(name), std::move(counterpart));

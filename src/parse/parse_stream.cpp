@@ -1,33 +1,91 @@
 #include "parse/parse_stream.h"
 
-#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace vl {
 namespace {
 
-constexpr std::string_view kAnyEditionKeywords[] = {
-    "Self",     "_",      "abstract", "as",     "become",   "box",    "break", "const",
-    "continue", "crate",  "do",       "else",   "enum",     "extern", "false", "final",
-    "fn",       "for",    "if",       "impl",   "in",       "let",    "loop",  "macro",
-    "match",    "mod",    "move",     "mut",    "override", "priv",   "pub",   "ref",
-    "return",   "self",   "static",   "struct", "super",    "trait",  "true",  "type",
-    "typeof",   "unsafe", "unsized",  "use",    "virtual",  "where",  "while", "yield",
+// Keyword tests run on nearly every identifier the parsers see, so a word of
+// up to eight bytes is compared as one integer against the keywords of its
+// length.
+constexpr auto pack(std::string_view s) -> uint64_t {
+  uint64_t v = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    v |= uint64_t{static_cast<unsigned char>(s[i])} << (8 * i);
+  }
+  return v;
+}
+
+template <size_t N>
+struct Packed {
+  uint64_t words[N];
 };
 
-constexpr std::string_view kEdition2021Only[] = {"async", "await", "dyn", "try"};
+template <class... W>
+constexpr auto packed(W... w) -> Packed<sizeof...(W)> {
+  return Packed<sizeof...(W)>{{pack(w)...}};
+}
 
-auto is_one_of(std::string_view text, auto const& list) -> bool {
-  return std::find(std::begin(list), std::end(list), text) != std::end(list);
+// Keywords that no edition accepts as an identifier, and `_`, by length.
+constexpr auto kLen1 = packed("_");
+constexpr auto kLen2 = packed("as", "do", "fn", "if", "in");
+constexpr auto kLen3 = packed("box", "for", "let", "mod", "mut", "pub", "ref", "use");
+constexpr auto kLen4 =
+    packed("Self", "else", "enum", "impl", "loop", "move", "priv", "self", "true", "type");
+constexpr auto kLen5 = packed("break", "const", "crate", "false", "final", "macro", "match",
+                              "super", "trait", "where", "while", "yield");
+constexpr auto kLen6 = packed("become", "extern", "return", "static", "struct", "typeof", "unsafe");
+constexpr auto kLen7 = packed("unsized", "virtual");
+constexpr auto kLen8 = packed("abstract", "continue", "override");
+
+template <size_t N>
+auto among(uint64_t word, const Packed<N>& list) -> bool {
+  for (uint64_t w : list.words) {
+    if (w == word) {
+      return true;
+    }
+  }
+  return false;
+}
+
+auto is_any_edition_keyword(std::string_view t) -> bool {
+  if (t.empty() || t.size() > 8) {
+    return false;
+  }
+  uint64_t word = 0;
+  std::memcpy(&word, t.data(), t.size());
+  if constexpr (std::endian::native == std::endian::big) {
+    word = pack(t);
+  }
+  switch (t.size()) {
+    case 1:
+      return among(word, kLen1);
+    case 2:
+      return among(word, kLen2);
+    case 3:
+      return among(word, kLen3);
+    case 4:
+      return among(word, kLen4);
+    case 5:
+      return among(word, kLen5);
+    case 6:
+      return among(word, kLen6);
+    case 7:
+      return among(word, kLen7);
+    default:
+      return among(word, kLen8);
+  }
 }
 
 }  // namespace
 
-auto is_keyword_any_edition(std::string_view text) -> bool {
-  return is_one_of(text, kAnyEditionKeywords);
-}
+auto is_keyword_any_edition(std::string_view text) -> bool { return is_any_edition_keyword(text); }
 
 auto is_keyword_2021(std::string_view text) -> bool {
-  return is_one_of(text, kAnyEditionKeywords) || is_one_of(text, kEdition2021Only);
+  return is_any_edition_keyword(text) || text == "async" || text == "await" || text == "dyn" ||
+         text == "try";
 }
 
 auto TokenTest::display() const -> std::string {
@@ -117,7 +175,7 @@ auto ParseStream::tree_end(uint32_t i) const -> uint32_t {
   return i + 1;
 }
 
-auto ParseStream::index_ahead(size_t n) const -> uint32_t {
+auto ParseStream::index_ahead_slow(size_t n) const -> uint32_t {
   uint32_t i = skip_none(pos_);
   for (size_t k = 0; k < n; ++k) {
     if (i >= end_) {
@@ -363,32 +421,24 @@ auto ParseStream::expect_end() const -> Status {
   return SpannedError::at((*ts_)[i].span, "unexpected token");
 }
 
-auto Lookahead::peek(const TokenTest& test) -> bool {
-  if (in_->peek(test)) {
-    return true;
-  }
-  expected_.push_back(test);
-  return false;
-}
-
 auto Lookahead::error() const -> SpannedError {
-  switch (expected_.size()) {
+  switch (count_) {
     case 0:
       if (in_->index_ahead(0) == kNoIndex) {
         return SpannedError::at(in_->scope(), "unexpected end of input");
       }
       return SpannedError::at(in_->span(), "unexpected token");
     case 1:
-      return in_->error("expected " + expected_[0].display());
+      return in_->error("expected " + expected_at(0).display());
     case 2:
-      return in_->error("expected " + expected_[0].display() + " or " + expected_[1].display());
+      return in_->error("expected " + expected_at(0).display() + " or " + expected_at(1).display());
     default: {
       std::string joined;
-      for (size_t i = 0; i < expected_.size(); ++i) {
+      for (size_t i = 0; i < count_; ++i) {
         if (i > 0) {
           joined += ", ";
         }
-        joined += expected_[i].display();
+        joined += expected_at(i).display();
       }
       return in_->error("expected one of: " + joined);
     }

@@ -29,6 +29,7 @@ struct TokenTest {
   std::string_view text;
   Delim delim = Delim::Paren;
 
+  constexpr TokenTest() = default;
   constexpr TokenTest(Kind k, std::string_view t = {}, Delim d = Delim::Paren)
       : kind(k), text(t), delim(d) {}
   constexpr TokenTest(Kw k) : kind(Kind::Keyword), text(k.text) {}  // NOLINT
@@ -87,7 +88,15 @@ class ParseStream {
 
   // Index of the n-th token tree ahead, looking through the delimiters of
   // none-delimited groups; kNoIndex past the end. A lifetime is one tree.
-  auto index_ahead(size_t n = 0) const -> uint32_t;
+  auto index_ahead(size_t n = 0) const -> uint32_t {
+    if (n == 0 && pos_ < end_) {
+      const Token& t = (*ts_)[pos_];
+      if ((t.kind != TokenKind::Open && t.kind != TokenKind::Close) || t.delim != Delim::None) {
+        return pos_;
+      }
+    }
+    return index_ahead_slow(n);
+  }
   // The token at index_ahead(n), or nullptr.
   auto token_ahead(size_t n = 0) const -> const Token*;
   // The record at the raw position, without looking through groups.
@@ -154,6 +163,7 @@ class ParseStream {
  private:
   friend class DepthGuard;
 
+  auto index_ahead_slow(size_t n) const -> uint32_t;
   auto skip_none(uint32_t i) const -> uint32_t;
   auto skip_stray_close(uint32_t i) const -> uint32_t;
   auto tree_end(uint32_t i) const -> uint32_t;
@@ -190,16 +200,38 @@ class DepthGuard {
 class Lookahead {
  public:
   explicit Lookahead(const ParseStream& in) : in_(&in) {}
-  auto peek(const TokenTest& test) -> bool;
+  auto peek(const TokenTest& test) -> bool {
+    if (in_->peek(test)) {
+      return true;
+    }
+    expected(test);
+    return false;
+  }
   // Records `test` as expected without testing it (a test that needs more
   // than one token and failed).
-  void expected(const TokenTest& test) { expected_.push_back(test); }
+  void expected(const TokenTest& test) {
+    if (count_ < kInline) {
+      inline_[count_] = test;
+    } else {
+      more_.push_back(test);
+    }
+    ++count_;
+  }
   auto error() const -> SpannedError;
 
  private:
+  auto expected_at(size_t i) const -> const TokenTest& {
+    return i < kInline ? inline_[i] : more_[i - kInline];
+  }
+
   const ParseStream* in_;
   // The tests, not their display texts: those are built only for an error.
-  std::vector<TokenTest> expected_;
+  // Lookaheads are made on every parse step and rarely fail more than a
+  // few tests, so the first ones are kept without allocating.
+  static constexpr size_t kInline = 12;
+  std::array<TokenTest, kInline> inline_{};
+  size_t count_ = 0;
+  std::vector<TokenTest> more_;
 };
 
 // Runs `parse` over the whole of `ts`; a leftover token is "unexpected token".

@@ -1,9 +1,60 @@
 #include "tokens/token_stream.h"
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+
 namespace vl {
+
+// Streams start with room for a typical item's share of tokens and text, so
+// that the many small streams of a derive do not grow through 1, 2, 4, ...
+constexpr size_t kFirstTokens = 16;
+constexpr size_t kFirstText = 128;
+
+void TokenBuffer::reserve(size_t n) {
+  if (n <= capacity_) {
+    return;
+  }
+  size_t capacity = std::max(n, capacity_ * 2);
+  // Token is an implicit-lifetime aggregate: the allocation holds the
+  // records as soon as they are copied in.
+  auto* data = static_cast<Token*>(::operator new(capacity * sizeof(Token)));
+  if (size_ != 0) {
+    std::memcpy(static_cast<void*>(data), data_, size_ * sizeof(Token));
+  }
+  release();
+  data_ = data;
+  capacity_ = capacity;
+}
+
+void TokenBuffer::assign(const TokenBuffer& other) {
+  if (other.size_ > capacity_) {
+    auto* data = static_cast<Token*>(::operator new(other.size_ * sizeof(Token)));
+    release();
+    data_ = data;
+    capacity_ = other.size_;
+  }
+  if (other.size_ != 0) {
+    std::memcpy(static_cast<void*>(data_), other.data_, other.size_ * sizeof(Token));
+  }
+  size_ = other.size_;
+}
+
+void TokenBuffer::release() noexcept {
+  ::operator delete(data_);
+  data_ = nullptr;
+  capacity_ = 0;
+}
+
+void TokenStream::grow_tokens(size_t more) {
+  tokens_.reserve(std::max({kFirstTokens, tokens_.size() + more, tokens_.capacity() * 2}));
+}
 
 auto TokenStream::add_text(std::string_view s) -> uint32_t {
   auto begin = static_cast<uint32_t>(text_.size());
+  if (text_.capacity() - text_.size() < s.size()) {
+    text_.reserve(std::max({kFirstText, text_.size() + s.size(), text_.capacity() * 2}));
+  }
   text_.append(s);
   return begin;
 }
@@ -14,7 +65,7 @@ void TokenStream::ident(std::string_view text, Span span) {
   t.span = span;
   t.text_begin = add_text(text);
   t.text_len = static_cast<uint32_t>(text.size());
-  tokens_.push_back(t);
+  push(t);
 }
 
 void TokenStream::punct(char ch, Spacing spacing, Span span) {
@@ -23,7 +74,7 @@ void TokenStream::punct(char ch, Spacing spacing, Span span) {
   t.ch = static_cast<unsigned char>(ch);
   t.spacing = spacing;
   t.span = span;
-  tokens_.push_back(t);
+  push(t);
 }
 
 void TokenStream::punct_run(std::string_view op, const Span* spans) {
@@ -49,7 +100,7 @@ void TokenStream::literal(std::string_view text, Span span) {
   t.span = span;
   t.text_begin = add_text(text);
   t.text_len = static_cast<uint32_t>(text.size());
-  tokens_.push_back(t);
+  push(t);
 }
 
 void TokenStream::string_value(std::string_view value, Span span) {
@@ -58,7 +109,7 @@ void TokenStream::string_value(std::string_view value, Span span) {
   t.span = span;
   t.text_begin = add_text(value);
   t.text_len = static_cast<uint32_t>(value.size());
-  tokens_.push_back(t);
+  push(t);
 }
 
 void TokenStream::open(Delim delim, const GroupSpans& spans) {
@@ -68,7 +119,7 @@ void TokenStream::open(Delim delim, const GroupSpans& spans) {
   t.span = spans.open;
   t.group_span = spans.whole;
   open_stack_.push_back(OpenGroup{size(), spans.close});
-  tokens_.push_back(t);
+  push(t);
 }
 
 void TokenStream::close() { close(open_stack_.back().close); }
@@ -84,7 +135,7 @@ void TokenStream::close(Span close_span) {
   t.group_span = o.group_span;
   t.match = open_index;
   o.match = size();
-  tokens_.push_back(t);
+  push(t);
 }
 
 void TokenStream::group(Delim delim, const GroupSpans& spans, const TokenStream& inner) {
@@ -94,7 +145,29 @@ void TokenStream::group(Delim delim, const GroupSpans& spans, const TokenStream&
 }
 
 void TokenStream::append(const TokenStream& other, uint32_t begin, uint32_t end) {
+  if (begin >= end) {
+    return;
+  }
   int64_t shift = static_cast<int64_t>(size()) - static_cast<int64_t>(begin);
+  if (tokens_.capacity() - tokens_.size() < end - begin) {
+    grow_tokens(end - begin);
+  }
+  if (begin == 0 && end == other.size() && &other != this) {
+    // A whole stream: its arena in one piece, the records' offsets moved.
+    uint32_t base = add_text(other.text_);
+    for (uint32_t i = 0; i < end; ++i) {
+      Token t = other.tokens_[i];
+      if (t.kind == TokenKind::Ident || t.kind == TokenKind::Literal ||
+          t.kind == TokenKind::StrValue) {
+        t.text_begin += base;
+      }
+      if (t.match != kNoIndex) {
+        t.match = static_cast<uint32_t>(static_cast<int64_t>(t.match) + shift);
+      }
+      tokens_.push_back(t);
+    }
+    return;
+  }
   for (uint32_t i = begin; i < end; ++i) {
     Token t = other.tokens_[i];
     if (t.kind == TokenKind::Ident || t.kind == TokenKind::Literal ||
@@ -118,7 +191,7 @@ void TokenStream::push_raw(const Token& raw, std::string_view text) {
     t.text_begin = 0;
     t.text_len = 0;
   }
-  tokens_.push_back(t);
+  push(t);
 }
 
 auto TokenStream::link_groups() -> bool {
@@ -144,14 +217,14 @@ auto TokenStream::link_groups() -> bool {
 }
 
 auto TokenStream::first_span() const -> Span {
-  return tokens_.empty() ? Span::call_site() : tokens_.front().span;
+  return tokens_.empty() ? Span::call_site() : tokens_[0].span;
 }
 
 auto TokenStream::last_span() const -> Span {
   if (tokens_.empty()) {
     return Span::call_site();
   }
-  return tokens_.back().span;
+  return tokens_[tokens_.size() - 1].span;
 }
 
 auto operator==(const TokenStream& a, const TokenStream& b) -> bool {

@@ -1,9 +1,12 @@
 // An owning flat sequence of token records with a text arena.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tokens/token.h"
@@ -21,6 +24,60 @@ struct GroupSpans {
   static auto at(Span s) -> GroupSpans { return GroupSpans{s, s, s}; }
 };
 
+// Growable storage of token records. A vector's push_back stays a call in
+// builds at -O1 and below, and records are pushed by the hundred per item;
+// here the common case is a compare and a store.
+class TokenBuffer {
+ public:
+  TokenBuffer() = default;
+  TokenBuffer(const TokenBuffer& other) { assign(other); }
+  TokenBuffer(TokenBuffer&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  auto operator=(const TokenBuffer& other) -> TokenBuffer& {
+    if (this != &other) {
+      assign(other);
+    }
+    return *this;
+  }
+  auto operator=(TokenBuffer&& other) noexcept -> TokenBuffer& {
+    if (this != &other) {
+      release();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+  }
+  ~TokenBuffer() { release(); }
+
+  auto size() const -> size_t { return size_; }
+  auto capacity() const -> size_t { return capacity_; }
+  auto empty() const -> bool { return size_ == 0; }
+  auto data() const -> const Token* { return data_; }
+  auto operator[](size_t i) -> Token& { return data_[i]; }
+  auto operator[](size_t i) const -> const Token& { return data_[i]; }
+  auto view() const -> std::span<const Token> { return {data_, size_}; }
+
+  void push_back(const Token& t) {
+    if (size_ == capacity_) {
+      reserve(size_ + 1);
+    }
+    data_[size_++] = t;
+  }
+  // Room for at least `n` records; grows at least twofold.
+  void reserve(size_t n);
+
+ private:
+  void assign(const TokenBuffer& other);
+  void release() noexcept;
+
+  Token* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
 class TokenStream {
  public:
   TokenStream() = default;
@@ -28,7 +85,7 @@ class TokenStream {
   auto size() const -> uint32_t { return static_cast<uint32_t>(tokens_.size()); }
   auto empty() const -> bool { return tokens_.empty(); }
   auto operator[](uint32_t i) const -> const Token& { return tokens_[i]; }
-  auto tokens() const -> const std::vector<Token>& { return tokens_; }
+  auto tokens() const -> std::span<const Token> { return tokens_.view(); }
   auto text() const -> const std::string& { return text_; }
   auto text_of(const Token& t) const -> std::string_view {
     return std::string_view(text_).substr(t.text_begin, t.text_len);
@@ -61,6 +118,20 @@ class TokenStream {
   void append(const TokenStream& other) { append(other, 0, other.size()); }
   // Appends a raw record, copying its text from `other`; used when loading.
   void push_raw(const Token& t, std::string_view text);
+  // Loading records whose text lies in one arena: set_arena copies the
+  // arena into an empty stream, push_in_arena appends a record that keeps
+  // its text offsets (checked by the caller to lie inside the arena).
+  void set_arena(std::string_view arena) { text_.assign(arena); }
+  void push_in_arena(const Token& raw) {
+    Token t = raw;
+    t.match = kNoIndex;
+    if (t.kind != TokenKind::Ident && t.kind != TokenKind::Literal &&
+        t.kind != TokenKind::StrValue) {
+      t.text_begin = 0;
+      t.text_len = 0;
+    }
+    push(t);
+  }
   // Fixes `match` on every record; returns false when groups are unbalanced.
   auto link_groups() -> bool;
 
@@ -72,8 +143,15 @@ class TokenStream {
 
  private:
   auto add_text(std::string_view s) -> uint32_t;
+  void push(const Token& t) {
+    if (tokens_.size() == tokens_.capacity()) {
+      grow_tokens(1);
+    }
+    tokens_.push_back(t);
+  }
+  void grow_tokens(size_t more);
 
-  std::vector<Token> tokens_;
+  TokenBuffer tokens_;
   std::string text_;
   struct OpenGroup {
     uint32_t index;

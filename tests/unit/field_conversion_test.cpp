@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "lib/field_conversion.h"
-#include "lib/rewrite.h"
 #include "parse/parse_stream.h"
 #include "support/lex.h"
 #include "support/words.h"
@@ -237,32 +236,6 @@ TEST(ConvertField, PredicateIsAWherePredicateOverTheRewrittenTypes) {
       parse_all(printed, [](ParseStream& in) { return parse_where_predicate(in); });
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(back.value(), preds[0]);
-}
-
-// Built directly, the counterpart predicate is the one its tokens parse to,
-// spans included.
-TEST(VorlinPredicate, SameAsParsedFromItsTokens) {
-  const Ident kCases[][2] = {
-      {Ident{"TVLParamC", Span::from_id(7)}, Ident{"T", Span::from_id(8)}},
-      {Ident{"typeVLParamC", Span::from_id(9)}, Ident{"r#type", Span::from_id(10)}},
-  };
-  for (const auto& [counterpart, param] : kCases) {
-    TokenStream tokens;
-    TokenBuilder(tokens)
-        .append(counterpart)
-        .rust(": vorlin::VorLin<'vl_inner, ")
-        .append(param)
-        .rust(">");
-    Parsed<WherePredicate> parsed =
-        parse_all(tokens, [](ParseStream& in) { return parse_where_predicate(in); });
-    ASSERT_TRUE(parsed.ok()) << param.text;
-    WherePredicate built =
-        vorlin_predicate(bare_type(counterpart), custom_lt("'vl_inner"), bare_type(param));
-    EXPECT_EQ(built, parsed.value()) << param.text;
-    TokenStream printed;
-    to_tokens(built, printed);
-    EXPECT_EQ(printed, tokens) << param.text;
-  }
 }
 
 TEST(BindingIdent, NamesByPositionAtCallSite) {

@@ -59,4 +59,82 @@ TEST(ParseStream, LookaheadMessages) {
 }
 
 }  // namespace
+TEST(ParseStream, LookaheadMessageKeepsEveryTestPastTheInlineOnes) {
+  TokenStream ts;
+  TokenBuilder(ts, Span::from_id(2)).rust("x");
+  ParseStream in(ts);
+  Lookahead look = in.lookahead();
+  std::string want = "expected one of: ";
+  const char* words[] = {"a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8",
+                         "a9", "b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7"};
+  for (const char* w : words) {
+    EXPECT_FALSE(look.peek(Kw{w}));
+    want += std::string(want.back() == ' ' ? "" : ", ") + "`" + w + "`";
+  }
+  EXPECT_EQ(look.error().message, want);
+}
+
+TEST(Keywords, AnyEditionAnd2021) {
+  const char* any[] = {"Self",     "_",        "abstract", "as",    "become", "box",    "break",
+                       "const",    "continue", "crate",    "do",    "else",   "enum",   "extern",
+                       "false",    "final",    "fn",       "for",   "if",     "impl",   "in",
+                       "let",      "loop",     "macro",    "match", "mod",    "move",   "mut",
+                       "override", "priv",     "pub",      "ref",   "return", "self",   "static",
+                       "struct",   "super",    "trait",    "true",  "type",   "typeof", "unsafe",
+                       "unsized",  "use",      "virtual",  "where", "while",  "yield"};
+  for (const char* k : any) {
+    EXPECT_TRUE(is_keyword_any_edition(k)) << k;
+    EXPECT_TRUE(is_keyword_2021(k)) << k;
+  }
+  for (const char* k : {"async", "await", "dyn", "try"}) {
+    EXPECT_FALSE(is_keyword_any_edition(k)) << k;
+    EXPECT_TRUE(is_keyword_2021(k)) << k;
+  }
+  // Near misses: case, prefixes and extensions, nine bytes, contextual words.
+  for (const char* k : {"", "self_", "Selfx", "SELF", "typ", "types", "abstracts", "overrides",
+                        "union", "macro_rules", "raw", "r#type", "__", "a", "i"}) {
+    EXPECT_FALSE(is_keyword_any_edition(k)) << k;
+    EXPECT_FALSE(is_keyword_2021(k)) << k;
+  }
+  EXPECT_FALSE(is_keyword_any_edition(std::string_view("as\0", 3)));
+}
+
+TEST(TokenStream, CopiesMovesAndGrowsRecordsIntact) {
+  TokenStream a;
+  TokenBuilder b(a, Span::from_id(4));
+  for (int i = 0; i < 40; ++i) {
+    b.rust("x :: y ( 1 )");
+  }
+  ASSERT_EQ(a.size(), 40u * 7);
+  TokenStream copy = a;
+  EXPECT_EQ(copy, a);
+  TokenStream moved = std::move(copy);
+  EXPECT_EQ(moved, a);
+  copy = moved;  // assignment into a moved-from stream
+  EXPECT_EQ(copy, a);
+  copy = TokenStream();
+  EXPECT_TRUE(copy.empty());
+  EXPECT_EQ(to_text(moved).substr(0, 16), "x :: y ( 1 ) x :");
+}
+
+TEST(TokenStream, AppendWholeAndPartLinksGroupsAndText) {
+  TokenStream inner;
+  TokenBuilder(inner, Span::from_id(3)).rust("a ( b [ c ] ) d");
+  TokenStream out;
+  TokenBuilder o(out, Span::from_id(1));
+  o.rust("lead");
+  o.append(inner);          // the whole stream
+  out.append(inner, 2, 6);  // `b [ c ]`, a balanced part
+  out.append(inner, 0, 0);  // nothing
+  o.append(TokenStream());  // an empty whole
+  EXPECT_EQ(to_text(out), "lead a ( b [ c ] ) d b [ c ]");
+  for (uint32_t i = 0; i < out.size(); ++i) {
+    const Token& t = out[i];
+    if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
+      EXPECT_EQ(out[t.match].match, i) << i;
+      EXPECT_NE(out[t.match].kind, t.kind) << i;
+    }
+  }
+}
+
 }  // namespace vl
