@@ -26,6 +26,7 @@ struct FieldPlan {
   bool found_borrow = false;
 };
 
+// The field's plan: its attributes, then a walk of its type.
 auto plan_field(const Field& field, const ParamMap& param_map) -> FieldPlan;
 
 // Writes the field's predicate, `#out_ty: vorlin::VorLin<'vl, #in_ty>` (or
