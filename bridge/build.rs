@@ -28,7 +28,7 @@ const COLD_SOURCES: &[&str] = &[
 // Sources that cost far more than their size says, in bytes of an ordinary
 // source: each compiles a whole node family's copies or walk.
 const HEAVY_SOURCES: &[(&str, u64)] = &[
-    ("syntax/box.cpp", 20_000),
+    ("syntax/box.cpp", 28_000),
     ("syntax/type_walker.cpp", 8_000),
 ];
 const LIB_NAME: &str = "vorlin_core";

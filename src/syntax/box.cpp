@@ -1,5 +1,6 @@
-// The one instantiation of the recursive node families: their roots' copy,
-// move, destruction and comparison, and their boxes.
+// The one instantiation of the nodes many units copy, move, destroy or
+// compare: the roots of the node families, their boxes, and paths,
+// attributes, generics, fields and variants.
 #include "syntax/syntax.h"
 
 namespace vl {
@@ -13,6 +14,11 @@ VL_DEFINE_KIND_NODE(PathArguments)
 VL_DEFINE_KIND_NODE(GenericParam)
 VL_DEFINE_KIND_NODE(WherePredicate)
 VL_DEFINE_KIND_NODE(Stmt)
+VL_DEFINE_NODE(Path)
+VL_DEFINE_NODE(Attribute)
+VL_DEFINE_NODE(Generics)
+VL_DEFINE_NODE(Field)
+VL_DEFINE_NODE(Variant)
 
 template class Box<Type>;
 template class Box<Expr>;

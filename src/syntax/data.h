@@ -42,7 +42,7 @@ struct Field {
   Type ty;
   std::optional<Span> eq_token;
   std::optional<Box<Expr>> default_;
-  VL_NODE(Field, attrs, vis, unsafe_token, ident, colon_token, ty, eq_token, default_)
+  VL_SHARED_NODE(Field, attrs, vis, unsafe_token, ident, colon_token, ty, eq_token, default_)
 };
 
 struct FieldsNamed {
@@ -80,7 +80,7 @@ struct Variant {
   Ident ident;
   Fields fields;
   std::optional<Discriminant> discriminant;
-  VL_NODE(Variant, attrs, vis, ident, fields, discriminant)
+  VL_SHARED_NODE(Variant, attrs, vis, ident, fields, discriminant)
 };
 
 struct DataStruct {

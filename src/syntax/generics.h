@@ -75,7 +75,7 @@ struct Generics {
   Punctuated<GenericParam> params;
   std::optional<Span> gt_token;
   std::optional<WhereClause> where_clause;
-  VL_NODE(Generics, lt_token, params, gt_token, where_clause)
+  VL_SHARED_NODE(Generics, lt_token, params, gt_token, where_clause)
 };
 
 auto parse_generics(ParseStream& in) -> Parsed<Generics>;

@@ -134,6 +134,45 @@ struct Punctuated {
   }                                                             \
   friend auto operator==(const Name&, const Name&)->bool = default;
 
+// Member-wise equality of two nodes of one type.
+template <class N>
+auto equal_fields(const N& a, const N& b) -> bool {
+  return a.apply_fields([&b](const auto&... fa) {
+    return b.apply_fields([&](const auto&... fb) { return ((fa == fb) && ...); });
+  });
+}
+
+// VL_NODE for a node copied and destroyed in many units: copying, moving,
+// destroying and comparing are declared here and defined once
+// (VL_DEFINE_NODE, in syntax/box.cpp).
+#define VL_SHARED_NODE(Name, ...)                               \
+  static constexpr std::string_view kName = #Name;              \
+  static constexpr std::string_view kFieldNames = #__VA_ARGS__; \
+  template <class F>                                            \
+  decltype(auto) apply_fields(F&& f) {                          \
+    return f(__VA_ARGS__);                                      \
+  }                                                             \
+  template <class F>                                            \
+  decltype(auto) apply_fields(F&& f) const {                    \
+    return f(__VA_ARGS__);                                      \
+  }                                                             \
+  Name();                                                       \
+  Name(const Name& other);                                      \
+  Name(Name&& other) noexcept;                                  \
+  auto operator=(const Name& other)->Name&;                     \
+  auto operator=(Name&& other) noexcept->Name&;                 \
+  ~Name();                                                      \
+  friend auto operator==(const Name& a, const Name& b)->bool;
+
+#define VL_DEFINE_NODE(Name)                                    \
+  Name::Name() = default;                                       \
+  Name::Name(const Name& other) = default;                      \
+  Name::Name(Name&& other) noexcept = default;                  \
+  auto Name::operator=(const Name& other)->Name& = default;     \
+  auto Name::operator=(Name&& other) noexcept->Name& = default; \
+  Name::~Name() = default;                                      \
+  auto operator==(const Name& a, const Name& b)->bool { return equal_fields(a, b); }
+
 // For the roots of the recursive families (types, expressions, patterns),
 // which hold their alternatives in `kind`: copying, moving, destroying and
 // comparing are declared here and defined once (VL_DEFINE_KIND_NODE, in

@@ -112,7 +112,7 @@ struct PathSegment {
 struct Path {
   std::optional<Colon2> leading_colon;
   Punctuated<PathSegment, Colon2> segments;
-  VL_NODE(Path, leading_colon, segments)
+  VL_SHARED_NODE(Path, leading_colon, segments)
 };
 
 // ---- Attributes ----
@@ -138,7 +138,8 @@ struct Attribute {
   std::optional<GroupSpans> unsafe_paren;
   Path path;
   AttrArgs args;
-  VL_NODE(Attribute, pound_token, bang_token, bracket, unsafe_token, unsafe_paren, path, args)
+  VL_SHARED_NODE(Attribute, pound_token, bang_token, bracket, unsafe_token, unsafe_paren, path,
+                 args)
 };
 
 // ---- Bounds ----
