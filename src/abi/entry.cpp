@@ -2,10 +2,12 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "abi/expand.h"
@@ -29,7 +31,8 @@ static_assert(offsetof(VlToken, match) == offsetof(Token, match));
 static_assert(VL_NO_INDEX == kNoIndex);
 
 struct OwnedOutput : VlOutput {
-  std::vector<VlToken> token_store;
+  // Filled by a copy of the records, so left uninitialised at first.
+  std::unique_ptr<VlToken[]> token_store;
   std::string text_store;
 };
 
@@ -151,19 +154,21 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
 // The output records; identifiers and literals that repeat an input token
 // at its own span name that token as their source, so that the bridge
 // copies it instead of rebuilding it.
-auto to_output(const TokenStream& ts, const Loaded* input) -> VlOutput* {
+auto to_output(TokenStream&& ts, const Loaded* input) -> VlOutput* {
   auto* out = new OwnedOutput();
   const uint32_t n = ts.size();
   try {
-    out->token_store.resize(n);
-    out->text_store = ts.text();
+    out->token_store.reset(new VlToken[n]);
   } catch (...) {
     delete out;
     throw;
   }
   if (n != 0) {
-    std::memcpy(out->token_store.data(), ts.tokens().data(), size_t{n} * sizeof(Token));
+    std::memcpy(out->token_store.get(), ts.tokens().data(), size_t{n} * sizeof(Token));
   }
+  // The records keep their offsets into the arena, which moves over whole.
+  out->text_store = std::move(ts).take_text();
+  const std::string_view text = out->text_store;
   const uint32_t table = input == nullptr ? 0 : static_cast<uint32_t>(input->by_span_id.size());
   for (uint32_t i = 0; i < n; ++i) {
     VlToken& r = out->token_store[i];
@@ -181,12 +186,12 @@ auto to_output(const TokenStream& ts, const Loaded* input) -> VlOutput* {
     }
     const Token& from = input->tokens[k];
     if (static_cast<uint8_t>(from.kind) == r.kind && from.text_len == r.text_len &&
-        input->tokens.text_of(from) == ts.text_of(ts[i])) {
+        input->tokens.text_of(from) == text.substr(r.text_begin, r.text_len)) {
       r.source = k;
     }
   }
-  out->tokens = out->token_store.data();
-  out->len = out->token_store.size();
+  out->tokens = out->token_store.get();
+  out->len = n;
   out->text = out->text_store.data();
   out->text_len = out->text_store.size();
   out->owned = true;
@@ -222,7 +227,7 @@ auto expand_records(const VlInput* input, DeriveFn derive) noexcept -> VlOutput*
       return internal_error("malformed token records (" + *fault + ")");
     }
     TokenStream result = derive(loaded.tokens);
-    return to_output(result, &loaded);
+    return to_output(std::move(result), &loaded);
   } catch (const InternalError& e) {
     try {
       return internal_error(check_message(e));

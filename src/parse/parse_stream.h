@@ -103,6 +103,32 @@ class ParseStream {
   auto raw() const -> const Token* { return pos_ < end_ ? &(*ts_)[pos_] : nullptr; }
 
   auto peek(const TokenTest& test) const -> bool { return peek_at(test, 0); }
+  // The same tests, answered in place when the next record is not the
+  // delimiter of a none-delimited group (the parsers ask these by the
+  // dozen per field).
+  auto peek(Kw kw) const -> bool {
+    const Token* t = plain_next();
+    if (t == nullptr) {
+      return peek_at(kw, 0);
+    }
+    return t->kind == TokenKind::Ident && t->text_len == kw.text.size() &&
+           ts_->text_of(*t) == kw.text;
+  }
+  auto peek(Punct p) const -> bool {
+    const Token* t = plain_next();
+    if (t == nullptr || p.op.size() > 2) {
+      return peek_at(p, 0);
+    }
+    if (t->kind != TokenKind::Punct || t->ch != static_cast<unsigned char>(p.op[0])) {
+      return false;
+    }
+    if (p.op.size() == 1) {
+      return true;
+    }
+    const Token* u = t + 1;
+    return t->spacing == Spacing::Joint && pos_ + 1 < end_ && u->kind == TokenKind::Punct &&
+           u->ch == static_cast<unsigned char>(p.op[1]);
+  }
   auto peek2(const TokenTest& test) const -> bool { return peek_at(test, 1); }
   auto peek3(const TokenTest& test) const -> bool { return peek_at(test, 2); }
   auto peek_at(const TokenTest& test, size_t n) const -> bool;
@@ -164,6 +190,18 @@ class ParseStream {
   friend class DepthGuard;
 
   auto index_ahead_slow(size_t n) const -> uint32_t;
+  // The record at the position unless it is the end or a delimiter of a
+  // none-delimited group.
+  auto plain_next() const -> const Token* {
+    if (pos_ >= end_) {
+      return nullptr;
+    }
+    const Token* t = &(*ts_)[pos_];
+    if ((t->kind == TokenKind::Open || t->kind == TokenKind::Close) && t->delim == Delim::None) {
+      return nullptr;
+    }
+    return t;
+  }
   auto skip_none(uint32_t i) const -> uint32_t;
   auto skip_stray_close(uint32_t i) const -> uint32_t;
   auto tree_end(uint32_t i) const -> uint32_t;
@@ -205,6 +243,20 @@ class Lookahead {
       return true;
     }
     expected(test);
+    return false;
+  }
+  auto peek(Kw kw) -> bool {
+    if (in_->peek(kw)) {
+      return true;
+    }
+    expected(kw);
+    return false;
+  }
+  auto peek(Punct p) -> bool {
+    if (in_->peek(p)) {
+      return true;
+    }
+    expected(p);
     return false;
   }
   // Records `test` as expected without testing it (a test that needs more

@@ -1,8 +1,10 @@
 #include "tokens/token_stream.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace vl {
 
@@ -11,27 +13,32 @@ namespace vl {
 constexpr size_t kFirstTokens = 16;
 constexpr size_t kFirstText = 128;
 
+static_assert(std::is_trivially_copyable_v<Token> && std::is_trivially_destructible_v<Token>);
+
 void TokenBuffer::reserve(size_t n) {
   if (n <= capacity_) {
     return;
   }
   size_t capacity = std::max(n, capacity_ * 2);
-  // Token is an implicit-lifetime aggregate: the allocation holds the
-  // records as soon as they are copied in.
-  auto* data = static_cast<Token*>(::operator new(capacity * sizeof(Token)));
-  if (size_ != 0) {
-    std::memcpy(static_cast<void*>(data), data_, size_ * sizeof(Token));
+  // Token is trivially copyable and an implicit-lifetime aggregate, so the
+  // records may live in, and move with, malloc'd memory; realloc often
+  // grows a stream in place.
+  void* data = std::realloc(data_, capacity * sizeof(Token));
+  if (data == nullptr) {
+    throw std::bad_alloc();
   }
-  release();
-  data_ = data;
+  data_ = static_cast<Token*>(data);
   capacity_ = capacity;
 }
 
 void TokenBuffer::assign(const TokenBuffer& other) {
   if (other.size_ > capacity_) {
-    auto* data = static_cast<Token*>(::operator new(other.size_ * sizeof(Token)));
+    void* data = std::malloc(other.size_ * sizeof(Token));
+    if (data == nullptr) {
+      throw std::bad_alloc();
+    }
     release();
-    data_ = data;
+    data_ = static_cast<Token*>(data);
     capacity_ = other.size_;
   }
   if (other.size_ != 0) {
@@ -41,7 +48,7 @@ void TokenBuffer::assign(const TokenBuffer& other) {
 }
 
 void TokenBuffer::release() noexcept {
-  ::operator delete(data_);
+  std::free(data_);
   data_ = nullptr;
   capacity_ = 0;
 }

@@ -87,6 +87,8 @@ class TokenStream {
   auto operator[](uint32_t i) const -> const Token& { return tokens_[i]; }
   auto tokens() const -> std::span<const Token> { return tokens_.view(); }
   auto text() const -> const std::string& { return text_; }
+  // The text arena, moved out; the stream is left to be destroyed.
+  auto take_text() && -> std::string { return std::move(text_); }
   auto text_of(const Token& t) const -> std::string_view {
     return std::string_view(text_).substr(t.text_begin, t.text_len);
   }
