@@ -41,20 +41,16 @@ auto plan_field(const Field& field, const ParamMap& param_map) -> FieldPlan {
   return plan;
 }
 
-auto write_field_predicate(const Field& field, const FieldPlan& plan, const ParamMap& param_map,
-                           TokenBuilder& b) -> bool {
-  if (plan.clone || !plan.found_param) {
-    return false;
-  }
-  Type out_ty = replace_lifetime(field.ty, custom_lt("'vl"));
-  b.append(out_ty).rust(": vorlin::VorLin<'vl, ");
-  if (plan.found_borrow) {
-    b.append(replace_lifetime_and_type(field.ty, custom_lt("'vl_inner"), param_map));
-  } else {
-    b.append(out_ty);
-  }
-  b.rust(">");
-  return true;
+auto rewrite_field_type(const Field& field, const ParamMap& param_map) -> FieldTypes {
+  return FieldTypes{replace_lifetime(field.ty, custom_lt("'vl")),
+                    replace_lifetime_and_type(field.ty, custom_lt("'vl_inner"), param_map)};
+}
+
+auto needs_predicate(const FieldPlan& plan) -> bool { return !plan.clone && plan.found_param; }
+
+void write_field_predicate(const FieldPlan& plan, const FieldTypes& types, TokenBuilder& b) {
+  b.append(types.out_ty).rust(": vorlin::VorLin<'vl, ");
+  b.append(plan.found_borrow ? types.in_ty : types.out_ty).rust(">");
 }
 
 void write_field_expr(const Field& field, const FieldPlan& plan, size_t position,
@@ -69,10 +65,12 @@ void write_field_expr(const Field& field, const FieldPlan& plan, size_t position
     write_binding(position, b);
     return;
   }
-  Type out_ty = replace_lifetime(field.ty, custom_lt("'vl"));
-  Type in_ty = replace_lifetime_and_type(field.ty, custom_lt("'vl_inner"), param_map);
-  b.punct("<").append(out_ty).ident("as").ident("vorlin").punct("::").ident("VorLin");
-  b.punct("<").lifetime("'vl").punct(",").append(in_ty).punct(">>");
+  write_field_expr(rewrite_field_type(field, param_map), position, b);
+}
+
+void write_field_expr(const FieldTypes& types, size_t position, TokenBuilder& b) {
+  b.punct("<").append(types.out_ty).ident("as").ident("vorlin").punct("::").ident("VorLin");
+  b.punct("<").lifetime("'vl").punct(",").append(types.in_ty).punct(">>");
   b.punct("::").ident("vor_lin").group(Delim::Paren,
                                        [&](TokenBuilder& g) { write_binding(position, g); });
 }
@@ -82,7 +80,8 @@ auto convert_field(const Field& field, size_t position, const ParamMap& param_ma
   FieldPlan plan = plan_field(field, param_map);
   TokenStream predicate;
   TokenBuilder pb(predicate);
-  if (write_field_predicate(field, plan, param_map, pb)) {
+  if (needs_predicate(plan)) {
+    write_field_predicate(plan, rewrite_field_type(field, param_map), pb);
     Parsed<WherePredicate> parsed = parse_all(predicate, parse_where_predicate);
     VL_CHECK(parsed.ok());
     where_predicates.push_back(std::move(parsed).value());

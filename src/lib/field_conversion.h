@@ -26,17 +26,33 @@ struct FieldPlan {
   bool found_borrow = false;
 };
 
+// The field's plan: its attributes, then a walk of its type.
 auto plan_field(const Field& field, const ParamMap& param_map) -> FieldPlan;
 
-// Writes the field's predicate, `#out_ty: vorlin::VorLin<'vl, #in_ty>` (or
-// `#out_ty` twice when the type does not borrow), when its plan needs one:
-// when the type names a type parameter. Returns whether it wrote one.
-auto write_field_predicate(const Field& field, const FieldPlan& plan, const ParamMap& param_map,
-                           TokenBuilder& b) -> bool;
+// The field's type with every lifetime replaced by `'vl` (`out_ty`), and by
+// `'vl_inner` with borrowing parameters replaced by their counterparts
+// (`in_ty`).
+struct FieldTypes {
+  Type out_ty;
+  Type in_ty;
+};
+
+auto rewrite_field_type(const Field& field, const ParamMap& param_map) -> FieldTypes;
+
+// Whether the field's plan calls for a predicate: its type names a type
+// parameter.
+auto needs_predicate(const FieldPlan& plan) -> bool;
+
+// The predicate `#out_ty: vorlin::VorLin<'vl, #in_ty>`, or with `#out_ty`
+// twice when the type does not borrow.
+void write_field_predicate(const FieldPlan& plan, const FieldTypes& types, TokenBuilder& b);
 
 // Writes the field's expression, for the field at `position` of its variant.
 void write_field_expr(const Field& field, const FieldPlan& plan, size_t position,
                       const ParamMap& param_map, TokenBuilder& b);
+
+// The same for a converted field whose types are already rewritten.
+void write_field_expr(const FieldTypes& types, size_t position, TokenBuilder& b);
 
 // The three above in one: returns the tokens of the field's expression; may
 // append one predicate, parsed from the tokens written for it, to

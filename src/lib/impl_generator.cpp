@@ -164,7 +164,7 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   for (const VariantInfo& v : a.variants) {
     for (const BindingInfo& f : v.bindings) {
       plans.push_back(plan_field(*f.field, a.param_map));
-      predicates += plans.back().found_param && !plans.back().clone ? 1 : 0;
+      predicates += needs_predicate(plans.back()) ? 1 : 0;
     }
   }
 
@@ -211,12 +211,23 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   }
   write_names(a.type_param_names, b);
   b.rust("> where ");
+  // A field with a predicate has its types rewritten once: its expression
+  // is written here too, into `held`, and copied into its arm below.
+  TokenStream held;
+  std::vector<uint32_t> held_ends;
+  held_ends.reserve(predicates);
   const FieldPlan* plan = plans.data();
   for (const VariantInfo& v : a.variants) {
     for (const BindingInfo& f : v.bindings) {
-      if (write_field_predicate(*f.field, *plan++, a.param_map, b)) {
+      if (needs_predicate(*plan)) {
+        FieldTypes types = rewrite_field_type(*f.field, a.param_map);
+        write_field_predicate(*plan, types, b);
         b.rust(",");
+        TokenBuilder hb(held);
+        write_field_expr(types, f.position, hb);
+        held_ends.push_back(held.size());
       }
+      ++plan;
     }
   }
   for (size_t i : borrowing) {
@@ -227,11 +238,19 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   borrowed_from(b);
   b.rust(">) -> Self { match *this {");
   plan = plans.data();
+  const uint32_t* held_end = held_ends.data();
+  uint32_t held_begin = 0;
   for (const VariantInfo& v : a.variants) {
     write_pattern(v, b);
     b.rust("=>").group(Delim::Brace, [&](TokenBuilder& g) {
       write_constructor(v, g, [&](const BindingInfo& f, TokenBuilder& e) {
-        write_field_expr(*f.field, *plan++, f.position, a.param_map, e);
+        if (needs_predicate(*plan)) {
+          e.out().append(held, held_begin, *held_end);
+          held_begin = *held_end++;
+        } else {
+          write_field_expr(*f.field, *plan, f.position, a.param_map, e);
+        }
+        ++plan;
       });
     });
   }
