@@ -226,7 +226,8 @@ def bench_core(quick):
     # The core at the optimisation level bridge/build.rs gives what every
     # derive runs (VL_CORE_OPT overrides it, to compare levels).
     opt = re.search(r'const HOT_OPT: &str = "([^"]*)"', (ROOT / "bridge/build.rs").read_text())
-    flags = os.environ.get("VL_CORE_OPT") or (opt.group(1) if opt else "-O1")
+    default = opt.group(1) if opt else "-O1"
+    flags = os.environ.get("VL_CORE_OPT") or default
     run(["cmake", "-S", str(ROOT), "-B", str(build), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=", f"-DCMAKE_CXX_FLAGS={flags}",
          "-DVL_RUST_TESTS=OFF"])
     run(["cmake", "--build", str(build), "-j4", "--target", "vl_core_bench"])
@@ -244,7 +245,7 @@ def bench_core(quick):
             continue
         name = b.get("run_name", b["name"]).split("/")[0]
         results[name] = b
-    return {"flags": flags, "results": results}
+    return {"flags": flags, "default": default, "results": results}
 
 
 # ---------------------------------------------------------------- build
@@ -371,8 +372,11 @@ def report(expand, core, build, quick, floor=None):
     if core:
         res = core["results"]
         lines += ["## The core alone", "",
-                  f"Google Benchmark (`vl_core_bench`), core compiled with `{core['flags']}` as `bridge/build.rs` "
-                  "compiles it, over 2,000 items of the same mix; median of 5 repetitions.", "",
+                  f"Google Benchmark (`vl_core_bench`), core compiled with `{core['flags']}` "
+                  + ("as `bridge/build.rs` compiles the derive's sources"
+                     if core["flags"] == core.get("default", core["flags"])
+                     else f"(`VL_CORE_OPT`; `bridge/build.rs` compiles the derive's sources at `{core['default']}`)")
+                  + ", over 2,000 items of the same mix; median of 5 repetitions.", "",
                   "| benchmark | per item | items/s | tokens/s |", "|---|---:|---:|---:|"]
         for name, b in res.items():
             ips = b.get("items_per_second")
