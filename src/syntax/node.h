@@ -117,11 +117,10 @@ struct Punctuated {
   friend auto operator==(const Punctuated&, const Punctuated&) -> bool = default;
 };
 
-// Declares a node's name and its fields in source order; gives the walk
-// and the dump their view of the node (kFieldNames: the field names as
-// written, comma-separated; apply_fields(f) calls f with every field), and
-// member-wise equality.
-#define VL_NODE(Name, ...)                                      \
+// A node's name and its fields in source order: the walk's and the dump's
+// view of the node (kFieldNames: the field names as written,
+// comma-separated; apply_fields(f) calls f with every field).
+#define VL_NODE_FIELDS_(Name, ...)                              \
   static constexpr std::string_view kName = #Name;              \
   static constexpr std::string_view kFieldNames = #__VA_ARGS__; \
   template <class F>                                            \
@@ -131,8 +130,25 @@ struct Punctuated {
   template <class F>                                            \
   decltype(auto) apply_fields(F&& f) const {                    \
     return f(__VA_ARGS__);                                      \
-  }                                                             \
-  friend auto operator==(const Name&, const Name&)->bool = default;
+  }
+
+// Copying, moving, destroying and comparing, declared only.
+#define VL_NODE_MEMBERS_DECLARED_(Name)         \
+  Name(const Name& other);                      \
+  Name(Name&& other) noexcept;                  \
+  auto operator=(const Name& other)->Name&;     \
+  auto operator=(Name&& other) noexcept->Name&; \
+  ~Name();                                      \
+  friend auto operator==(const Name& a, const Name& b)->bool;
+
+// Their definitions, member-wise.
+#define VL_NODE_MEMBERS_DEFINED_(Name)                          \
+  Name::Name(const Name& other) = default;                      \
+  Name::Name(Name&& other) noexcept = default;                  \
+  auto Name::operator=(const Name& other)->Name& = default;     \
+  auto Name::operator=(Name&& other) noexcept->Name& = default; \
+  Name::~Name() = default;                                      \
+  auto operator==(const Name& a, const Name& b)->bool { return equal_fields(a, b); }
 
 // Member-wise equality of two nodes of one type.
 template <class N>
@@ -142,59 +158,31 @@ auto equal_fields(const N& a, const N& b) -> bool {
   });
 }
 
+// Declares a node's name and fields (VL_NODE_FIELDS_) and member-wise
+// equality.
+#define VL_NODE(Name, ...)           \
+  VL_NODE_FIELDS_(Name, __VA_ARGS__) \
+  friend auto operator==(const Name&, const Name&)->bool = default;
+
 // VL_NODE for a node copied and destroyed in many units: copying, moving,
 // destroying and comparing are declared here and defined once
 // (VL_DEFINE_NODE, in syntax/box.cpp).
-#define VL_SHARED_NODE(Name, ...)                               \
-  static constexpr std::string_view kName = #Name;              \
-  static constexpr std::string_view kFieldNames = #__VA_ARGS__; \
-  template <class F>                                            \
-  decltype(auto) apply_fields(F&& f) {                          \
-    return f(__VA_ARGS__);                                      \
-  }                                                             \
-  template <class F>                                            \
-  decltype(auto) apply_fields(F&& f) const {                    \
-    return f(__VA_ARGS__);                                      \
-  }                                                             \
-  Name();                                                       \
-  Name(const Name& other);                                      \
-  Name(Name&& other) noexcept;                                  \
-  auto operator=(const Name& other)->Name&;                     \
-  auto operator=(Name&& other) noexcept->Name&;                 \
-  ~Name();                                                      \
-  friend auto operator==(const Name& a, const Name& b)->bool;
+#define VL_SHARED_NODE(Name, ...)    \
+  VL_NODE_FIELDS_(Name, __VA_ARGS__) \
+  Name();                            \
+  VL_NODE_MEMBERS_DECLARED_(Name)
 
-#define VL_DEFINE_NODE(Name)                                    \
-  Name::Name() = default;                                       \
-  Name::Name(const Name& other) = default;                      \
-  Name::Name(Name&& other) noexcept = default;                  \
-  auto Name::operator=(const Name& other)->Name& = default;     \
-  auto Name::operator=(Name&& other) noexcept->Name& = default; \
-  Name::~Name() = default;                                      \
-  auto operator==(const Name& a, const Name& b)->bool { return equal_fields(a, b); }
+#define VL_DEFINE_NODE(Name) \
+  Name::Name() = default;    \
+  VL_NODE_MEMBERS_DEFINED_(Name)
 
 // For the roots of the recursive families (types, expressions, patterns),
-// which hold their alternatives in `kind`: copying, moving, destroying and
-// comparing are declared here and defined once (VL_DEFINE_KIND_NODE, in
-// syntax/box.cpp), so a unit that copies or destroys one does not compile
-// the whole family.
-#define VL_KIND_NODE(Name)                                \
-  static constexpr std::string_view kName = #Name;        \
-  static constexpr std::string_view kFieldNames = "kind"; \
-  template <class F>                                      \
-  decltype(auto) apply_fields(F&& f) {                    \
-    return f(kind);                                       \
-  }                                                       \
-  template <class F>                                      \
-  decltype(auto) apply_fields(F&& f) const {              \
-    return f(kind);                                       \
-  }                                                       \
-  Name(const Name& other);                                \
-  Name(Name&& other) noexcept;                            \
-  auto operator=(const Name& other)->Name&;               \
-  auto operator=(Name&& other) noexcept->Name&;           \
-  ~Name();                                                \
-  friend auto operator==(const Name& a, const Name& b)->bool;
+// which hold their alternatives in `kind`: as VL_SHARED_NODE, defined once
+// (VL_DEFINE_KIND_NODE, in syntax/box.cpp), so a unit that copies or
+// destroys one does not compile the whole family.
+#define VL_KIND_NODE(Name)    \
+  VL_NODE_FIELDS_(Name, kind) \
+  VL_NODE_MEMBERS_DECLARED_(Name)
 
 // The constructors of such a node: the first alternative by default, or
 // any value `kind` can be built from.
@@ -205,13 +193,7 @@ auto equal_fields(const N& a, const N& b) -> bool {
       (!std::is_same_v<std::decay_t<K>, Name>)explicit Name(K&& k) \
       : kind(std::forward<K>(k)) {}
 
-#define VL_DEFINE_KIND_NODE(Name)                               \
-  Name::Name(const Name& other) = default;                      \
-  Name::Name(Name&& other) noexcept = default;                  \
-  auto Name::operator=(const Name& other)->Name& = default;     \
-  auto Name::operator=(Name&& other) noexcept->Name& = default; \
-  Name::~Name() = default;                                      \
-  auto operator==(const Name& a, const Name& b)->bool { return a.kind == b.kind; }
+#define VL_DEFINE_KIND_NODE(Name) VL_NODE_MEMBERS_DEFINED_(Name)
 
 // For nodes without fields of their own.
 #define VL_LEAF_NODE(Name)                            \
