@@ -14,6 +14,7 @@ would pay.
 """
 
 import json
+import os
 import re
 import shutil
 import statistics
@@ -59,7 +60,7 @@ def measure(root, target, profile, jobs, cxx="c++"):
         cmd.append("--release")
     if jobs:
         cmd += ["-j", str(jobs)]
-    env = dict(__import__("os").environ, CARGO_TARGET_DIR=str(target), CARGO_TERM_COLOR="never")
+    env = dict(os.environ, CARGO_TARGET_DIR=str(target), CARGO_TERM_COLOR="never")
     start = time.perf_counter()
     subprocess.run(cmd, cwd=root, env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     whole = time.perf_counter() - start
@@ -67,7 +68,7 @@ def measure(root, target, profile, jobs, cxx="c++"):
     out = "release" if profile == "release" else "debug"
     manifest = next(target.glob(f"{out}/build/vorlin-derive-*/out/obj/units.txt"))
     units = [line.split("\t") for line in manifest.read_text().splitlines() if line]
-    workers = jobs or __import__("os").cpu_count()
+    workers = jobs or os.cpu_count()
     include = ["-I", str(root / "src"), "-I", str(root / "include")]
     front = [_time([cxx, "-std=c++20", "-fPIC", opt, *include, "-fsyntax-only", src]) for opt, src in units]
     # The headers of the sources the build script compiles (not the lexer's

@@ -78,11 +78,9 @@ fn main() {
     // User flags last, so they can override the defaults.
     flags.extend(user_flags.iter().map(OsString::from));
 
-    let (cold, hot): (Vec<PathBuf>, Vec<PathBuf>) = sources.into_iter().partition(|f| {
-        COLD_SOURCES
-            .iter()
-            .any(|c| f.strip_prefix(&src).is_ok_and(|rel| rel == Path::new(c)))
-    });
+    let (cold, hot): (Vec<PathBuf>, Vec<PathBuf>) = sources
+        .into_iter()
+        .partition(|f| COLD_SOURCES.iter().any(|c| is_source(&src, f, c)));
     let objects = compile_all(
         &cxx,
         &flags,
@@ -193,8 +191,14 @@ struct Task {
     cost: u64,
 }
 
+// Whether `file` is the source `name` (a path relative to `src`).
+fn is_source(src: &Path, file: &Path, name: &str) -> bool {
+    file.strip_prefix(src)
+        .is_ok_and(|rel| rel == Path::new(name))
+}
+
 // The core's headers dominate its compile time, so the sources are compiled
-// as unity files, a few per job, balanced by size; each group of sources
+// as unity files, a few per job, balanced by estimated cost; each group of sources
 // (an optimisation level) has units of its own. A unity file that does not
 // compile (two files defining the same internal name) falls back to its files
 // one by one. Returns the object files.
@@ -209,9 +213,7 @@ fn compile_all(
     fs::create_dir_all(obj_dir)
         .unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj_dir.display())));
     let size = |s: &PathBuf| {
-        let heavy = HEAVY_SOURCES
-            .iter()
-            .find(|(h, _)| s.strip_prefix(src).is_ok_and(|rel| rel == Path::new(h)));
+        let heavy = HEAVY_SOURCES.iter().find(|(h, _)| is_source(src, s, h));
         heavy
             .map_or_else(|| fs::metadata(s).map_or(0, |m| m.len()), |h| h.1)
             .max(1)

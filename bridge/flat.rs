@@ -83,18 +83,8 @@ impl Flat {
                     });
                 }
                 TokenTree::Ident(i) => {
-                    let span = flat.span(i.span());
-                    let (text_begin, text_len) = flat.add_text(&i.to_string());
-                    flat.push(
-                        VlToken {
-                            kind: abi::KIND_IDENT,
-                            span,
-                            text_begin,
-                            text_len,
-                            ..record()
-                        },
-                        Some(tree),
-                    );
+                    let (span, text) = (i.span(), i.to_string());
+                    flat.push_text(abi::KIND_IDENT, span, &text, tree);
                 }
                 TokenTree::Punct(p) => {
                     let span = flat.span(p.span());
@@ -115,18 +105,8 @@ impl Flat {
                     );
                 }
                 TokenTree::Literal(l) => {
-                    let span = flat.span(l.span());
-                    let (text_begin, text_len) = flat.add_text(&l.to_string());
-                    flat.push(
-                        VlToken {
-                            kind: abi::KIND_LITERAL,
-                            span,
-                            text_begin,
-                            text_len,
-                            ..record()
-                        },
-                        Some(tree),
-                    );
+                    let (span, text) = (l.span(), l.to_string());
+                    flat.push_text(abi::KIND_LITERAL, span, &text, tree);
                 }
             }
         }
@@ -149,6 +129,22 @@ impl Flat {
         let begin = self.text.len() as u32;
         self.text.push_str(s);
         (begin, s.len() as u32)
+    }
+
+    // An identifier or literal record with its text.
+    fn push_text(&mut self, kind: u8, span: Span, text: &str, original: TokenTree) {
+        let span = self.span(span);
+        let (text_begin, text_len) = self.add_text(text);
+        self.push(
+            VlToken {
+                kind,
+                span,
+                text_begin,
+                text_len,
+                ..record()
+            },
+            Some(original),
+        );
     }
 
     fn push(&mut self, token: VlToken, original: Option<TokenTree>) {

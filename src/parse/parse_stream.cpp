@@ -50,7 +50,9 @@ auto among(uint64_t word, const Packed<N>& list) -> bool {
   return false;
 }
 
-auto is_any_edition_keyword(std::string_view t) -> bool {
+}  // namespace
+
+auto is_keyword_any_edition(std::string_view t) -> bool {
   if (t.empty() || t.size() > 8) {
     return false;
   }
@@ -79,12 +81,8 @@ auto is_any_edition_keyword(std::string_view t) -> bool {
   }
 }
 
-}  // namespace
-
-auto is_keyword_any_edition(std::string_view text) -> bool { return is_any_edition_keyword(text); }
-
 auto is_keyword_2021(std::string_view text) -> bool {
-  return is_any_edition_keyword(text) || text == "async" || text == "await" || text == "dyn" ||
+  return is_keyword_any_edition(text) || text == "async" || text == "await" || text == "dyn" ||
          text == "try";
 }
 
