@@ -2,10 +2,13 @@
 // union item (at any nesting) must parse and print back to its own tokens,
 // and every field type must parse again from its printed tokens.
 //
-//   vl_corpus_check [DIR] [-v]     (DIR defaults to /usr/share/cargo/registry)
+//   vl_corpus_check [DIR] [-v] [--digest]   (DIR defaults to /usr/share/cargo/registry)
 //
 // Prints counts and one line per failure; exits 1 on any failure, 2 when
-// there are no sources.
+// there are no sources. With --digest, also prints `DIGEST <item> <hash>`
+// for the derive's output on every item that parses: the hash covers every
+// output token's kind, spacing, delimiter, character, spans, text and source
+// copy, so two builds' lists differ exactly where their outputs do.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "corpus_files.h"
+#include "lib/entry.h"
 #include "lex/lexer.h"
 #include "parse/parse_stream.h"
 #include "syntax/syntax.h"
@@ -185,7 +189,31 @@ void check_fields(const vl::Fields& fields, const std::string& where, Counts& co
   }
 }
 
-void check_file(const fs::path& path, Counts& counts, bool verbose) {
+// FNV-1a over the output's tokens, text included.
+auto digest(const vl::TokenStream& out) -> uint64_t {
+  uint64_t h = 14695981039346656037ULL;
+  auto mix = [&](uint64_t v) {
+    for (int k = 0; k < 8; ++k) {
+      h = (h ^ ((v >> (8 * k)) & 0xff)) * 1099511628211ULL;
+    }
+  };
+  for (uint32_t i = 0; i < out.size(); ++i) {
+    const vl::Token& t = out[i];
+    mix(static_cast<uint64_t>(t.kind) | static_cast<uint64_t>(t.spacing) << 8 |
+        static_cast<uint64_t>(t.delim) << 16 | static_cast<uint64_t>(t.ch) << 32);
+    mix(uint64_t{t.span.handle} | uint64_t{t.group_span.handle} << 32);
+    mix(uint64_t{t.source} | uint64_t{t.match} << 32);
+    if (t.kind == vl::TokenKind::Ident || t.kind == vl::TokenKind::Literal ||
+        t.kind == vl::TokenKind::StrValue) {
+      for (char c : out.text_of(t)) {
+        mix(static_cast<unsigned char>(c));
+      }
+    }
+  }
+  return h;
+}
+
+void check_file(const fs::path& path, Counts& counts, bool verbose, bool digests) {
   ++counts.files;
   vl::LexResult lexed = vl::lex(vl::corpus::read_file(path));
   if (!lexed.ok()) {
@@ -240,6 +268,12 @@ void check_file(const fs::path& path, Counts& counts, bool verbose) {
     if (verbose) {
       std::printf("item %s\n", where.c_str());
     }
+    if (digests) {
+      vl::TokenStream input;
+      input.append(ts, start, in.pos());
+      std::printf("DIGEST %s %016llx\n", where.c_str(),
+                  static_cast<unsigned long long>(digest(vl::vl_derive(input))));
+    }
     const vl::Data& data = item.value().data;
     if (const auto* s = vl::get_if<vl::DataStruct>(&data.kind)) {
       check_fields(s->fields, where, counts, verbose);
@@ -262,7 +296,7 @@ auto main(int argc, char** argv) -> int {
   }
   Counts counts;
   for (const fs::path& f : options->files) {
-    check_file(f, counts, options->verbose);
+    check_file(f, counts, options->verbose, options->digest);
   }
   std::printf(
       "files %zu (lexical faults %zu), items %zu, in macro input %zu (%zu of them parse as items), "

@@ -39,12 +39,14 @@ inline auto read_file(const std::filesystem::path& path) -> std::string {
   return text.str();
 }
 
-// The command line `[DIR] [-v]` of a check over one tree: the sources below
-// DIR (by default the system's crate registry), with -v for a line per
-// case checked.
+// The command line `[DIR] [-v] [--digest]` of a check over one tree: the
+// sources below DIR (by default the system's crate registry), with -v for a
+// line per case checked and --digest for a hash of the derive's output per
+// item (where the check supports it).
 struct Options {
   std::filesystem::path root = "/usr/share/cargo/registry";
   bool verbose = false;
+  bool digest = false;
   std::vector<std::filesystem::path> files;
 };
 
@@ -56,6 +58,8 @@ inline auto parse_options(int argc, char** argv) -> std::optional<Options> {
     std::string arg = argv[i];
     if (arg == "-v") {
       options.verbose = true;
+    } else if (arg == "--digest") {
+      options.digest = true;
     } else {
       options.root = arg;
     }
