@@ -204,6 +204,20 @@ auto ParseStream::peek_none_group() const -> bool {
   return i < end_ && (*ts_)[i].kind == TokenKind::Open && (*ts_)[i].delim == Delim::None;
 }
 
+auto ParseStream::count_commas() const -> size_t {
+  size_t n = 0;
+  for (uint32_t i = pos_; i < end_;) {
+    const Token& t = (*ts_)[i];
+    if (t.kind == TokenKind::Open && t.match > i && t.match < end_) {
+      i = t.match + 1;
+      continue;
+    }
+    n += static_cast<size_t>(t.kind == TokenKind::Punct && t.ch == ',');
+    ++i;
+  }
+  return n;
+}
+
 auto ParseStream::peek_at(const TokenTest& test, size_t n) const -> bool {
   uint32_t i = index_ahead(n);
   if (i == kNoIndex) {

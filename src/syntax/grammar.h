@@ -50,6 +50,12 @@ auto is_mod_style(const Path& path) -> bool;
 template <class T, class F>
 auto parse_terminated(ParseStream& in, F&& parse_one) -> Parsed<Punctuated<T>> {
   Punctuated<T> list;
+  if (in.is_empty()) {
+    return list;
+  }
+  size_t commas = in.count_commas();
+  list.values.reserve(commas + 1);
+  list.puncts.reserve(commas);
   while (!in.is_empty()) {
     auto value = parse_one(in);
     if (!value.ok()) {

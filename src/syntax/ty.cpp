@@ -361,43 +361,112 @@ VL_NOINLINE auto parse_lifetime_object(ParseStream& in, bool allow_plus) -> Pars
   return object;
 }
 
+enum class TypeForm : uint8_t {
+  None,
+  Paren,
+  BareFn,
+  Path,
+  Dyn,
+  ArrayOrSlice,
+  Ptr,
+  Reference,
+  Never,
+  ImplTrait,
+  Infer,
+  LifetimeObject,
+};
+
+// The type form that the next token starts, decided from that one token
+// (and `dyn`'s follower): every type goes through here.
+auto type_form(const ParseStream& in) -> TypeForm {
+  const Token* t = in.token_ahead(0);
+  if (t == nullptr) {
+    return TypeForm::None;
+  }
+  switch (t->kind) {
+    case TokenKind::Open:
+      if (t->delim == Delim::Paren) {
+        return TypeForm::Paren;
+      }
+      return t->delim == Delim::Bracket ? TypeForm::ArrayOrSlice : TypeForm::None;
+    case TokenKind::Ident: {
+      std::string_view text = in.stream().text_of(*t);
+      if (text == "fn" || text == "unsafe" || text == "extern") {
+        return TypeForm::BareFn;
+      }
+      if (peek_dyn_keyword(in)) {
+        return TypeForm::Dyn;
+      }
+      if (!is_keyword_any_edition(text) || text == "super" || text == "self" || text == "Self" ||
+          text == "crate") {
+        return TypeForm::Path;
+      }
+      if (text == "impl") {
+        return TypeForm::ImplTrait;
+      }
+      return text == "_" ? TypeForm::Infer : TypeForm::None;
+    }
+    case TokenKind::Punct:
+      switch (t->ch) {
+        case ':':
+          return in.peek(Punct{"::"}) ? TypeForm::Path : TypeForm::None;
+        case '<':
+          return TypeForm::Path;
+        case '*':
+          return TypeForm::Ptr;
+        case '&':
+          return TypeForm::Reference;
+        case '!':
+          return TypeForm::Never;
+        case '\'':
+          return in.peek(kLifetime) ? TypeForm::LifetimeObject : TypeForm::None;
+        default:
+          return TypeForm::None;
+      }
+    default:
+      return TypeForm::None;
+  }
+}
+
+// What a type may start with, in the order a fault lists them.
+constexpr TokenTest kTypeStarts[] = {
+    kParen,    Kw{"fn"},   Kw{"unsafe"}, Kw{"extern"}, kIdent,   Punct{"::"},   Punct{"<"},
+    Kw{"dyn"}, kBracket,   Punct{"*"},   Punct{"&"},   Punct{"!"}, Kw{"impl"}, Kw{"_"},
+    kLifetime,
+};
+
 // The type forms by their first token; `lifetimes` is a binder already read.
+// `look` holds the tests its caller made, for the fault when no form starts.
 VL_NOINLINE auto parse_type_form(ParseStream& in, bool allow_plus, Lookahead& look,
                                  std::optional<BoundLifetimes>* lifetimes) -> Parsed<Type> {
-  if (look.peek(kParen)) {
-    return parse_paren_type(in, allow_plus);
+  switch (type_form(in)) {
+    case TypeForm::Paren:
+      return parse_paren_type(in, allow_plus);
+    case TypeForm::BareFn:
+      return parse_bare_fn(in, lifetimes);
+    case TypeForm::Path:
+      return parse_path_type(in, allow_plus, lifetimes);
+    case TypeForm::Dyn:
+      return parse_dyn(in, allow_plus);
+    case TypeForm::ArrayOrSlice:
+      return parse_array_or_slice(in);
+    case TypeForm::Ptr:
+      return parse_ptr(in);
+    case TypeForm::Reference:
+      return parse_reference(in);
+    case TypeForm::Never:
+      return TypeNever{*in.eat_punct('!')};
+    case TypeForm::ImplTrait:
+      return parse_impl_trait(in, allow_plus);
+    case TypeForm::Infer:
+      return TypeInfer{*in.eat(Kw{"_"})};
+    case TypeForm::LifetimeObject:
+      return parse_lifetime_object(in, allow_plus);
+    case TypeForm::None:
+      break;
   }
-  if (look.peek(Kw{"fn"}) || look.peek(Kw{"unsafe"}) || look.peek(Kw{"extern"})) {
-    return parse_bare_fn(in, lifetimes);
-  }
-  if (!peek_dyn_keyword(in) &&
-      (look.peek(kIdent) || in.peek(Kw{"super"}) || in.peek(Kw{"self"}) || in.peek(Kw{"Self"}) ||
-       in.peek(Kw{"crate"}) || look.peek(Punct{"::"}) || look.peek(Punct{"<"}))) {
-    return parse_path_type(in, allow_plus, lifetimes);
-  }
-  if (look.peek(Kw{"dyn"})) {
-    return parse_dyn(in, allow_plus);
-  }
-  if (look.peek(kBracket)) {
-    return parse_array_or_slice(in);
-  }
-  if (look.peek(Punct{"*"})) {
-    return parse_ptr(in);
-  }
-  if (look.peek(Punct{"&"})) {
-    return parse_reference(in);
-  }
-  if (look.peek(Punct{"!"})) {
-    return TypeNever{*in.eat_punct('!')};
-  }
-  if (look.peek(Kw{"impl"})) {
-    return parse_impl_trait(in, allow_plus);
-  }
-  if (look.peek(Kw{"_"})) {
-    return TypeInfer{*in.eat(Kw{"_"})};
-  }
-  if (look.peek(kLifetime)) {
-    return parse_lifetime_object(in, allow_plus);
+  for (const TokenTest& t : kTypeStarts) {
+    look.expected(t);
   }
   return look.error();
 }

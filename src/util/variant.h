@@ -72,6 +72,13 @@ class OneOf {
     new (storage_) T(std::forward<U>(value));
   }
 
+  // Builds alternative T in place from `args`.
+  template <class T, class... Args>
+  requires(kIndexOf<T> < sizeof...(Ts)) explicit OneOf(std::in_place_type_t<T>, Args&&... args)
+      : index_(static_cast<uint8_t>(kIndexOf<T>)) {
+    new (storage_) T(std::forward<Args>(args)...);
+  }
+
   OneOf(const OneOf& other) : index_(other.index_) { other.copy_into(storage_); }
   OneOf(OneOf&& other) noexcept : index_(other.index_) { other.move_into(storage_); }
   ~OneOf() { destroy(); }
