@@ -115,7 +115,7 @@ VL_NOINLINE auto parse_bare_fn(ParseStream& in, std::optional<BoundLifetimes>* l
   node.paren = group.second;
   VL_TRY_STATUS(parse_bare_fn_args(group.first, node));
   VL_TRY(node.output, parse_return_type_no_plus(in));
-  return node;
+  return box(std::move(node));
 }
 
 // The rest of `(A, B, ..)` after its first element and comma.
@@ -250,7 +250,7 @@ VL_NOINLINE auto finish_bare_object(ParseStream& in, bool allow_plus,
 
 VL_NOINLINE auto finish_type_macro(ParseStream& in, Path path) -> Parsed<Type> {
   VL_TRY(Macro mac, parse_macro_after_path(in, std::move(path)));
-  return TypeMacro{std::move(mac)};
+  return box(TypeMacro{std::move(mac)});
 }
 
 // A path type, a macro in type position, or a bare trait object
@@ -645,6 +645,11 @@ void print_type(const TypeTuple& node, TokenStream& out) {
 }
 
 void print_type(const TypeVerbatim& node, TokenStream& out) { out.append(node.tokens); }
+
+template <class T>
+void print_type(const Box<T>& node, TokenStream& out) {
+  print_type(*node, out);
+}
 
 }  // namespace
 
