@@ -341,10 +341,16 @@ auto ParseStream::expect_punct3(std::string_view op) -> Parsed<std::array<Span, 
 }
 
 auto ParseStream::parse_ident() -> Parsed<Ident> {
-  if (!peek(kIdent)) {
+  uint32_t i = index_ahead(0);
+  if (i == kNoIndex || (*ts_)[i].kind != TokenKind::Ident) {
     return expected(kIdent);
   }
-  return parse_any_ident();
+  std::string_view text = ts_->text_of(i);
+  if (is_keyword_any_edition(text)) {
+    return expected(kIdent);
+  }
+  pos_ = i + 1;
+  return Ident{std::string(text), (*ts_)[i].span};
 }
 
 auto ParseStream::parse_any_ident() -> Parsed<Ident> {

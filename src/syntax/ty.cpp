@@ -257,21 +257,21 @@ VL_NOINLINE auto finish_type_macro(ParseStream& in, Path path) -> Parsed<Type> {
 // (`Trait + Send`, `for<'a> Trait<'a>`).
 VL_NOINLINE auto parse_path_type(ParseStream& in, bool allow_plus,
                                  std::optional<BoundLifetimes>* lifetimes) -> Parsed<Type> {
-  Parsed<std::pair<std::optional<QSelf>, Path>> qpath = parse_qpath(in, false);
-  if (!qpath.ok()) {
-    return std::move(qpath).error();
+  if (in.peek(Punct{"<"})) {
+    VL_TRY(auto qpath, parse_qpath(in, false));
+    return TypePath{std::move(qpath.first), std::move(qpath.second)};
   }
-  auto& [qself, path] = qpath.value();
-  if (qself) {
-    return TypePath{std::move(qself), std::move(path)};
-  }
+  // The path is parsed where the type keeps it.
+  Parsed<Type> ty(TypePath{});
+  Path& path = vl::get<TypePath>(ty.value().kind).path;
+  VL_TRY_STATUS(parse_path_into(in, false, path));
   if (lifetimes == nullptr && in.peek(Punct{"!"}) && !in.peek(Punct{"!="}) && is_mod_style(path)) {
     return finish_type_macro(in, std::move(path));
   }
   if (lifetimes != nullptr || (allow_plus && in.peek(Punct{"+"}))) {
     return finish_bare_object(in, allow_plus, lifetimes, std::move(path));
   }
-  return TypePath{std::nullopt, std::move(path)};
+  return ty;
 }
 
 VL_NOINLINE auto finish_array(ParseStream& content, GroupSpans bracket, Box<Type> elem)
