@@ -56,8 +56,37 @@ auto is_keyword_any_edition(std::string_view t) -> bool {
   if (t.empty() || t.size() > 8) {
     return false;
   }
+  // Loads of a constant size, which compile to one or two moves.
   uint64_t word = 0;
-  std::memcpy(&word, t.data(), t.size());
+  const char* p = t.data();
+  switch (t.size()) {
+    case 1:
+      std::memcpy(&word, p, 1);
+      break;
+    case 2:
+      std::memcpy(&word, p, 2);
+      break;
+    case 3:
+      std::memcpy(&word, p, 2);
+      word |= uint64_t{static_cast<unsigned char>(p[2])} << 16;
+      break;
+    case 4:
+      std::memcpy(&word, p, 4);
+      break;
+    case 5:
+    case 6:
+    case 7: {
+      uint32_t low = 0;
+      uint32_t high = 0;
+      std::memcpy(&low, p, 4);
+      std::memcpy(&high, p + t.size() - 4, 4);
+      word = low | (uint64_t{high} << (8 * (t.size() - 4)));
+      break;
+    }
+    default:
+      std::memcpy(&word, p, 8);
+      break;
+  }
   if constexpr (std::endian::native == std::endian::big) {
     word = pack(t);
   }
@@ -282,12 +311,16 @@ auto ParseStream::expect(Kw kw) -> Parsed<Span> {
 }
 
 auto ParseStream::eat(Kw kw) -> std::optional<Span> {
-  if (!peek(kw)) {
+  uint32_t i = index_ahead(0);
+  if (i == kNoIndex) {
     return std::nullopt;
   }
-  uint32_t i = index_ahead(0);
+  const Token& t = (*ts_)[i];
+  if (t.kind != TokenKind::Ident || t.text_len != kw.text.size() || ts_->text_of(t) != kw.text) {
+    return std::nullopt;
+  }
   pos_ = i + 1;
-  return (*ts_)[i].span;
+  return t.span;
 }
 
 auto ParseStream::expect_punct(char ch) -> Parsed<Span> {
@@ -299,13 +332,16 @@ auto ParseStream::expect_punct(char ch) -> Parsed<Span> {
 }
 
 auto ParseStream::eat_punct(char ch) -> std::optional<Span> {
-  const Token* t = token_ahead(0);
-  if (t == nullptr || t->kind != TokenKind::Punct || t->ch != static_cast<unsigned char>(ch)) {
+  uint32_t i = index_ahead(0);
+  if (i == kNoIndex) {
     return std::nullopt;
   }
-  uint32_t i = index_ahead(0);
+  const Token& t = (*ts_)[i];
+  if (t.kind != TokenKind::Punct || t.ch != static_cast<unsigned char>(ch)) {
+    return std::nullopt;
+  }
   pos_ = i + 1;
-  return (*ts_)[i].span;
+  return t.span;
 }
 
 auto ParseStream::eat_punct2(std::string_view op) -> std::optional<std::array<Span, 2>> {

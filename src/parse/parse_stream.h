@@ -104,7 +104,14 @@ class ParseStream {
   // The record at the raw position, without looking through groups.
   auto raw() const -> const Token* { return pos_ < end_ ? &(*ts_)[pos_] : nullptr; }
 
-  auto peek(const TokenTest& test) const -> bool { return peek_at(test, 0); }
+  auto peek(const TokenTest& test) const -> bool {
+    if (test.kind == TokenTest::Kind::Group) {
+      if (const Token* t = plain_next()) {
+        return t->kind == TokenKind::Open && t->delim == test.delim;
+      }
+    }
+    return peek_at(test, 0);
+  }
   // The same tests, answered in place when the next record is not the
   // delimiter of a none-delimited group (the parsers ask these by the
   // dozen per field).

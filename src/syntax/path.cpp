@@ -178,6 +178,12 @@ auto parse_path_segment_into(ParseStream& in, bool expr_style, PathSegment& seg)
   } else {
     VL_TRY(seg.ident, in.parse_ident());
   }
+  // Arguments start with `<`, `::` or `(`; most segments have none.
+  const Token* next = in.token_ahead(0);
+  if (next == nullptr || (next->kind != TokenKind::Punct && next->kind != TokenKind::Open) ||
+      (next->kind == TokenKind::Punct && next->ch != '<' && next->ch != ':')) {
+    return ok_status();
+  }
   if ((!expr_style && in.peek(Punct{"<"}) && !in.peek(Punct{"<="})) ||
       (in.peek(Punct{"::"}) && in.peek3(Punct{"<"}))) {
     VL_TRY(seg.arguments.kind, parse_angle_bracketed(in, in.peek(Punct{"::"})));
