@@ -107,7 +107,36 @@ fn main() {
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static={LIB_NAME}");
-    println!("cargo:rustc-link-lib={}", cxx_stdlib(&cxx, &user_flags));
+    link_cxx_stdlib(&cxx, &flags, cxx_stdlib(&cxx, &user_flags));
+}
+
+// GNU's C++ library is linked statically where its archive is installed:
+// the compiler does not load libstdc++.so itself, so a shared one would be
+// loaded and initialised for every crate that uses the derive (about a
+// millisecond). The archive is built position-independent on the platforms
+// that ship it for shared objects; where it is missing, the shared library
+// is linked.
+fn link_cxx_stdlib(cxx: &[OsString], flags: &[OsString], lib: &str) {
+    if lib == "stdc++" && env::var("CARGO_CFG_TARGET_OS").is_ok_and(|os| os == "linux") {
+        let out = Command::new(&cxx[0])
+            .args(&cxx[1..])
+            .args(flags)
+            .arg("-print-file-name=libstdc++.a")
+            .output()
+            .ok()
+            .filter(|o| o.status.success());
+        if let Some(out) = out {
+            let path = PathBuf::from(String::from_utf8_lossy(&out.stdout).trim());
+            if path.is_absolute() && path.is_file() {
+                if let Some(dir) = path.parent() {
+                    println!("cargo:rustc-link-search=native={}", dir.display());
+                    println!("cargo:rustc-link-lib=static=stdc++");
+                    return;
+                }
+            }
+        }
+    }
+    println!("cargo:rustc-link-lib={lib}");
 }
 
 fn collect_files(dir: &Path, out: &mut Vec<PathBuf>) {

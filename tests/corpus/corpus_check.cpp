@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "corpus_files.h"
-#include "lib/entry.h"
 #include "lex/lexer.h"
+#include "lib/entry.h"
 #include "parse/parse_stream.h"
 #include "syntax/syntax.h"
 
