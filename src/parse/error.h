@@ -34,7 +34,7 @@ class [[nodiscard]] Parsed {
            !std::is_same_v<std::decay_t<K>, Parsed> && std::is_constructible_v<T, K&&>)
       Parsed(K&& value)
       : v_(std::in_place_type<T>, std::forward<K>(value)) {}  // NOLINT
-  Parsed(SpannedError error) : v_(std::move(error)) {}  // NOLINT
+  Parsed(SpannedError error) : v_(std::move(error)) {}        // NOLINT
 
   auto ok() const -> bool { return v_.index() == 0; }
   auto value() & -> T& { return v_.template get<0>(); }

@@ -8,8 +8,8 @@ namespace vl {
 namespace {
 
 // Keyword tests run on nearly every identifier the parsers see, so a word of
-// up to eight bytes is compared as one integer against the keywords of its
-// length.
+// up to eight bytes is packed into one integer and looked up in a table
+// with one slot per keyword, by a multiplicative hash.
 constexpr auto pack(std::string_view s) -> uint64_t {
   uint64_t v = 0;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -18,37 +18,49 @@ constexpr auto pack(std::string_view s) -> uint64_t {
   return v;
 }
 
-template <size_t N>
-struct Packed {
-  uint64_t words[N];
+// Keywords that no edition accepts as an identifier, and `_`.
+constexpr std::string_view kKeywords[] = {
+    "_",      "as",     "do",     "fn",      "if",      "in",       "box",      "for",
+    "let",    "mod",    "mut",    "pub",     "ref",     "use",      "Self",     "else",
+    "enum",   "impl",   "loop",   "move",    "priv",    "self",     "true",     "type",
+    "break",  "const",  "crate",  "false",   "final",   "macro",    "match",    "super",
+    "trait",  "where",  "while",  "yield",   "become",  "extern",   "return",   "static",
+    "struct", "typeof", "unsafe", "unsized", "virtual", "abstract", "continue", "override",
 };
 
-template <class... W>
-constexpr auto packed(W... w) -> Packed<sizeof...(W)> {
-  return Packed<sizeof...(W)>{{pack(w)...}};
+// A multiplier that sends every keyword above to a slot of its own.
+constexpr uint64_t kKeywordHash = 0x80681ea275064a5fULL;
+constexpr int kSlotBits = 7;
+
+constexpr auto slot_of(uint64_t word) -> size_t {
+  return (word * kKeywordHash) >> (64 - kSlotBits);
 }
 
-// Keywords that no edition accepts as an identifier, and `_`, by length.
-constexpr auto kLen1 = packed("_");
-constexpr auto kLen2 = packed("as", "do", "fn", "if", "in");
-constexpr auto kLen3 = packed("box", "for", "let", "mod", "mut", "pub", "ref", "use");
-constexpr auto kLen4 =
-    packed("Self", "else", "enum", "impl", "loop", "move", "priv", "self", "true", "type");
-constexpr auto kLen5 = packed("break", "const", "crate", "false", "final", "macro", "match",
-                              "super", "trait", "where", "while", "yield");
-constexpr auto kLen6 = packed("become", "extern", "return", "static", "struct", "typeof", "unsafe");
-constexpr auto kLen7 = packed("unsized", "virtual");
-constexpr auto kLen8 = packed("abstract", "continue", "override");
+struct KeywordTable {
+  uint64_t words[size_t{1} << kSlotBits];
+  uint8_t lengths[size_t{1} << kSlotBits];
+};
 
-template <size_t N>
-auto among(uint64_t word, const Packed<N>& list) -> bool {
-  for (uint64_t w : list.words) {
-    if (w == word) {
-      return true;
+constexpr auto make_keyword_table() -> KeywordTable {
+  KeywordTable table{};
+  for (std::string_view k : kKeywords) {
+    table.words[slot_of(pack(k))] = pack(k);
+    table.lengths[slot_of(pack(k))] = static_cast<uint8_t>(k.size());
+  }
+  return table;
+}
+
+constexpr KeywordTable kKeywordTable = make_keyword_table();
+
+constexpr auto every_keyword_has_its_slot() -> bool {
+  for (std::string_view k : kKeywords) {
+    if (kKeywordTable.words[slot_of(pack(k))] != pack(k)) {
+      return false;
     }
   }
-  return false;
+  return true;
 }
+static_assert(every_keyword_has_its_slot());
 
 }  // namespace
 
@@ -90,24 +102,8 @@ auto is_keyword_any_edition(std::string_view t) -> bool {
   if constexpr (std::endian::native == std::endian::big) {
     word = pack(t);
   }
-  switch (t.size()) {
-    case 1:
-      return among(word, kLen1);
-    case 2:
-      return among(word, kLen2);
-    case 3:
-      return among(word, kLen3);
-    case 4:
-      return among(word, kLen4);
-    case 5:
-      return among(word, kLen5);
-    case 6:
-      return among(word, kLen6);
-    case 7:
-      return among(word, kLen7);
-    default:
-      return among(word, kLen8);
-  }
+  size_t slot = slot_of(word);
+  return kKeywordTable.words[slot] == word && kKeywordTable.lengths[slot] == t.size();
 }
 
 auto is_keyword_2021(std::string_view text) -> bool {

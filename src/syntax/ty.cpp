@@ -430,9 +430,9 @@ auto type_form(const ParseStream& in) -> TypeForm {
 
 // What a type may start with, in the order a fault lists them.
 constexpr TokenTest kTypeStarts[] = {
-    kParen,    Kw{"fn"},   Kw{"unsafe"}, Kw{"extern"}, kIdent,   Punct{"::"},   Punct{"<"},
-    Kw{"dyn"}, kBracket,   Punct{"*"},   Punct{"&"},   Punct{"!"}, Kw{"impl"}, Kw{"_"},
-    kLifetime,
+    kParen,      Kw{"fn"},   Kw{"unsafe"}, Kw{"extern"}, kIdent,
+    Punct{"::"}, Punct{"<"}, Kw{"dyn"},    kBracket,     Punct{"*"},
+    Punct{"&"},  Punct{"!"}, Kw{"impl"},   Kw{"_"},      kLifetime,
 };
 
 // The type forms by their first token; `lifetimes` is a binder already read.
