@@ -391,20 +391,20 @@ auto type_form(const ParseStream& in) -> TypeForm {
       return t->delim == Delim::Bracket ? TypeForm::ArrayOrSlice : TypeForm::None;
     case TokenKind::Ident: {
       std::string_view text = in.stream().text_of(*t);
-      if (text == "fn" || text == "unsafe" || text == "extern") {
+      if (same_text(text, "fn") || same_text(text, "unsafe") || same_text(text, "extern")) {
         return TypeForm::BareFn;
       }
-      if (peek_dyn_keyword(in)) {
+      if (same_text(text, "dyn") && peek_dyn_keyword(in)) {
         return TypeForm::Dyn;
       }
-      if (!is_keyword_any_edition(text) || text == "super" || text == "self" || text == "Self" ||
-          text == "crate") {
+      if (!is_keyword_any_edition(text) || same_text(text, "super") || same_text(text, "self") ||
+          same_text(text, "Self") || same_text(text, "crate")) {
         return TypeForm::Path;
       }
-      if (text == "impl") {
+      if (same_text(text, "impl")) {
         return TypeForm::ImplTrait;
       }
-      return text == "_" ? TypeForm::Infer : TypeForm::None;
+      return same_text(text, "_") ? TypeForm::Infer : TypeForm::None;
     }
     case TokenKind::Punct:
       switch (t->ch) {
