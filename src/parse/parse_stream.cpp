@@ -459,7 +459,19 @@ auto ParseStream::take_tree(TokenStream& out) -> bool {
 }
 
 void ParseStream::take_rest(TokenStream& out) {
-  while (take_tree(out)) {
+  // Runs of whole trees are copied in one piece, up to each closing
+  // delimiter of a group that was entered by looking through it.
+  while (true) {
+    pos_ = skip_stray_close(pos_);
+    if (pos_ >= end_) {
+      return;
+    }
+    uint32_t next = pos_;
+    while (next < end_ && (*ts_)[next].kind != TokenKind::Close) {
+      next = tree_end(next);
+    }
+    out.append(*ts_, pos_, next);
+    pos_ = next;
   }
 }
 
