@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -297,7 +297,7 @@ class Lookahead {
   // than one token and failed).
   void expected(const TokenTest& test) {
     if (count_ < kInline) {
-      std::construct_at(&inline_[count_].test, test);
+      new (&inline_[count_].test) TokenTest(test);
     } else {
       more_.push_back(test);
     }
