@@ -49,19 +49,19 @@ auto rewrite_field_type(const Field& field, const ParamMap& param_map) -> FieldT
 auto needs_predicate(const FieldPlan& plan) -> bool { return !plan.clone && plan.found_param; }
 
 void write_field_predicate(const FieldPlan& plan, const FieldTypes& types, TokenBuilder& b) {
-  b.append(types.out_ty).rust(": vorlin::VorLin<'vl, ");
-  b.append(plan.found_borrow ? types.in_ty : types.out_ty).rust(">");
+  b.append(types.out_ty).rust<": vorlin::VorLin<'vl, ">();
+  b.append(plan.found_borrow ? types.in_ty : types.out_ty).rust<">">();
 }
 
 void write_field_expr(const Field& field, const FieldPlan& plan, size_t position,
                       const ParamMap& param_map, TokenBuilder& b) {
   if (plan.clone) {
     write_binding(position, b);
-    b.punct(".").ident("clone").group(Delim::Paren, [](TokenBuilder&) {});
+    b.rust<".clone()">();
     return;
   }
   if (!plan.found_param && !plan.found_borrow) {
-    b.punct("*");
+    b.rust<"*">();
     write_binding(position, b);
     return;
   }
@@ -69,10 +69,10 @@ void write_field_expr(const Field& field, const FieldPlan& plan, size_t position
 }
 
 void write_field_expr(const FieldTypes& types, size_t position, TokenBuilder& b) {
-  b.punct("<").append(types.out_ty).ident("as").ident("vorlin").punct("::").ident("VorLin");
-  b.punct("<").lifetime("'vl").punct(",").append(types.in_ty).punct(">>");
-  b.punct("::").ident("vor_lin").group(Delim::Paren,
-                                       [&](TokenBuilder& g) { write_binding(position, g); });
+  b.rust<"<">().append(types.out_ty).rust<" as vorlin::VorLin<'vl, ">().append(types.in_ty);
+  b.rust<">>::vor_lin(">();
+  write_binding(position, b);
+  b.rust<")">();
 }
 
 auto convert_field(const Field& field, size_t position, const ParamMap& param_map,

@@ -70,7 +70,7 @@ auto build_variant_view(const DeriveInput& item) -> Parsed<std::vector<VariantIn
 
 void write_variant_path(const VariantInfo& variant, TokenBuilder& b) {
   if (variant.prefix != nullptr) {
-    b.append(*variant.prefix).rust("::");
+    b.append(*variant.prefix).rust<"::">();
   }
   b.append(*variant.name);
 }
@@ -81,14 +81,14 @@ void write_pattern(const VariantInfo& variant, TokenBuilder& b) {
     case FieldsStyle::Named:
       b.group(Delim::Brace, [&](TokenBuilder& g) {
         for (const BindingInfo& f : variant.bindings) {
-          g.append(*f.field->ident).rust(": ref ").append(f.binding).rust(",");
+          g.append(*f.field->ident).rust<": ref ">().append(f.binding).rust<",">();
         }
       });
       break;
     case FieldsStyle::Unnamed:
       b.group(Delim::Paren, [&](TokenBuilder& g) {
         for (const BindingInfo& f : variant.bindings) {
-          g.rust("ref ").append(f.binding).rust(",");
+          g.rust<"ref ">().append(f.binding).rust<",">();
         }
       });
       break;

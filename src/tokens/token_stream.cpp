@@ -132,23 +132,58 @@ void TokenStream::open(Delim delim, const GroupSpans& spans) {
 void TokenStream::close() { close(open_stack_.back().close); }
 
 void TokenStream::close(Span close_span) {
-  uint32_t open_index = open_stack_.back().index;
-  open_stack_.pop_back();
-  Token& o = tokens_[open_index];
   Token t;
   t.kind = TokenKind::Close;
   t.span = close_span;
+  push(t);
+  link_close(size() - 1);
+}
+
+void TokenStream::link_close(uint32_t index) {
+  uint32_t open_index = open_stack_.back().index;
+  open_stack_.pop_back();
+  Token& o = tokens_[open_index];
+  Token& t = tokens_[index];
   t.delim = o.delim;
   t.group_span = o.group_span;
   t.match = open_index;
-  o.match = size();
-  push(t);
+  o.match = index;
 }
 
 void TokenStream::group(Delim delim, const GroupSpans& spans, const TokenStream& inner) {
   open(delim, spans);
   append(inner);
   close();
+}
+
+void TokenStream::append_fixed(std::span<const Token> records, std::string_view text, Span span) {
+  const uint32_t base = text.empty() ? 0 : add_text(text);
+  if (tokens_.capacity() - tokens_.size() < records.size()) {
+    grow_tokens(records.size());
+  }
+  uint32_t i = size();
+  Token* to = tokens_.extend(records.size());
+  for (const Token& from : records) {
+    Token& t = *to++;
+    t = from;
+    t.span = span;
+    switch (t.kind) {
+      case TokenKind::Ident:
+      case TokenKind::Literal:
+        t.text_begin += base;
+        break;
+      case TokenKind::Open:
+        t.group_span = span;
+        open_stack_.push_back(OpenGroup{i, span});
+        break;
+      case TokenKind::Close:
+        link_close(i);
+        break;
+      default:
+        break;
+    }
+    ++i;
+  }
 }
 
 void TokenStream::append(const TokenStream& other, uint32_t begin, uint32_t end) {

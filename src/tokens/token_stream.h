@@ -66,6 +66,15 @@ class TokenBuffer {
     }
     data_[size_++] = t;
   }
+  // Room for `n` more records, counted in the size and left for the caller
+  // to fill.
+  auto extend(size_t n) -> Token* {
+    if (capacity_ - size_ < n) {
+      reserve(size_ + n);
+    }
+    size_ += n;
+    return data_ + (size_ - n);
+  }
   // Room for at least `n` records; grows at least twofold.
   void reserve(size_t n);
 
@@ -115,6 +124,11 @@ class TokenStream {
   void close();
   void close(Span close_span);
   void group(Delim delim, const GroupSpans& spans, const TokenStream& inner);
+  // Appends records built ahead of time, whose identifier and literal texts
+  // lie at their offsets in `text`; every record takes `span`, an opening
+  // record also as its group's, and groups open and close as through
+  // open() and close().
+  void append_fixed(std::span<const Token> records, std::string_view text, Span span);
   // Appends a copy of tokens [begin, end) of `other` (balanced range).
   void append(const TokenStream& other, uint32_t begin, uint32_t end);
   void append(const TokenStream& other) { append(other, 0, other.size()); }
@@ -152,6 +166,8 @@ class TokenStream {
     tokens_.push_back(t);
   }
   void grow_tokens(size_t more);
+  // Links the closing record at `index` to the innermost open group.
+  void link_close(uint32_t index);
 
   TokenBuffer tokens_;
   std::string text_;
