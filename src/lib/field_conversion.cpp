@@ -23,6 +23,13 @@ void write_binding(size_t position, TokenBuilder& b) {
   b.out().ident(std::string_view(text, static_cast<size_t>(end - text)), Span::call_site());
 }
 
+// `>>::vor_lin(__binding_N)`, closing the trait call.
+void write_call(size_t position, TokenBuilder& b) {
+  b.rust<">>::vor_lin(">();
+  write_binding(position, b);
+  b.rust<")">();
+}
+
 }  // namespace
 
 auto binding_ident(size_t position) -> Ident {
@@ -65,14 +72,20 @@ void write_field_expr(const Field& field, const FieldPlan& plan, size_t position
     write_binding(position, b);
     return;
   }
-  write_field_expr(rewrite_field_type(field, param_map), position, b);
+  // One copy of the type serves both sides: its lifetimes become `'vl` for
+  // the target type, then `'vl_inner`, with borrowing parameters replaced,
+  // for the source type.
+  Type ty = field.ty;
+  ReplaceLifetime(custom_lt("'vl")).rewrite(ty);
+  b.rust<"<">().append(ty).rust<" as vorlin::VorLin<'vl, ">();
+  ReplaceLifetimeAndTy(custom_lt("'vl_inner"), param_map).rewrite(ty);
+  b.append(ty);
+  write_call(position, b);
 }
 
 void write_field_expr(const FieldTypes& types, size_t position, TokenBuilder& b) {
   b.rust<"<">().append(types.out_ty).rust<" as vorlin::VorLin<'vl, ">().append(types.in_ty);
-  b.rust<">>::vor_lin(">();
-  write_binding(position, b);
-  b.rust<")">();
+  write_call(position, b);
 }
 
 auto convert_field(const Field& field, size_t position, const ParamMap& param_map,

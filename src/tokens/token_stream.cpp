@@ -236,6 +236,43 @@ void TokenStream::push_raw(const Token& raw, std::string_view text) {
   push(t);
 }
 
+auto TokenStream::load_records(const void* records, uint32_t count) -> bool {
+  const uint32_t first = size();
+  Token* to = tokens_.extend(count);
+  if (count != 0) {
+    std::memcpy(static_cast<void*>(to), records, size_t{count} * sizeof(Token));
+  }
+  size_t open_before = open_stack_.size();
+  for (uint32_t i = first; i < size(); ++i) {
+    Token& t = tokens_[i];
+    t.match = kNoIndex;
+    t.source = kNoIndex;
+    switch (t.kind) {
+      case TokenKind::Ident:
+      case TokenKind::Literal:
+      case TokenKind::StrValue:
+        break;
+      case TokenKind::Open:
+        t.text_begin = 0;
+        t.text_len = 0;
+        open_stack_.push_back(OpenGroup{i, t.span});
+        break;
+      case TokenKind::Close:
+        t.text_begin = 0;
+        t.text_len = 0;
+        if (open_stack_.size() == open_before || tokens_[open_stack_.back().index].delim != t.delim) {
+          return false;
+        }
+        link_close(i);
+        break;
+      default:
+        t.text_begin = 0;
+        t.text_len = 0;
+    }
+  }
+  return open_stack_.size() == open_before;
+}
+
 auto TokenStream::link_groups() -> bool {
   std::vector<uint32_t> stack;
   for (uint32_t i = 0; i < size(); ++i) {

@@ -135,21 +135,16 @@ class TokenStream {
   // Appends a raw record, copying its text from `other`; used when loading.
   void push_raw(const Token& t, std::string_view text);
   // Loading records whose text lies in one arena: set_arena copies the
-  // arena into an empty stream, push_in_arena appends a record that keeps
-  // its text offsets (checked by the caller to lie inside the arena).
+  // arena into an empty stream; load_records appends `count` raw records
+  // laid out as Token (those with text checked by the caller to lie inside
+  // the arena), copied in one piece, then clears their sources and links
+  // their groups. False when groups are unbalanced.
   void set_arena(std::string_view arena) { text_.assign(arena); }
-  void push_in_arena(const Token& raw) {
-    Token t = raw;
-    t.match = kNoIndex;
-    if (t.kind != TokenKind::Ident && t.kind != TokenKind::Literal &&
-        t.kind != TokenKind::StrValue) {
-      t.text_begin = 0;
-      t.text_len = 0;
-    }
-    push(t);
-  }
+  auto load_records(const void* records, uint32_t count) -> bool;
   // Fixes `match` on every record; returns false when groups are unbalanced.
   auto link_groups() -> bool;
+  // Output: record `i` copies input token `source` verbatim.
+  void set_source(uint32_t i, uint32_t source) { tokens_[i].source = source; }
 
   // Spans of the first and last token, call site when empty.
   auto first_span() const -> Span;
