@@ -25,15 +25,16 @@ struct SpannedError {
 template <class T>
 class [[nodiscard]] Parsed {
  public:
-  Parsed(T value) : v_(std::move(value)) {}  // NOLINT
+  Parsed(T&& value) : v_(std::move(value)) {}  // NOLINT
+  Parsed(const T& value) : v_(value) {}        // NOLINT
   // A value of a type T is built from, built in place (`return node;` for
   // a Parsed<Type> from a TypeReference).
   template <class K>
   requires(!std::is_same_v<std::decay_t<K>, T> && !std::is_same_v<std::decay_t<K>, SpannedError> &&
            !std::is_same_v<std::decay_t<K>, Parsed> && std::is_constructible_v<T, K&&>)
       Parsed(K&& value)
-      : v_(T(std::forward<K>(value))) {}                // NOLINT
-  Parsed(SpannedError error) : v_(std::move(error)) {}  // NOLINT
+      : v_(std::in_place_type<T>, std::forward<K>(value)) {}  // NOLINT
+  Parsed(SpannedError error) : v_(std::move(error)) {}        // NOLINT
 
   auto ok() const -> bool { return v_.index() == 0; }
   auto value() & -> T& { return v_.template get<0>(); }

@@ -8,8 +8,8 @@ namespace vl {
 namespace {
 
 // Keyword tests run on nearly every identifier the parsers see, so a word of
-// up to eight bytes is compared as one integer against the keywords of its
-// length.
+// up to eight bytes is packed into one integer and looked up in a table
+// with one slot per keyword, by a multiplicative hash.
 constexpr auto pack(std::string_view s) -> uint64_t {
   uint64_t v = 0;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -18,37 +18,49 @@ constexpr auto pack(std::string_view s) -> uint64_t {
   return v;
 }
 
-template <size_t N>
-struct Packed {
-  uint64_t words[N];
+// Keywords that no edition accepts as an identifier, and `_`.
+constexpr std::string_view kKeywords[] = {
+    "_",      "as",     "do",     "fn",      "if",      "in",       "box",      "for",
+    "let",    "mod",    "mut",    "pub",     "ref",     "use",      "Self",     "else",
+    "enum",   "impl",   "loop",   "move",    "priv",    "self",     "true",     "type",
+    "break",  "const",  "crate",  "false",   "final",   "macro",    "match",    "super",
+    "trait",  "where",  "while",  "yield",   "become",  "extern",   "return",   "static",
+    "struct", "typeof", "unsafe", "unsized", "virtual", "abstract", "continue", "override",
 };
 
-template <class... W>
-constexpr auto packed(W... w) -> Packed<sizeof...(W)> {
-  return Packed<sizeof...(W)>{{pack(w)...}};
+// A multiplier that sends every keyword above to a slot of its own.
+constexpr uint64_t kKeywordHash = 0x80681ea275064a5fULL;
+constexpr int kSlotBits = 7;
+
+constexpr auto slot_of(uint64_t word) -> size_t {
+  return (word * kKeywordHash) >> (64 - kSlotBits);
 }
 
-// Keywords that no edition accepts as an identifier, and `_`, by length.
-constexpr auto kLen1 = packed("_");
-constexpr auto kLen2 = packed("as", "do", "fn", "if", "in");
-constexpr auto kLen3 = packed("box", "for", "let", "mod", "mut", "pub", "ref", "use");
-constexpr auto kLen4 =
-    packed("Self", "else", "enum", "impl", "loop", "move", "priv", "self", "true", "type");
-constexpr auto kLen5 = packed("break", "const", "crate", "false", "final", "macro", "match",
-                              "super", "trait", "where", "while", "yield");
-constexpr auto kLen6 = packed("become", "extern", "return", "static", "struct", "typeof", "unsafe");
-constexpr auto kLen7 = packed("unsized", "virtual");
-constexpr auto kLen8 = packed("abstract", "continue", "override");
+struct KeywordTable {
+  uint64_t words[size_t{1} << kSlotBits];
+  uint8_t lengths[size_t{1} << kSlotBits];
+};
 
-template <size_t N>
-auto among(uint64_t word, const Packed<N>& list) -> bool {
-  for (uint64_t w : list.words) {
-    if (w == word) {
-      return true;
+constexpr auto make_keyword_table() -> KeywordTable {
+  KeywordTable table{};
+  for (std::string_view k : kKeywords) {
+    table.words[slot_of(pack(k))] = pack(k);
+    table.lengths[slot_of(pack(k))] = static_cast<uint8_t>(k.size());
+  }
+  return table;
+}
+
+constexpr KeywordTable kKeywordTable = make_keyword_table();
+
+constexpr auto every_keyword_has_its_slot() -> bool {
+  for (std::string_view k : kKeywords) {
+    if (kKeywordTable.words[slot_of(pack(k))] != pack(k)) {
+      return false;
     }
   }
-  return false;
+  return true;
 }
+static_assert(every_keyword_has_its_slot());
 
 }  // namespace
 
@@ -56,29 +68,42 @@ auto is_keyword_any_edition(std::string_view t) -> bool {
   if (t.empty() || t.size() > 8) {
     return false;
   }
+  // Loads of a constant size, which compile to one or two moves.
   uint64_t word = 0;
-  std::memcpy(&word, t.data(), t.size());
+  const char* p = t.data();
+  switch (t.size()) {
+    case 1:
+      std::memcpy(&word, p, 1);
+      break;
+    case 2:
+      std::memcpy(&word, p, 2);
+      break;
+    case 3:
+      std::memcpy(&word, p, 2);
+      word |= uint64_t{static_cast<unsigned char>(p[2])} << 16;
+      break;
+    case 4:
+      std::memcpy(&word, p, 4);
+      break;
+    case 5:
+    case 6:
+    case 7: {
+      uint32_t low = 0;
+      uint32_t high = 0;
+      std::memcpy(&low, p, 4);
+      std::memcpy(&high, p + t.size() - 4, 4);
+      word = low | (uint64_t{high} << (8 * (t.size() - 4)));
+      break;
+    }
+    default:
+      std::memcpy(&word, p, 8);
+      break;
+  }
   if constexpr (std::endian::native == std::endian::big) {
     word = pack(t);
   }
-  switch (t.size()) {
-    case 1:
-      return among(word, kLen1);
-    case 2:
-      return among(word, kLen2);
-    case 3:
-      return among(word, kLen3);
-    case 4:
-      return among(word, kLen4);
-    case 5:
-      return among(word, kLen5);
-    case 6:
-      return among(word, kLen6);
-    case 7:
-      return among(word, kLen7);
-    default:
-      return among(word, kLen8);
-  }
+  size_t slot = slot_of(word);
+  return kKeywordTable.words[slot] == word && kKeywordTable.lengths[slot] == t.size();
 }
 
 auto is_keyword_2021(std::string_view text) -> bool {
@@ -204,6 +229,20 @@ auto ParseStream::peek_none_group() const -> bool {
   return i < end_ && (*ts_)[i].kind == TokenKind::Open && (*ts_)[i].delim == Delim::None;
 }
 
+auto ParseStream::count_commas() const -> size_t {
+  size_t n = 0;
+  for (uint32_t i = pos_; i < end_;) {
+    const Token& t = (*ts_)[i];
+    if (t.kind == TokenKind::Open && t.match > i && t.match < end_) {
+      i = t.match + 1;
+      continue;
+    }
+    n += static_cast<size_t>(t.kind == TokenKind::Punct && t.ch == ',');
+    ++i;
+  }
+  return n;
+}
+
 auto ParseStream::peek_at(const TokenTest& test, size_t n) const -> bool {
   uint32_t i = index_ahead(n);
   if (i == kNoIndex) {
@@ -268,12 +307,16 @@ auto ParseStream::expect(Kw kw) -> Parsed<Span> {
 }
 
 auto ParseStream::eat(Kw kw) -> std::optional<Span> {
-  if (!peek(kw)) {
+  uint32_t i = index_ahead(0);
+  if (i == kNoIndex) {
     return std::nullopt;
   }
-  uint32_t i = index_ahead(0);
+  const Token& t = (*ts_)[i];
+  if (t.kind != TokenKind::Ident || t.text_len != kw.text.size() || ts_->text_of(t) != kw.text) {
+    return std::nullopt;
+  }
   pos_ = i + 1;
-  return (*ts_)[i].span;
+  return t.span;
 }
 
 auto ParseStream::expect_punct(char ch) -> Parsed<Span> {
@@ -285,13 +328,16 @@ auto ParseStream::expect_punct(char ch) -> Parsed<Span> {
 }
 
 auto ParseStream::eat_punct(char ch) -> std::optional<Span> {
-  const Token* t = token_ahead(0);
-  if (t == nullptr || t->kind != TokenKind::Punct || t->ch != static_cast<unsigned char>(ch)) {
+  uint32_t i = index_ahead(0);
+  if (i == kNoIndex) {
     return std::nullopt;
   }
-  uint32_t i = index_ahead(0);
+  const Token& t = (*ts_)[i];
+  if (t.kind != TokenKind::Punct || t.ch != static_cast<unsigned char>(ch)) {
+    return std::nullopt;
+  }
   pos_ = i + 1;
-  return (*ts_)[i].span;
+  return t.span;
 }
 
 auto ParseStream::eat_punct2(std::string_view op) -> std::optional<std::array<Span, 2>> {
@@ -327,10 +373,16 @@ auto ParseStream::expect_punct3(std::string_view op) -> Parsed<std::array<Span, 
 }
 
 auto ParseStream::parse_ident() -> Parsed<Ident> {
-  if (!peek(kIdent)) {
+  uint32_t i = index_ahead(0);
+  if (i == kNoIndex || (*ts_)[i].kind != TokenKind::Ident) {
     return expected(kIdent);
   }
-  return parse_any_ident();
+  std::string_view text = ts_->text_of(i);
+  if (is_keyword_any_edition(text)) {
+    return expected(kIdent);
+  }
+  pos_ = i + 1;
+  return Ident{std::string(text), (*ts_)[i].span};
 }
 
 auto ParseStream::parse_any_ident() -> Parsed<Ident> {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,7 +104,14 @@ class ParseStream {
   // The record at the raw position, without looking through groups.
   auto raw() const -> const Token* { return pos_ < end_ ? &(*ts_)[pos_] : nullptr; }
 
-  auto peek(const TokenTest& test) const -> bool { return peek_at(test, 0); }
+  auto peek(const TokenTest& test) const -> bool {
+    if (test.kind == TokenTest::Kind::Group) {
+      if (const Token* t = plain_next()) {
+        return t->kind == TokenKind::Open && t->delim == test.delim;
+      }
+    }
+    return peek_at(test, 0);
+  }
   // The same tests, answered in place when the next record is not the
   // delimiter of a none-delimited group (the parsers ask these by the
   // dozen per field).
@@ -139,6 +147,9 @@ class ParseStream {
   auto ident_text_ahead(size_t n = 0) const -> std::string_view;
   // A none-delimited group at the raw position.
   auto peek_none_group() const -> bool;
+  // The `,` tokens among the remaining token trees, outside any group: a
+  // cheap bound to size a comma-separated list by.
+  auto count_commas() const -> size_t;
 
   auto lookahead() const -> Lookahead;
 
@@ -264,7 +275,7 @@ class Lookahead {
   // than one token and failed).
   void expected(const TokenTest& test) {
     if (count_ < kInline) {
-      inline_[count_] = test;
+      std::construct_at(&inline_[count_].test, test);
     } else {
       more_.push_back(test);
     }
@@ -274,15 +285,20 @@ class Lookahead {
 
  private:
   auto expected_at(size_t i) const -> const TokenTest& {
-    return i < kInline ? inline_[i] : more_[i - kInline];
+    return i < kInline ? inline_[i].test : more_[i - kInline];
   }
 
   const ParseStream* in_;
   // The tests, not their display texts: those are built only for an error.
   // Lookaheads are made on every parse step and rarely fail more than a
-  // few tests, so the first ones are kept without allocating.
+  // few tests, so the first ones are kept without allocating, in slots
+  // that are left unset until a test is recorded.
   static constexpr size_t kInline = 12;
-  std::array<TokenTest, kInline> inline_{};
+  union Slot {
+    Slot() {}  // NOLINT: leaves `test` unset
+    TokenTest test;
+  };
+  Slot inline_[kInline];
   size_t count_ = 0;
   std::vector<TokenTest> more_;
 };

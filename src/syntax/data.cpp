@@ -65,8 +65,7 @@ auto parse_boxed_expr(ParseStream& in) -> Parsed<Box<Expr>> {
 
 // attrs vis `unsafe`? ident `:` type (`=` expr)?
 // e.g. `#[vorlin(clone)] pub name: String = String::new()`
-auto parse_named_field(ParseStream& in) -> Parsed<Field> {
-  Field field;
+auto parse_named_field(ParseStream& in, Field& field) -> Status {
   VL_TRY(field.attrs, parse_outer_attributes(in));
   VL_TRY(field.vis, parse_visibility(in));
   if (in.peek(Kw{"unsafe"}) && in.peek_any_ident(1) && in.peek3(Punct{":"})) {
@@ -92,23 +91,22 @@ auto parse_named_field(ParseStream& in) -> Parsed<Field> {
     field.eq_token = in.eat_punct('=');
     VL_TRY(field.default_, parse_boxed_expr(in));
   }
-  return field;
+  return ok_status();
 }
 
 // attrs vis type
-auto parse_unnamed_field(ParseStream& in) -> Parsed<Field> {
-  Field field;
+auto parse_unnamed_field(ParseStream& in, Field& field) -> Status {
   VL_TRY(field.attrs, parse_outer_attributes(in));
   VL_TRY(field.vis, parse_visibility(in));
   VL_TRY(field.ty, parse_type(in));
-  return field;
+  return ok_status();
 }
 
 auto parse_fields_named(ParseStream& in) -> Parsed<FieldsNamed> {
   FieldsNamed node;
   VL_TRY(auto group, in.parse_group(Delim::Brace));
   node.brace = group.second;
-  VL_TRY(node.named, parse_terminated<Field>(group.first, parse_named_field));
+  VL_TRY(node.named, parse_terminated_in_place<Field>(group.first, parse_named_field));
   return node;
 }
 
@@ -116,14 +114,13 @@ auto parse_fields_unnamed(ParseStream& in) -> Parsed<FieldsUnnamed> {
   FieldsUnnamed node;
   VL_TRY(auto group, in.parse_group(Delim::Paren));
   node.paren = group.second;
-  VL_TRY(node.unnamed, parse_terminated<Field>(group.first, parse_unnamed_field));
+  VL_TRY(node.unnamed, parse_terminated_in_place<Field>(group.first, parse_unnamed_field));
   return node;
 }
 
 // attrs vis ident fields? (`=` expr)?
 // e.g. `#[default] A { x: u8 } = 3`
-auto parse_variant(ParseStream& in) -> Parsed<Variant> {
-  Variant node;
+auto parse_variant(ParseStream& in, Variant& node) -> Status {
   VL_TRY(node.attrs, parse_outer_attributes(in));
   VL_TRY(node.vis, parse_visibility(in));
   VL_TRY(node.ident, in.parse_ident());
@@ -142,7 +139,7 @@ auto parse_variant(ParseStream& in) -> Parsed<Variant> {
     VL_TRY(d.expr, parse_boxed_expr(in));
     node.discriminant = std::move(d);
   }
-  return node;
+  return ok_status();
 }
 
 // where? `{` fields `}`  |  `(` fields `)` where? `;`  |  where? `;`
@@ -205,7 +202,7 @@ auto parse_derive_input(ParseStream& in) -> Parsed<DeriveInput> {
     VL_TRY(item.generics.where_clause, parse_where_clause(in));
     VL_TRY(auto group, in.parse_group(Delim::Brace));
     data.brace = group.second;
-    VL_TRY(data.variants, parse_terminated<Variant>(group.first, parse_variant));
+    VL_TRY(data.variants, parse_terminated_in_place<Variant>(group.first, parse_variant));
     item.data.kind = std::move(data);
     return item;
   }

@@ -26,6 +26,10 @@ namespace vl {
 // A type; `allow_plus` admits `A + B` trait objects.
 auto parse_type_ambig(ParseStream& in, bool allow_plus) -> Parsed<Type>;
 auto parse_path_segment(ParseStream& in, bool expr_style) -> Parsed<PathSegment>;
+// The same, into a segment the caller placed, and a whole path into `path`
+// (type style or expression style).
+auto parse_path_segment_into(ParseStream& in, bool expr_style, PathSegment& seg) -> Status;
+auto parse_path_into(ParseStream& in, bool expr_style, Path& path) -> Status;
 // `-> T` where a `+` may not follow T (function pointers, `Fn(A) -> B`).
 auto parse_return_type_no_plus(ParseStream& in) -> Parsed<ReturnType>;
 // `for<'a>`? modifiers path, without parentheses.
@@ -50,12 +54,40 @@ auto is_mod_style(const Path& path) -> bool;
 template <class T, class F>
 auto parse_terminated(ParseStream& in, F&& parse_one) -> Parsed<Punctuated<T>> {
   Punctuated<T> list;
+  if (in.is_empty()) {
+    return list;
+  }
+  size_t commas = in.count_commas();
+  list.values.reserve(commas + 1);
+  list.puncts.reserve(commas);
   while (!in.is_empty()) {
     auto value = parse_one(in);
     if (!value.ok()) {
       return std::move(value).error();
     }
     list.push(std::move(value).value());
+    if (in.is_empty()) {
+      break;
+    }
+    VL_TRY(Span comma, in.expect_punct(','));
+    list.push_punct(comma);
+  }
+  return list;
+}
+
+// The same for large nodes: `parse_one(in, value)` fills a value already
+// placed in the list and returns its status.
+template <class T, class F>
+auto parse_terminated_in_place(ParseStream& in, F&& parse_one) -> Parsed<Punctuated<T>> {
+  Punctuated<T> list;
+  if (in.is_empty()) {
+    return list;
+  }
+  size_t commas = in.count_commas();
+  list.values.reserve(commas + 1);
+  list.puncts.reserve(commas);
+  while (!in.is_empty()) {
+    VL_TRY_STATUS(parse_one(in, list.values.emplace_back()));
     if (in.is_empty()) {
       break;
     }

@@ -102,7 +102,8 @@ struct Punctuated {
   auto empty() const -> bool { return values.empty(); }
   auto size() const -> size_t { return values.size(); }
   auto trailing() const -> bool { return !values.empty() && puncts.size() == values.size(); }
-  void push(T value) { values.push_back(std::move(value)); }
+  void push(T&& value) { values.push_back(std::move(value)); }
+  void push(const T& value) { values.push_back(value); }
   void push_punct(P punct) { puncts.push_back(punct); }
 
   template <class F>

@@ -112,21 +112,9 @@ auto parse_return_type_impl(ParseStream& in, bool allow_plus) -> Parsed<ReturnTy
   return node;
 }
 
-// A path: `::`? segment (`::` segment)*.
 auto parse_path_helper(ParseStream& in, bool expr_style) -> Parsed<Path> {
   Path path;
-  path.leading_colon = in.eat_punct2("::");
-  while (true) {
-    Parsed<PathSegment> seg = parse_path_segment(in, expr_style);
-    if (!seg.ok()) {
-      return std::move(seg).error();
-    }
-    path.segments.push(std::move(seg).value());
-    if (!(in.peek(Punct{"::"}) && !in.peek3(kParen))) {
-      break;
-    }
-    path.segments.push_punct(*in.eat_punct2("::"));
-  }
+  VL_TRY_STATUS(parse_path_into(in, expr_style, path));
   return path;
 }
 
@@ -150,11 +138,7 @@ VL_NOINLINE auto parse_qself_path(ParseStream& in, bool expr_style)
   VL_TRY(Colon2 colon2, in.expect_punct2("::"));
   Punctuated<PathSegment, Colon2> rest;
   while (true) {
-    Parsed<PathSegment> seg = parse_path_segment(in, expr_style);
-    if (!seg.ok()) {
-      return std::move(seg).error();
-    }
-    rest.push(std::move(seg).value());
+    VL_TRY_STATUS(parse_path_segment_into(in, expr_style, rest.values.emplace_back()));
     if (!in.peek(Punct{"::"})) {
       break;
     }
@@ -183,16 +167,22 @@ VL_NOINLINE auto parse_qself_path(ParseStream& in, bool expr_style)
 // `ident`, `ident<args>`, `ident::<args>`, `Fn(A) -> B`; `self`, `super`
 // and `crate` take no arguments. Angle brackets without `::` and
 // parenthesised arguments belong to type-style paths only.
-auto parse_path_segment(ParseStream& in, bool expr_style) -> Parsed<PathSegment> {
-  PathSegment seg;
-  if (in.peek(Kw{"super"}) || in.peek(Kw{"self"}) || in.peek(Kw{"crate"})) {
+auto parse_path_segment_into(ParseStream& in, bool expr_style, PathSegment& seg) -> Status {
+  std::string_view word = in.ident_text_ahead();
+  if (word == "super" || word == "self" || word == "crate") {
     VL_TRY(seg.ident, in.parse_any_ident());
-    return seg;
+    return ok_status();
   }
-  if (in.peek(Kw{"Self"})) {
+  if (word == "Self") {
     VL_TRY(seg.ident, in.parse_any_ident());
   } else {
     VL_TRY(seg.ident, in.parse_ident());
+  }
+  // Arguments start with `<`, `::` or `(`; most segments have none.
+  const Token* next = in.token_ahead(0);
+  if (next == nullptr || (next->kind != TokenKind::Punct && next->kind != TokenKind::Open) ||
+      (next->kind == TokenKind::Punct && next->ch != '<' && next->ch != ':')) {
+    return ok_status();
   }
   if ((!expr_style && in.peek(Punct{"<"}) && !in.peek(Punct{"<="})) ||
       (in.peek(Punct{"::"}) && in.peek3(Punct{"<"}))) {
@@ -200,7 +190,26 @@ auto parse_path_segment(ParseStream& in, bool expr_style) -> Parsed<PathSegment>
   } else if (!expr_style && (in.peek(kParen) || (in.peek(Punct{"::"}) && in.peek3(kParen)))) {
     VL_TRY(seg.arguments.kind, parse_parenthesized(in));
   }
+  return ok_status();
+}
+
+auto parse_path_segment(ParseStream& in, bool expr_style) -> Parsed<PathSegment> {
+  PathSegment seg;
+  VL_TRY_STATUS(parse_path_segment_into(in, expr_style, seg));
   return seg;
+}
+
+// `::`? segment (`::` segment)*; each segment is parsed where the path keeps it.
+auto parse_path_into(ParseStream& in, bool expr_style, Path& path) -> Status {
+  path.leading_colon = in.eat_punct2("::");
+  while (true) {
+    VL_TRY_STATUS(parse_path_segment_into(in, expr_style, path.segments.values.emplace_back()));
+    if (!(in.peek(Punct{"::"}) && !in.peek3(kParen))) {
+      break;
+    }
+    path.segments.push_punct(*in.eat_punct2("::"));
+  }
+  return ok_status();
 }
 
 // `::`? `<` (argument `,`)* argument? `>`

@@ -115,7 +115,7 @@ VL_NOINLINE auto parse_bare_fn(ParseStream& in, std::optional<BoundLifetimes>* l
   node.paren = group.second;
   VL_TRY_STATUS(parse_bare_fn_args(group.first, node));
   VL_TRY(node.output, parse_return_type_no_plus(in));
-  return node;
+  return box(std::move(node));
 }
 
 // The rest of `(A, B, ..)` after its first element and comma.
@@ -250,28 +250,28 @@ VL_NOINLINE auto finish_bare_object(ParseStream& in, bool allow_plus,
 
 VL_NOINLINE auto finish_type_macro(ParseStream& in, Path path) -> Parsed<Type> {
   VL_TRY(Macro mac, parse_macro_after_path(in, std::move(path)));
-  return TypeMacro{std::move(mac)};
+  return box(TypeMacro{std::move(mac)});
 }
 
 // A path type, a macro in type position, or a bare trait object
 // (`Trait + Send`, `for<'a> Trait<'a>`).
 VL_NOINLINE auto parse_path_type(ParseStream& in, bool allow_plus,
                                  std::optional<BoundLifetimes>* lifetimes) -> Parsed<Type> {
-  Parsed<std::pair<std::optional<QSelf>, Path>> qpath = parse_qpath(in, false);
-  if (!qpath.ok()) {
-    return std::move(qpath).error();
+  if (in.peek(Punct{"<"})) {
+    VL_TRY(auto qpath, parse_qpath(in, false));
+    return TypePath{std::move(qpath.first), std::move(qpath.second)};
   }
-  auto& [qself, path] = qpath.value();
-  if (qself) {
-    return TypePath{std::move(qself), std::move(path)};
-  }
+  // The path is parsed where the type keeps it.
+  Parsed<Type> ty(TypePath{});
+  Path& path = vl::get<TypePath>(ty.value().kind).path;
+  VL_TRY_STATUS(parse_path_into(in, false, path));
   if (lifetimes == nullptr && in.peek(Punct{"!"}) && !in.peek(Punct{"!="}) && is_mod_style(path)) {
     return finish_type_macro(in, std::move(path));
   }
   if (lifetimes != nullptr || (allow_plus && in.peek(Punct{"+"}))) {
     return finish_bare_object(in, allow_plus, lifetimes, std::move(path));
   }
-  return TypePath{std::nullopt, std::move(path)};
+  return ty;
 }
 
 VL_NOINLINE auto finish_array(ParseStream& content, GroupSpans bracket, Box<Type> elem)
@@ -361,43 +361,112 @@ VL_NOINLINE auto parse_lifetime_object(ParseStream& in, bool allow_plus) -> Pars
   return object;
 }
 
+enum class TypeForm : uint8_t {
+  None,
+  Paren,
+  BareFn,
+  Path,
+  Dyn,
+  ArrayOrSlice,
+  Ptr,
+  Reference,
+  Never,
+  ImplTrait,
+  Infer,
+  LifetimeObject,
+};
+
+// The type form that the next token starts, decided from that one token
+// (and `dyn`'s follower): every type goes through here.
+auto type_form(const ParseStream& in) -> TypeForm {
+  const Token* t = in.token_ahead(0);
+  if (t == nullptr) {
+    return TypeForm::None;
+  }
+  switch (t->kind) {
+    case TokenKind::Open:
+      if (t->delim == Delim::Paren) {
+        return TypeForm::Paren;
+      }
+      return t->delim == Delim::Bracket ? TypeForm::ArrayOrSlice : TypeForm::None;
+    case TokenKind::Ident: {
+      std::string_view text = in.stream().text_of(*t);
+      if (text == "fn" || text == "unsafe" || text == "extern") {
+        return TypeForm::BareFn;
+      }
+      if (peek_dyn_keyword(in)) {
+        return TypeForm::Dyn;
+      }
+      if (!is_keyword_any_edition(text) || text == "super" || text == "self" || text == "Self" ||
+          text == "crate") {
+        return TypeForm::Path;
+      }
+      if (text == "impl") {
+        return TypeForm::ImplTrait;
+      }
+      return text == "_" ? TypeForm::Infer : TypeForm::None;
+    }
+    case TokenKind::Punct:
+      switch (t->ch) {
+        case ':':
+          return in.peek(Punct{"::"}) ? TypeForm::Path : TypeForm::None;
+        case '<':
+          return TypeForm::Path;
+        case '*':
+          return TypeForm::Ptr;
+        case '&':
+          return TypeForm::Reference;
+        case '!':
+          return TypeForm::Never;
+        case '\'':
+          return in.peek(kLifetime) ? TypeForm::LifetimeObject : TypeForm::None;
+        default:
+          return TypeForm::None;
+      }
+    default:
+      return TypeForm::None;
+  }
+}
+
+// What a type may start with, in the order a fault lists them.
+constexpr TokenTest kTypeStarts[] = {
+    kParen,      Kw{"fn"},   Kw{"unsafe"}, Kw{"extern"}, kIdent,
+    Punct{"::"}, Punct{"<"}, Kw{"dyn"},    kBracket,     Punct{"*"},
+    Punct{"&"},  Punct{"!"}, Kw{"impl"},   Kw{"_"},      kLifetime,
+};
+
 // The type forms by their first token; `lifetimes` is a binder already read.
+// `look` holds the tests its caller made, for the fault when no form starts.
 VL_NOINLINE auto parse_type_form(ParseStream& in, bool allow_plus, Lookahead& look,
                                  std::optional<BoundLifetimes>* lifetimes) -> Parsed<Type> {
-  if (look.peek(kParen)) {
-    return parse_paren_type(in, allow_plus);
+  switch (type_form(in)) {
+    case TypeForm::Paren:
+      return parse_paren_type(in, allow_plus);
+    case TypeForm::BareFn:
+      return parse_bare_fn(in, lifetimes);
+    case TypeForm::Path:
+      return parse_path_type(in, allow_plus, lifetimes);
+    case TypeForm::Dyn:
+      return parse_dyn(in, allow_plus);
+    case TypeForm::ArrayOrSlice:
+      return parse_array_or_slice(in);
+    case TypeForm::Ptr:
+      return parse_ptr(in);
+    case TypeForm::Reference:
+      return parse_reference(in);
+    case TypeForm::Never:
+      return TypeNever{*in.eat_punct('!')};
+    case TypeForm::ImplTrait:
+      return parse_impl_trait(in, allow_plus);
+    case TypeForm::Infer:
+      return TypeInfer{*in.eat(Kw{"_"})};
+    case TypeForm::LifetimeObject:
+      return parse_lifetime_object(in, allow_plus);
+    case TypeForm::None:
+      break;
   }
-  if (look.peek(Kw{"fn"}) || look.peek(Kw{"unsafe"}) || look.peek(Kw{"extern"})) {
-    return parse_bare_fn(in, lifetimes);
-  }
-  if (!peek_dyn_keyword(in) &&
-      (look.peek(kIdent) || in.peek(Kw{"super"}) || in.peek(Kw{"self"}) || in.peek(Kw{"Self"}) ||
-       in.peek(Kw{"crate"}) || look.peek(Punct{"::"}) || look.peek(Punct{"<"}))) {
-    return parse_path_type(in, allow_plus, lifetimes);
-  }
-  if (look.peek(Kw{"dyn"})) {
-    return parse_dyn(in, allow_plus);
-  }
-  if (look.peek(kBracket)) {
-    return parse_array_or_slice(in);
-  }
-  if (look.peek(Punct{"*"})) {
-    return parse_ptr(in);
-  }
-  if (look.peek(Punct{"&"})) {
-    return parse_reference(in);
-  }
-  if (look.peek(Punct{"!"})) {
-    return TypeNever{*in.eat_punct('!')};
-  }
-  if (look.peek(Kw{"impl"})) {
-    return parse_impl_trait(in, allow_plus);
-  }
-  if (look.peek(Kw{"_"})) {
-    return TypeInfer{*in.eat(Kw{"_"})};
-  }
-  if (look.peek(kLifetime)) {
-    return parse_lifetime_object(in, allow_plus);
+  for (const TokenTest& t : kTypeStarts) {
+    look.expected(t);
   }
   return look.error();
 }
@@ -576,6 +645,11 @@ void print_type(const TypeTuple& node, TokenStream& out) {
 }
 
 void print_type(const TypeVerbatim& node, TokenStream& out) { out.append(node.tokens); }
+
+template <class T>
+void print_type(const Box<T>& node, TokenStream& out) {
+  print_type(*node, out);
+}
 
 }  // namespace
 

@@ -344,10 +344,13 @@ struct TypeVerbatim {
   VL_NODE(TypeVerbatim, tokens)
 };
 
+// Function pointer and macro types are rare and several times the size of
+// the others, so they are held boxed: every type, and every box of one, is
+// then no larger than a path type.
 struct Type {
-  using Kind = OneOf<TypeArray, TypeBareFn, TypeGroup, TypeImplTrait, TypeInfer, TypeMacro,
-                     TypeNever, TypeParen, TypePath, TypePtr, TypeReference, TypeSlice,
-                     TypeTraitObject, TypeTuple, TypeVerbatim>;
+  using Kind = OneOf<TypeArray, Box<TypeBareFn>, TypeGroup, TypeImplTrait, TypeInfer,
+                     Box<TypeMacro>, TypeNever, TypeParen, TypePath, TypePtr, TypeReference,
+                     TypeSlice, TypeTraitObject, TypeTuple, TypeVerbatim>;
   Kind kind;
 
   Type() : kind(TypeInfer{}) {}

@@ -72,6 +72,13 @@ class OneOf {
     new (storage_) T(std::forward<U>(value));
   }
 
+  // Builds alternative T in place from `args`.
+  template <class T, class... Args>
+  requires(kIndexOf<T> < sizeof...(Ts)) explicit OneOf(std::in_place_type_t<T>, Args&&... args)
+      : index_(static_cast<uint8_t>(kIndexOf<T>)) {
+    new (storage_) T(std::forward<Args>(args)...);
+  }
+
   OneOf(const OneOf& other) : index_(other.index_) { other.copy_into(storage_); }
   OneOf(OneOf&& other) noexcept : index_(other.index_) { other.move_into(storage_); }
   ~OneOf() { destroy(); }
@@ -155,17 +162,59 @@ class OneOf {
     return *std::launder(reinterpret_cast<const Alt<I>*>(storage_));
   }
 
-  void destroy() { destroy_impl(std::index_sequence_for<Ts...>()); }
+  // Destroying, copying and moving test the index against each alternative
+  // in turn; past a few alternatives (the node families have up to 15, and
+  // the parsers move and destroy them all the time) one table entry per
+  // alternative is cheaper.
+  static constexpr bool kByTable = sizeof...(Ts) > 4;
+
+  template <class T>
+  static void destroy_at(unsigned char* p) {
+    std::launder(reinterpret_cast<T*>(p))->~T();
+  }
+  template <class T>
+  static void copy_to(const unsigned char* from, unsigned char* to) {
+    new (to) T(*std::launder(reinterpret_cast<const T*>(from)));
+  }
+  template <class T>
+  static void move_to(unsigned char* from, unsigned char* to) {
+    new (to) T(std::move(*std::launder(reinterpret_cast<T*>(from))));
+  }
+
+  void destroy() {
+    if constexpr ((std::is_trivially_destructible_v<Ts> && ...)) {
+      return;
+    } else if constexpr (kByTable) {
+      static constexpr void (*kDestroy[])(unsigned char*) = {&destroy_at<Ts>...};
+      kDestroy[index_](storage_);
+    } else {
+      destroy_impl(std::index_sequence_for<Ts...>());
+    }
+  }
   template <std::size_t... Is>
   void destroy_impl(std::index_sequence<Is...>) {
     (void)((index_ == Is ? (raw<Is>().~Alt<Is>(), true) : false) || ...);
   }
-  void copy_into(unsigned char* to) const { copy_impl(to, std::index_sequence_for<Ts...>()); }
+  void copy_into(unsigned char* to) const {
+    if constexpr (kByTable) {
+      static constexpr void (*kCopy[])(const unsigned char*, unsigned char*) = {&copy_to<Ts>...};
+      kCopy[index_](storage_, to);
+    } else {
+      copy_impl(to, std::index_sequence_for<Ts...>());
+    }
+  }
   template <std::size_t... Is>
   void copy_impl(unsigned char* to, std::index_sequence<Is...>) const {
     (void)((index_ == Is ? (new (to) Alt<Is>(raw<Is>()), true) : false) || ...);
   }
-  void move_into(unsigned char* to) { move_impl(to, std::index_sequence_for<Ts...>()); }
+  void move_into(unsigned char* to) {
+    if constexpr (kByTable) {
+      static constexpr void (*kMove[])(unsigned char*, unsigned char*) = {&move_to<Ts>...};
+      kMove[index_](storage_, to);
+    } else {
+      move_impl(to, std::index_sequence_for<Ts...>());
+    }
+  }
   template <std::size_t... Is>
   void move_impl(unsigned char* to, std::index_sequence<Is...>) {
     (void)((index_ == Is ? (new (to) Alt<Is>(std::move(raw<Is>())), true) : false) || ...);
