@@ -260,7 +260,8 @@ auto TokenStream::load_records(const void* records, uint32_t count) -> bool {
       case TokenKind::Close:
         t.text_begin = 0;
         t.text_len = 0;
-        if (open_stack_.size() == open_before || tokens_[open_stack_.back().index].delim != t.delim) {
+        if (open_stack_.size() == open_before ||
+            tokens_[open_stack_.back().index].delim != t.delim) {
           return false;
         }
         link_close(i);
