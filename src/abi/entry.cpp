@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -79,10 +80,19 @@ constexpr VlOutput kUnexpected{kUnexpectedTokens.r, 10, kFallbackText, sizeof(kF
 
 auto prebuilt(const VlOutput& out) -> VlOutput* { return const_cast<VlOutput*>(&out); }
 
+// The punctuation characters of Rust tokens, one bit per ASCII character.
+constexpr auto punct_table() -> std::array<uint64_t, 2> {
+  std::array<uint64_t, 2> bits{};
+  for (char c : std::string_view("=<>!~+-*/%^&|@.,;:#$?'")) {
+    auto u = static_cast<unsigned>(c);
+    bits[u / 64] |= uint64_t{1} << (u % 64);
+  }
+  return bits;
+}
+constexpr std::array<uint64_t, 2> kPunct = punct_table();
+
 auto valid_punct(uint32_t ch) -> bool {
-  return ch < 128 && ch != 0 &&
-         std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(static_cast<char>(ch)) !=
-             std::string_view::npos;
+  return ch < 128 && ((kPunct[ch / 64] >> (ch % 64)) & 1) != 0;
 }
 
 // The input as a token stream, with the index of the input identifier or

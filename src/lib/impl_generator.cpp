@@ -87,6 +87,9 @@ auto lifetime_free_impl(const DeriveInput& item, const Analysis& a) -> TokenStre
     }
   }
   TokenStream out;
+  // The fixed tokens, `#name: Copy + 'static,` per parameter, and the
+  // parameters' own tokens, bounded by the input's size.
+  out.reserve(40 + 12 * a.type_param_names.size() + a.input.tokens, 64 + a.input.text);
   TokenBuilder b(out);
   b.rust<"impl<'vl, ">();
   write_type_params(a.impl_type_params, b);

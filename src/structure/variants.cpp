@@ -1,6 +1,8 @@
 #include "structure/variants.h"
 
+#include <charconv>
 #include <string>
+#include <system_error>
 
 #include "syntax/syntax.h"
 
@@ -41,7 +43,12 @@ auto make_variant(const Ident* prefix, const Ident& name, const Fields& fields,
   info.bindings.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
     Span at = binding_location(list[i], scratch).located_call_site();
-    info.bindings.push_back(BindingInfo{&list[i], i, Ident{"__binding_" + std::to_string(i), at}});
+    char name[32] = "__binding_";
+    constexpr size_t kPrefix = 10;
+    auto [end, ec] = std::to_chars(name + kPrefix, name + sizeof(name), i);
+    VL_CHECK(ec == std::errc());
+    info.bindings.push_back(
+        BindingInfo{&list[i], i, Ident{std::string(name, static_cast<size_t>(end - name)), at}});
   }
   return info;
 }

@@ -15,43 +15,49 @@ constexpr size_t kFirstText = 128;
 
 static_assert(std::is_trivially_copyable_v<Token> && std::is_trivially_destructible_v<Token>);
 
-void TokenBuffer::reserve(size_t n) {
+template <class T>
+void FlatBuffer<T>::reserve(size_t n) {
   if (n <= capacity_) {
     return;
   }
   size_t capacity = std::max(n, capacity_ * 2);
-  // Token is trivially copyable and an implicit-lifetime aggregate, so the
-  // records may live in, and move with, malloc'd memory; realloc often
-  // grows a stream in place.
-  void* data = std::realloc(data_, capacity * sizeof(Token));
+  // Token and char are trivially copyable implicit-lifetime types, so the
+  // elements may live in, and move with, malloc'd memory; realloc often
+  // grows a buffer in place.
+  void* data = std::realloc(data_, capacity * sizeof(T));
   if (data == nullptr) {
     throw std::bad_alloc();
   }
-  data_ = static_cast<Token*>(data);
+  data_ = static_cast<T*>(data);
   capacity_ = capacity;
 }
 
-void TokenBuffer::assign(const TokenBuffer& other) {
+template <class T>
+void FlatBuffer<T>::assign(const FlatBuffer& other) {
   if (other.size_ > capacity_) {
-    void* data = std::malloc(other.size_ * sizeof(Token));
+    void* data = std::malloc(other.size_ * sizeof(T));
     if (data == nullptr) {
       throw std::bad_alloc();
     }
     release();
-    data_ = static_cast<Token*>(data);
+    data_ = static_cast<T*>(data);
     capacity_ = other.size_;
   }
   if (other.size_ != 0) {
-    std::memcpy(static_cast<void*>(data_), other.data_, other.size_ * sizeof(Token));
+    std::memcpy(static_cast<void*>(data_), other.data_, other.size_ * sizeof(T));
   }
   size_ = other.size_;
 }
 
-void TokenBuffer::release() noexcept {
+template <class T>
+void FlatBuffer<T>::release() noexcept {
   std::free(data_);
   data_ = nullptr;
   capacity_ = 0;
 }
+
+template class FlatBuffer<Token>;
+template class FlatBuffer<char>;
 
 void TokenStream::grow_tokens(size_t more) {
   tokens_.reserve(std::max({kFirstTokens, tokens_.size() + more, tokens_.capacity() * 2}));
@@ -62,8 +68,15 @@ auto TokenStream::add_text(std::string_view s) -> uint32_t {
   if (text_.capacity() - text_.size() < s.size()) {
     text_.reserve(std::max({kFirstText, text_.size() + s.size(), text_.capacity() * 2}));
   }
-  text_.append(s);
+  if (!s.empty()) {
+    std::memcpy(text_.extend(s.size()), s.data(), s.size());
+  }
   return begin;
+}
+
+void TokenStream::set_arena(std::string_view arena) {
+  text_ = FlatBuffer<char>();
+  add_text(arena);
 }
 
 void TokenStream::ident(std::string_view text, Span span) {
@@ -196,7 +209,7 @@ void TokenStream::append(const TokenStream& other, uint32_t begin, uint32_t end)
   }
   if (begin == 0 && end == other.size() && &other != this) {
     // A whole stream: its arena in one piece, the records' offsets moved.
-    uint32_t base = add_text(other.text_);
+    uint32_t base = add_text(other.text());
     for (uint32_t i = 0; i < end; ++i) {
       Token t = other.tokens_[i];
       if (t.kind == TokenKind::Ident || t.kind == TokenKind::Literal ||

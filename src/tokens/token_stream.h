@@ -24,24 +24,26 @@ struct GroupSpans {
   static auto at(Span s) -> GroupSpans { return GroupSpans{s, s, s}; }
 };
 
-// Growable storage of token records. A vector's push_back stays a call in
-// builds at -O1 and below, and records are pushed by the hundred per item;
-// here the common case is a compare and a store.
-class TokenBuffer {
+// Growable storage of trivially copyable elements: token records, or the
+// characters of a text arena. A vector's push_back stays a call in builds
+// at -O1 and below, and records are pushed by the hundred per item; here
+// the common case is a compare and a store.
+template <class T>
+class FlatBuffer {
  public:
-  TokenBuffer() = default;
-  TokenBuffer(const TokenBuffer& other) { assign(other); }
-  TokenBuffer(TokenBuffer&& other) noexcept
+  FlatBuffer() = default;
+  FlatBuffer(const FlatBuffer& other) { assign(other); }
+  FlatBuffer(FlatBuffer&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)),
         size_(std::exchange(other.size_, 0)),
         capacity_(std::exchange(other.capacity_, 0)) {}
-  auto operator=(const TokenBuffer& other) -> TokenBuffer& {
+  auto operator=(const FlatBuffer& other) -> FlatBuffer& {
     if (this != &other) {
       assign(other);
     }
     return *this;
   }
-  auto operator=(TokenBuffer&& other) noexcept -> TokenBuffer& {
+  auto operator=(FlatBuffer&& other) noexcept -> FlatBuffer& {
     if (this != &other) {
       release();
       data_ = std::exchange(other.data_, nullptr);
@@ -50,42 +52,45 @@ class TokenBuffer {
     }
     return *this;
   }
-  ~TokenBuffer() { release(); }
+  ~FlatBuffer() { release(); }
 
   auto size() const -> size_t { return size_; }
   auto capacity() const -> size_t { return capacity_; }
   auto empty() const -> bool { return size_ == 0; }
-  auto data() const -> const Token* { return data_; }
-  auto operator[](size_t i) -> Token& { return data_[i]; }
-  auto operator[](size_t i) const -> const Token& { return data_[i]; }
-  auto view() const -> std::span<const Token> { return {data_, size_}; }
+  auto data() const -> const T* { return data_; }
+  auto operator[](size_t i) -> T& { return data_[i]; }
+  auto operator[](size_t i) const -> const T& { return data_[i]; }
+  auto view() const -> std::span<const T> { return {data_, size_}; }
 
-  void push_back(const Token& t) {
+  void push_back(const T& t) {
     if (size_ == capacity_) {
       reserve(size_ + 1);
     }
     data_[size_++] = t;
   }
-  // Room for `n` more records, counted in the size and left for the caller
+  // Room for `n` more elements, counted in the size and left for the caller
   // to fill.
-  auto extend(size_t n) -> Token* {
+  auto extend(size_t n) -> T* {
     if (capacity_ - size_ < n) {
       reserve(size_ + n);
     }
     size_ += n;
     return data_ + (size_ - n);
   }
-  // Room for at least `n` records; grows at least twofold.
+  // Room for at least `n` elements; grows at least twofold.
   void reserve(size_t n);
 
  private:
-  void assign(const TokenBuffer& other);
+  void assign(const FlatBuffer& other);
   void release() noexcept;
 
-  Token* data_ = nullptr;
+  T* data_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
 };
+
+extern template class FlatBuffer<Token>;
+extern template class FlatBuffer<char>;
 
 class TokenStream {
  public:
@@ -95,11 +100,9 @@ class TokenStream {
   auto empty() const -> bool { return tokens_.empty(); }
   auto operator[](uint32_t i) const -> const Token& { return tokens_[i]; }
   auto tokens() const -> std::span<const Token> { return tokens_.view(); }
-  auto text() const -> const std::string& { return text_; }
-  // The text arena, moved out; the stream is left to be destroyed.
-  auto take_text() && -> std::string { return std::move(text_); }
+  auto text() const -> std::string_view { return {text_.data(), text_.size()}; }
   auto text_of(const Token& t) const -> std::string_view {
-    return std::string_view(text_).substr(t.text_begin, t.text_len);
+    return text().substr(t.text_begin, t.text_len);
   }
   auto text_of(uint32_t i) const -> std::string_view { return text_of(tokens_[i]); }
 
@@ -139,7 +142,7 @@ class TokenStream {
   // laid out as Token (those with text checked by the caller to lie inside
   // the arena), copied in one piece, then clears their sources and links
   // their groups. False when groups are unbalanced.
-  void set_arena(std::string_view arena) { text_.assign(arena); }
+  void set_arena(std::string_view arena);
   auto load_records(const void* records, uint32_t count) -> bool;
   // Fixes `match` on every record; returns false when groups are unbalanced.
   auto link_groups() -> bool;
@@ -164,8 +167,8 @@ class TokenStream {
   // Links the closing record at `index` to the innermost open group.
   void link_close(uint32_t index);
 
-  TokenBuffer tokens_;
-  std::string text_;
+  FlatBuffer<Token> tokens_;
+  FlatBuffer<char> text_;
   struct OpenGroup {
     uint32_t index;
     Span close;
