@@ -170,21 +170,24 @@ auto to_output(TokenStream&& ts, const Loaded* input) -> VlOutput* {
   TokenStream& result = out->stream;
   const uint32_t n = result.size();
   const uint32_t table = input == nullptr ? 0 : static_cast<uint32_t>(input->by_span_id.size());
+  const Token* records = result.tokens().data();
+  const char* text = result.text().data();
   for (uint32_t i = 0; i < n && table != 0; ++i) {
-    const Token& t = result[i];
-    if (t.kind != TokenKind::Ident && t.kind != TokenKind::Literal) {
+    const Token& t = records[i];
+    const uint32_t id = t.span.id();
+    // Fixed tokens are on the call site, id 0, which copies nothing.
+    if (id == 0 || id >= table || (t.kind != TokenKind::Ident && t.kind != TokenKind::Literal) ||
+        t.span.resolves_at_call_site()) {
       continue;
     }
-    if (t.span.resolves_at_call_site() || t.span.id() >= table) {
-      continue;
-    }
-    uint32_t k = input->by_span_id[t.span.id()];
+    const uint32_t k = input->by_span_id[id];
     if (k == kNoIndex) {
       continue;
     }
     const Token& from = input->tokens[k];
     if (from.kind == t.kind && from.text_len == t.text_len &&
-        input->tokens.text_of(from) == result.text_of(t)) {
+        std::memcmp(input->tokens.text().data() + from.text_begin, text + t.text_begin,
+                    t.text_len) == 0) {
       result.set_source(i, k);
     }
   }

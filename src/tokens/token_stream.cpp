@@ -138,11 +138,11 @@ void TokenStream::open(Delim delim, const GroupSpans& spans) {
   t.delim = delim;
   t.span = spans.open;
   t.group_span = spans.whole;
-  open_stack_.push_back(OpenGroup{size(), spans.close});
   push(t);
+  link_open(size() - 1, spans.close);
 }
 
-void TokenStream::close() { close(open_stack_.back().close); }
+void TokenStream::close() { close(Span{tokens_[innermost_open_].ch}); }
 
 void TokenStream::close(Span close_span) {
   Token t;
@@ -152,15 +152,23 @@ void TokenStream::close(Span close_span) {
   link_close(size() - 1);
 }
 
+void TokenStream::link_open(uint32_t index, Span close) {
+  Token& o = tokens_[index];
+  o.match = innermost_open_;
+  o.ch = close.handle;
+  innermost_open_ = index;
+}
+
 void TokenStream::link_close(uint32_t index) {
-  uint32_t open_index = open_stack_.back().index;
-  open_stack_.pop_back();
+  const uint32_t open_index = innermost_open_;
   Token& o = tokens_[open_index];
   Token& t = tokens_[index];
+  innermost_open_ = o.match;
+  o.match = index;
+  o.ch = 0;
   t.delim = o.delim;
   t.group_span = o.group_span;
   t.match = open_index;
-  o.match = index;
 }
 
 void TokenStream::group(Delim delim, const GroupSpans& spans, const TokenStream& inner) {
@@ -187,7 +195,7 @@ void TokenStream::append_fixed(std::span<const Token> records, std::string_view 
         break;
       case TokenKind::Open:
         t.group_span = span;
-        open_stack_.push_back(OpenGroup{i, span});
+        link_open(i, span);
         break;
       case TokenKind::Close:
         link_close(i);
@@ -255,7 +263,7 @@ auto TokenStream::load_records(const void* records, uint32_t count) -> bool {
   if (count != 0) {
     std::memcpy(static_cast<void*>(to), records, size_t{count} * sizeof(Token));
   }
-  size_t open_before = open_stack_.size();
+  const uint32_t open_before = innermost_open_;
   for (uint32_t i = first; i < size(); ++i) {
     Token& t = tokens_[i];
     t.match = kNoIndex;
@@ -268,13 +276,12 @@ auto TokenStream::load_records(const void* records, uint32_t count) -> bool {
       case TokenKind::Open:
         t.text_begin = 0;
         t.text_len = 0;
-        open_stack_.push_back(OpenGroup{i, t.span});
+        link_open(i, t.span);
         break;
       case TokenKind::Close:
         t.text_begin = 0;
         t.text_len = 0;
-        if (open_stack_.size() == open_before ||
-            tokens_[open_stack_.back().index].delim != t.delim) {
+        if (innermost_open_ == open_before || tokens_[innermost_open_].delim != t.delim) {
           return false;
         }
         link_close(i);
@@ -284,7 +291,7 @@ auto TokenStream::load_records(const void* records, uint32_t count) -> bool {
         t.text_len = 0;
     }
   }
-  return open_stack_.size() == open_before;
+  return innermost_open_ == open_before;
 }
 
 auto TokenStream::link_groups() -> bool {

@@ -164,16 +164,19 @@ class TokenStream {
     tokens_.push_back(t);
   }
   void grow_tokens(size_t more);
+  // Makes the opening record at `index` the innermost open group, whose
+  // closing record will take `close`.
+  void link_open(uint32_t index, Span close);
   // Links the closing record at `index` to the innermost open group.
   void link_close(uint32_t index);
 
   FlatBuffer<Token> tokens_;
   FlatBuffer<char> text_;
-  struct OpenGroup {
-    uint32_t index;
-    Span close;
-  };
-  std::vector<OpenGroup> open_stack_;
+  // The innermost group not yet closed, or kNoIndex. Until it closes, an
+  // opening record keeps the index of the group around it in `match` and
+  // the span its closing record will take in `ch`; the open groups need no
+  // storage of their own.
+  uint32_t innermost_open_ = kNoIndex;
 };
 
 // Renders tokens as Rust text: tokens separated by single spaces, except that
