@@ -136,7 +136,7 @@ void BM_Expand(benchmark::State& state) {
   }
   for (auto _ : state) {
     for (size_t i = 0; i < c.items.size(); ++i) {
-      const std::string& text = c.items[i].text();
+      std::string_view text = c.items[i].text();
       VlInput in{records[i].data(), records[i].size(), text.data(), text.size()};
       VlOutput* out = vl_expand(&in);
       benchmark::DoNotOptimize(out);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -30,10 +31,10 @@ static_assert(offsetof(VlToken, source) == offsetof(Token, source));
 static_assert(offsetof(VlToken, match) == offsetof(Token, match));
 static_assert(VL_NO_INDEX == kNoIndex);
 
+// The derive's result, handed over whole: the records and the text arena
+// are the stream's own.
 struct OwnedOutput : VlOutput {
-  // Filled by a copy of the records, so left uninitialised at first.
-  std::unique_ptr<VlToken[]> token_store;
-  std::string text_store;
+  TokenStream stream;
 };
 
 // Prebuilt compile errors for when no output can be allocated.
@@ -79,10 +80,19 @@ constexpr VlOutput kUnexpected{kUnexpectedTokens.r, 10, kFallbackText, sizeof(kF
 
 auto prebuilt(const VlOutput& out) -> VlOutput* { return const_cast<VlOutput*>(&out); }
 
+// The punctuation characters of Rust tokens, one bit per ASCII character.
+constexpr auto punct_table() -> std::array<uint64_t, 2> {
+  std::array<uint64_t, 2> bits{};
+  for (char c : std::string_view("=<>!~+-*/%^&|@.,;:#$?'")) {
+    auto u = static_cast<unsigned>(c);
+    bits[u / 64] |= uint64_t{1} << (u % 64);
+  }
+  return bits;
+}
+constexpr std::array<uint64_t, 2> kPunct = punct_table();
+
 auto valid_punct(uint32_t ch) -> bool {
-  return ch < 128 && ch != 0 &&
-         std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(static_cast<char>(ch)) !=
-             std::string_view::npos;
+  return ch < 128 && ((kPunct[ch / 64] >> (ch % 64)) & 1) != 0;
 }
 
 // The input as a token stream, with the index of the input identifier or
@@ -92,7 +102,7 @@ struct Loaded {
   std::vector<uint32_t> by_span_id;
 };
 
-// Loads and checks the records; returns the fault for malformed input.
+// Checks and loads the records; returns the fault for malformed input.
 auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
   if (in == nullptr) {
     return "no input";
@@ -107,17 +117,29 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
   auto n = static_cast<uint32_t>(in->len);
   out.tokens.reserve(n, 0);
   out.tokens.set_arena(text);
-  uint32_t max_id = 0;
+  // The bridge numbers spans densely, one id per token and two more per
+  // group, so the table rarely grows; ids beyond the bound get no copy.
+  const uint64_t bound = uint64_t{n} * 4 + 64;
+  out.by_span_id.assign(static_cast<size_t>(n) + n / 2 + 2, kNoIndex);
   for (uint32_t i = 0; i < n; ++i) {
     const VlToken& r = in->tokens[i];
     switch (r.kind) {
       case VL_TOKEN_IDENT:
-      case VL_TOKEN_LITERAL:
+      case VL_TOKEN_LITERAL: {
         if (r.text_len == 0 || uint64_t{r.text_begin} + r.text_len > text.size()) {
           return "token " + std::to_string(i) + ": text out of range";
         }
-        max_id = std::max(max_id, Span{r.span}.id());
+        const Span span{r.span};
+        const uint32_t id = span.id();
+        if (!span.resolves_at_call_site() && id != 0 && id < bound) {
+          if (id >= out.by_span_id.size()) {
+            out.by_span_id.resize(
+                static_cast<size_t>(std::min<uint64_t>(bound, 2 * uint64_t{id} + 1)), kNoIndex);
+          }
+          out.by_span_id[id] = i;
+        }
         break;
+      }
       case VL_TOKEN_PUNCT:
         if (!valid_punct(r.ch) || r.spacing > VL_SPACING_JOINT) {
           return "token " + std::to_string(i) + ": bad punctuation";
@@ -132,21 +154,9 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
       default:
         return "token " + std::to_string(i) + ": bad kind";
     }
-    out.tokens.push_in_arena(std::bit_cast<Token>(r));
   }
-  if (!out.tokens.link_groups()) {
+  if (!out.tokens.load_records(in->tokens, n)) {
     return "unbalanced groups";
-  }
-  // The bridge numbers spans densely; ids beyond this bound get no copy.
-  uint64_t table_size = std::min<uint64_t>(uint64_t{max_id} + 1, uint64_t{n} * 4 + 64);
-  out.by_span_id.assign(static_cast<size_t>(table_size), kNoIndex);
-  for (uint32_t i = 0; i < n; ++i) {
-    const Token& t = out.tokens[i];
-    if ((t.kind == TokenKind::Ident || t.kind == TokenKind::Literal) &&
-        !t.span.resolves_at_call_site() && t.span.id() != 0 &&
-        t.span.id() < out.by_span_id.size()) {
-      out.by_span_id[t.span.id()] = i;
-    }
   }
   return std::nullopt;
 }
@@ -156,44 +166,37 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
 // copies it instead of rebuilding it.
 auto to_output(TokenStream&& ts, const Loaded* input) -> VlOutput* {
   auto* out = new OwnedOutput();
-  const uint32_t n = ts.size();
-  try {
-    out->token_store.reset(new VlToken[n]);
-  } catch (...) {
-    delete out;
-    throw;
-  }
-  if (n != 0) {
-    std::memcpy(out->token_store.get(), ts.tokens().data(), size_t{n} * sizeof(Token));
-  }
-  // The records keep their offsets into the arena, which moves over whole.
-  out->text_store = std::move(ts).take_text();
-  const std::string_view text = out->text_store;
+  out->stream = std::move(ts);
+  TokenStream& result = out->stream;
+  const uint32_t n = result.size();
   const uint32_t table = input == nullptr ? 0 : static_cast<uint32_t>(input->by_span_id.size());
-  for (uint32_t i = 0; i < n; ++i) {
-    VlToken& r = out->token_store[i];
-    r.source = VL_NO_INDEX;
-    if (r.kind != VL_TOKEN_IDENT && r.kind != VL_TOKEN_LITERAL) {
+  const Token* records = result.tokens().data();
+  const char* text = result.text().data();
+  for (uint32_t i = 0; i < n && table != 0; ++i) {
+    const Token& t = records[i];
+    const uint32_t id = t.span.id();
+    // Fixed tokens are on the call site, id 0, which copies nothing.
+    if (id == 0 || id >= table || (t.kind != TokenKind::Ident && t.kind != TokenKind::Literal) ||
+        t.span.resolves_at_call_site()) {
       continue;
     }
-    const Span span{r.span};
-    if (span.resolves_at_call_site() || span.id() >= table) {
-      continue;
-    }
-    uint32_t k = input->by_span_id[span.id()];
+    const uint32_t k = input->by_span_id[id];
     if (k == kNoIndex) {
       continue;
     }
     const Token& from = input->tokens[k];
-    if (static_cast<uint8_t>(from.kind) == r.kind && from.text_len == r.text_len &&
-        input->tokens.text_of(from) == text.substr(r.text_begin, r.text_len)) {
-      r.source = k;
+    if (from.kind == t.kind && from.text_len == t.text_len &&
+        std::memcmp(input->tokens.text().data() + from.text_begin, text + t.text_begin,
+                    t.text_len) == 0) {
+      result.set_source(i, k);
     }
   }
-  out->tokens = out->token_store.get();
+  // Token and VlToken share their layout (checked above); the bridge reads
+  // the records as VlToken.
+  out->tokens = reinterpret_cast<const VlToken*>(result.tokens().data());
   out->len = n;
-  out->text = out->text_store.data();
-  out->text_len = out->text_store.size();
+  out->text = result.text().data();
+  out->text_len = result.text().size();
   out->owned = true;
   return out;
 }

@@ -23,6 +23,13 @@ void write_binding(size_t position, TokenBuilder& b) {
   b.out().ident(std::string_view(text, static_cast<size_t>(end - text)), Span::call_site());
 }
 
+// `>>::vor_lin(__binding_N)`, closing the trait call.
+void write_call(size_t position, TokenBuilder& b) {
+  b.rust<">>::vor_lin(">();
+  write_binding(position, b);
+  b.rust<")">();
+}
+
 }  // namespace
 
 auto binding_ident(size_t position) -> Ident {
@@ -49,30 +56,36 @@ auto rewrite_field_type(const Field& field, const ParamMap& param_map) -> FieldT
 auto needs_predicate(const FieldPlan& plan) -> bool { return !plan.clone && plan.found_param; }
 
 void write_field_predicate(const FieldPlan& plan, const FieldTypes& types, TokenBuilder& b) {
-  b.append(types.out_ty).rust(": vorlin::VorLin<'vl, ");
-  b.append(plan.found_borrow ? types.in_ty : types.out_ty).rust(">");
+  b.append(types.out_ty).rust<": vorlin::VorLin<'vl, ">();
+  b.append(plan.found_borrow ? types.in_ty : types.out_ty).rust<">">();
 }
 
 void write_field_expr(const Field& field, const FieldPlan& plan, size_t position,
                       const ParamMap& param_map, TokenBuilder& b) {
   if (plan.clone) {
     write_binding(position, b);
-    b.punct(".").ident("clone").group(Delim::Paren, [](TokenBuilder&) {});
+    b.rust<".clone()">();
     return;
   }
   if (!plan.found_param && !plan.found_borrow) {
-    b.punct("*");
+    b.rust<"*">();
     write_binding(position, b);
     return;
   }
-  write_field_expr(rewrite_field_type(field, param_map), position, b);
+  // One copy of the type serves both sides: its lifetimes become `'vl` for
+  // the target type, then `'vl_inner`, with borrowing parameters replaced,
+  // for the source type.
+  Type ty = field.ty;
+  ReplaceLifetime(custom_lt("'vl")).rewrite(ty);
+  b.rust<"<">().append(ty).rust<" as vorlin::VorLin<'vl, ">();
+  ReplaceLifetimeAndTy(custom_lt("'vl_inner"), param_map).rewrite(ty);
+  b.append(ty);
+  write_call(position, b);
 }
 
 void write_field_expr(const FieldTypes& types, size_t position, TokenBuilder& b) {
-  b.punct("<").append(types.out_ty).ident("as").ident("vorlin").punct("::").ident("VorLin");
-  b.punct("<").lifetime("'vl").punct(",").append(types.in_ty).punct(">>");
-  b.punct("::").ident("vor_lin").group(Delim::Paren,
-                                       [&](TokenBuilder& g) { write_binding(position, g); });
+  b.rust<"<">().append(types.out_ty).rust<" as vorlin::VorLin<'vl, ">().append(types.in_ty);
+  write_call(position, b);
 }
 
 auto convert_field(const Field& field, size_t position, const ParamMap& param_map,

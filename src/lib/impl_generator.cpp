@@ -51,22 +51,22 @@ void write_type_param(const TypeParam& param, TokenBuilder& b) {
   if (param.bounds.empty()) {
     return;
   }
-  b.at(param.colon_token.value_or(Span::call_site())).rust(":");
+  b.at(param.colon_token.value_or(Span::call_site())).rust<":">();
   for (size_t i = 0; i < param.bounds.size(); ++i) {
     if (i > 0) {
       b.at(i - 1 < param.bounds.puncts.size() ? param.bounds.puncts[i - 1] : Span::call_site())
-          .rust("+");
+          .rust<"+">();
     }
     b.append(param.bounds.values[i]);
   }
 }
 
 void write_type_params(const std::vector<TypeParam>& params, TokenBuilder& b) {
-  b.separated(params, ",", [](TokenBuilder& e, const TypeParam& p) { write_type_param(p, e); });
+  b.separated<",">(params, [](TokenBuilder& e, const TypeParam& p) { write_type_param(p, e); });
 }
 
 void write_names(const std::vector<Ident>& names, TokenBuilder& b) {
-  b.separated(names, ",", [](TokenBuilder& e, const Ident& n) { e.append(n); });
+  b.separated<",">(names, [](TokenBuilder& e, const Ident& n) { e.append(n); });
 }
 
 auto refuse(SpannedError error) -> TokenStream { return render_compile_error(error); }
@@ -86,22 +86,33 @@ auto lifetime_free_impl(const DeriveInput& item, const Analysis& a) -> TokenStre
       break;
     }
   }
-  std::string_view bound = needs_clone ? ": Clone + 'static" : ": Copy + 'static";
-
   TokenStream out;
+  // The fixed tokens, `#name: Copy + 'static,` per parameter, and the
+  // parameters' own tokens, bounded by the input's size.
+  out.reserve(40 + 12 * a.type_param_names.size() + a.input.tokens, 64 + a.input.text);
   TokenBuilder b(out);
-  b.rust("impl<'vl, ");
+  b.rust<"impl<'vl, ">();
   write_type_params(a.impl_type_params, b);
-  b.rust("> vorlin::VorLin<'vl, ").append(item.ident).rust("<");
+  b.rust<"> vorlin::VorLin<'vl, ">().append(item.ident).rust<"<">();
   write_names(a.type_param_names, b);
-  b.rust(">> for ").append(item.ident).rust("<");
+  b.rust<">> for ">().append(item.ident).rust<"<">();
   write_names(a.type_param_names, b);
-  b.rust("> where ");
-  b.separated(a.type_param_names, ",",
-              [&](TokenBuilder& e, const Ident& n) { e.append(n).rust(bound); });
-  b.rust("{ fn vor_lin(this: &'vl Self) -> Self {");
-  b.rust(needs_clone ? "this.clone()" : "*this");
-  b.rust("} }");
+  b.rust<"> where ">();
+  b.separated<",">(a.type_param_names, [&](TokenBuilder& e, const Ident& n) {
+    e.append(n);
+    if (needs_clone) {
+      e.rust<": Clone + 'static">();
+    } else {
+      e.rust<": Copy + 'static">();
+    }
+  });
+  b.rust<"{ fn vor_lin(this: &'vl Self) -> Self {">();
+  if (needs_clone) {
+    b.rust<"this.clone()">();
+  } else {
+    b.rust<"*this">();
+  }
+  b.rust<"} }">();
   return out;
 }
 
@@ -190,9 +201,9 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
 
   bool has_lifetime = a.lifetime_count == 1;
   auto borrowed_from = [&](TokenBuilder& e) {
-    e.append(item.ident).rust("<");
+    e.append(item.ident).rust<"<">();
     if (has_lifetime) {
-      e.rust("'vl_inner,");
+      e.rust<"'vl_inner,">();
     }
     write_names(source_type_args, e);
   };
@@ -201,16 +212,16 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   StreamSize room = borrowed_impl_size(a, plans, predicates);
   out.reserve(room.tokens, room.text);
   TokenBuilder b(out);
-  b.rust("impl<'vl, 'vl_inner, ");
+  b.rust<"impl<'vl, 'vl_inner, ">();
   write_type_params(a.impl_type_params, b);
-  b.rust("> vorlin::VorLin<'vl, ");
+  b.rust<"> vorlin::VorLin<'vl, ">();
   borrowed_from(b);
-  b.rust(">> for ").append(item.ident).rust("<");
+  b.rust<">> for ">().append(item.ident).rust<"<">();
   if (has_lifetime) {
-    b.rust("'vl,");
+    b.rust<"'vl,">();
   }
   write_names(a.type_param_names, b);
-  b.rust("> where ");
+  b.rust<"> where ">();
   // A field with a predicate has its types rewritten once: its expression
   // is written here too, into `held`, and copied into its arm below.
   TokenStream held;
@@ -222,7 +233,7 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
       if (needs_predicate(*plan)) {
         FieldTypes types = rewrite_field_type(*f.field, a.param_map);
         write_field_predicate(*plan, types, b);
-        b.rust(",");
+        b.rust<",">();
         TokenBuilder hb(held);
         write_field_expr(types, f.position, hb);
         held_ends.push_back(held.size());
@@ -231,18 +242,18 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
     }
   }
   for (size_t i : borrowing) {
-    b.append(source_type_args[i]).rust(": vorlin::VorLin<'vl_inner, ");
-    b.append(a.type_param_names[i]).rust(">,");
+    b.append(source_type_args[i]).rust<": vorlin::VorLin<'vl_inner, ">();
+    b.append(a.type_param_names[i]).rust<">,">();
   }
-  b.rust("{ fn vor_lin(this: &'vl ");
+  b.rust<"{ fn vor_lin(this: &'vl ">();
   borrowed_from(b);
-  b.rust(">) -> Self { match *this {");
+  b.rust<">) -> Self { match *this {">();
   plan = plans.data();
   const uint32_t* held_end = held_ends.data();
   uint32_t held_begin = 0;
   for (const VariantInfo& v : a.variants) {
     write_pattern(v, b);
-    b.rust("=>").group(Delim::Brace, [&](TokenBuilder& g) {
+    b.rust<"=>">().group(Delim::Brace, [&](TokenBuilder& g) {
       write_constructor(v, g, [&](const BindingInfo& f, TokenBuilder& e) {
         if (needs_predicate(*plan)) {
           e.out().append(held, held_begin, *held_end);
@@ -254,7 +265,7 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
       });
     });
   }
-  b.rust("} } }");
+  b.rust<"} } }">();
   return out;
 }
 

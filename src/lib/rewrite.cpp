@@ -32,12 +32,23 @@ auto find_bare_param(const TypePath& path, const ParamMap& param_map)
   if (!segment.arguments.is_none()) {
     return nullptr;
   }
+  // The map holds an item's few type parameters: the exact spelling, then
+  // the other one, by a scan.
   const Ident& ident = segment.ident;
-  auto it = param_map.find(ident.text);
-  if (it == param_map.end()) {
-    it = param_map.find(ident.is_raw() ? std::string(ident.unraw()) : "r#" + ident.text);
+  for (const auto& [name, counterpart] : param_map) {
+    if (name == ident.text) {
+      return &counterpart;
+    }
   }
-  return it == param_map.end() ? nullptr : &it->second;
+  const std::string_view bare = ident.unraw();
+  const bool raw = ident.is_raw();
+  for (const auto& [name, counterpart] : param_map) {
+    const bool name_raw = name.size() > 2 && name[0] == 'r' && name[1] == '#';
+    if (name_raw != raw && std::string_view(name).substr(name_raw ? 2 : 0) == bare) {
+      return &counterpart;
+    }
+  }
+  return nullptr;
 }
 
 auto custom_lt(std::string_view text) -> Lifetime {

@@ -5,62 +5,23 @@
 namespace vl {
 namespace {
 
-auto is_ident_start(char c) -> bool {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-auto is_ident_continue(char c) -> bool { return is_ident_start(c) || (c >= '0' && c <= '9'); }
-
-// Two-character operators that the generated code writes as joined runs.
-auto joins(char a, char b) -> bool {
-  return (a == ':' && b == ':') || (a == '-' && b == '>') || (a == '=' && b == '>') ||
-         (a == '>' && b == '>');
-}
+// Run-time tokens of fixed Rust text, pushed onto a stream.
+struct Pusher {
+  TokenStream& out;
+  Span span;
+  void ident(std::string_view w) { out.ident(w, span); }
+  void literal(std::string_view w) { out.literal(w, span); }
+  void lifetime(std::string_view name) { out.lifetime(name, span, span); }
+  void punct(char c, Spacing spacing) { out.punct(c, spacing, span); }
+  void open(Delim delim) { out.open(delim, GroupSpans::at(span)); }
+  void close() { out.close(span); }
+};
 
 }  // namespace
 
 auto TokenBuilder::rust(std::string_view text) -> TokenBuilder& {
-  size_t i = 0;
-  while (i < text.size()) {
-    char c = text[i];
-    if (c == ' ' || c == '\n' || c == '\t') {
-      ++i;
-    } else if (is_ident_start(c)) {
-      size_t j = i + 1;
-      while (j < text.size() && is_ident_continue(text[j])) {
-        ++j;
-      }
-      out_->ident(text.substr(i, j - i), span_);
-      i = j;
-    } else if (c >= '0' && c <= '9') {
-      size_t j = i + 1;
-      while (j < text.size() && is_ident_continue(text[j])) {
-        ++j;
-      }
-      out_->literal(text.substr(i, j - i), span_);
-      i = j;
-    } else if (c == '\'') {
-      size_t j = i + 1;
-      while (j < text.size() && is_ident_continue(text[j])) {
-        ++j;
-      }
-      VL_CHECK(j > i + 1);
-      out_->lifetime(text.substr(i + 1, j - i - 1), span_, span_);
-      i = j;
-    } else if (c == '(' || c == '[' || c == '{') {
-      out_->open(c == '('   ? Delim::Paren
-                 : c == '[' ? Delim::Bracket
-                            : Delim::Brace,
-                 GroupSpans::at(span_));
-      ++i;
-    } else if (c == ')' || c == ']' || c == '}') {
-      out_->close(span_);
-      ++i;
-    } else {
-      bool joint = i + 1 < text.size() && joins(c, text[i + 1]);
-      out_->punct(c, joint ? Spacing::Joint : Spacing::Alone, span_);
-      ++i;
-    }
-  }
+  Pusher push{*out_, span_};
+  VL_CHECK(fixed_rust::lex(text, push));
   return *this;
 }
 

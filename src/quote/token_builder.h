@@ -2,6 +2,8 @@
 // builder's span (the call site by default), appended syntax keeps its own.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 #include <utility>
 
@@ -9,6 +11,164 @@
 #include "tokens/token_stream.h"
 
 namespace vl {
+
+// Fixed Rust text as the builder writes it: identifiers, lifetimes,
+// literals and punctuation, with `::`, `->`, `=>` and `>>` as joined runs
+// and every other punctuation character alone. One grammar serves both
+// forms: `rust<"...">()` tokenises at compile time, `rust(text)` at run time.
+namespace fixed_rust {
+
+constexpr auto is_ident_start(char c) -> bool {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+constexpr auto is_ident_continue(char c) -> bool {
+  return is_ident_start(c) || (c >= '0' && c <= '9');
+}
+constexpr auto joins(char a, char b) -> bool {
+  return (a == ':' && b == ':') || (a == '-' && b == '>') || (a == '=' && b == '>') ||
+         (a == '>' && b == '>');
+}
+
+// Calls `sink.ident(word)`, `literal(word)`, `lifetime(name)`,
+// `punct(ch, spacing)`, `open(delim)` or `close()` for each token of `text`
+// in turn. False, after the tokens before it, for an apostrophe without a
+// name.
+template <class Sink>
+constexpr auto lex(std::string_view text, Sink& sink) -> bool {
+  size_t i = 0;
+  auto word_end = [&](size_t from) {
+    while (from < text.size() && is_ident_continue(text[from])) {
+      ++from;
+    }
+    return from;
+  };
+  while (i < text.size()) {
+    char c = text[i];
+    if (c == ' ' || c == '\n' || c == '\t') {
+      ++i;
+    } else if (is_ident_start(c)) {
+      size_t j = word_end(i + 1);
+      sink.ident(text.substr(i, j - i));
+      i = j;
+    } else if (c >= '0' && c <= '9') {
+      size_t j = word_end(i + 1);
+      sink.literal(text.substr(i, j - i));
+      i = j;
+    } else if (c == '\'') {
+      size_t j = word_end(i + 1);
+      if (j == i + 1) {
+        return false;
+      }
+      sink.lifetime(text.substr(i + 1, j - i - 1));
+      i = j;
+    } else if (c == '(' || c == '[' || c == '{') {
+      sink.open(c == '(' ? Delim::Paren : c == '[' ? Delim::Bracket : Delim::Brace);
+      ++i;
+    } else if (c == ')' || c == ']' || c == '}') {
+      sink.close();
+      ++i;
+    } else {
+      bool joint = i + 1 < text.size() && joins(c, text[i + 1]);
+      sink.punct(c, joint ? Spacing::Joint : Spacing::Alone);
+      ++i;
+    }
+  }
+  return true;
+}
+
+// A string literal as a template argument.
+template <size_t N>
+struct Text {
+  char chars[N] = {};
+  // NOLINTNEXTLINE(google-explicit-constructor): written as `rust<"...">()`
+  consteval Text(const char (&s)[N]) {
+    for (size_t i = 0; i < N; ++i) {
+      chars[i] = s[i];
+    }
+  }
+  constexpr auto view() const -> std::string_view { return {chars, N - 1}; }
+};
+
+// The records of a fixed text on the call-site span, and their texts one
+// after another. A closing record takes its delimiter from the group it
+// closes when appended.
+template <size_t Records, size_t Chars>
+struct Compiled {
+  std::array<Token, Records> records{};
+  std::array<char, Chars> text{};
+};
+
+struct Counter {
+  size_t records = 0;
+  size_t chars = 0;
+  constexpr void ident(std::string_view w) { word(w); }
+  constexpr void literal(std::string_view w) { word(w); }
+  constexpr void lifetime(std::string_view name) {
+    ++records;
+    word(name);
+  }
+  constexpr void punct(char, Spacing) { ++records; }
+  constexpr void open(Delim) { ++records; }
+  constexpr void close() { ++records; }
+  constexpr void word(std::string_view w) {
+    ++records;
+    chars += w.size();
+  }
+};
+
+template <class Out>
+struct Filler {
+  Out& out;
+  size_t r = 0;
+  uint32_t at = 0;
+  constexpr void ident(std::string_view w) { word(TokenKind::Ident, w); }
+  constexpr void literal(std::string_view w) { word(TokenKind::Literal, w); }
+  constexpr void lifetime(std::string_view name) {
+    punct('\'', Spacing::Joint);
+    word(TokenKind::Ident, name);
+  }
+  constexpr void punct(char c, Spacing spacing) {
+    Token& t = out.records[r++];
+    t.kind = TokenKind::Punct;
+    t.ch = static_cast<unsigned char>(c);
+    t.spacing = spacing;
+  }
+  constexpr void open(Delim delim) {
+    Token& t = out.records[r++];
+    t.kind = TokenKind::Open;
+    t.delim = delim;
+  }
+  constexpr void close() { out.records[r++].kind = TokenKind::Close; }
+  constexpr void word(TokenKind kind, std::string_view w) {
+    Token& t = out.records[r++];
+    t.kind = kind;
+    t.text_begin = at;
+    t.text_len = static_cast<uint32_t>(w.size());
+    for (char c : w) {
+      out.text[at++] = c;
+    }
+  }
+};
+
+template <Text S>
+consteval auto compile() {
+  constexpr Counter counts = [] {
+    Counter c;
+    if (!lex(S.view(), c)) {
+      throw "fixed Rust text: an apostrophe without a name";
+    }
+    return c;
+  }();
+  Compiled<counts.records, counts.chars> out;
+  Filler<decltype(out)> fill{out};
+  lex(S.view(), fill);
+  return out;
+}
+
+template <Text S>
+inline constexpr auto kCompiled = compile<S>();
+
+}  // namespace fixed_rust
 
 class TokenBuilder {
  public:
@@ -20,10 +180,17 @@ class TokenBuilder {
   auto span() const -> Span { return span_; }
   auto out() const -> TokenStream& { return *out_; }
 
-  // Fixed Rust text: identifiers, lifetimes, literals and punctuation, with
-  // `::`, `->`, `=>` and `>>` as joined runs and every other punctuation
-  // character alone. Delimiters may open in one call and close in a later
-  // one. The text is written by this project, never by a user.
+  // Fixed Rust text (see fixed_rust), tokenised at compile time. Delimiters
+  // may open in one call and close in a later one.
+  template <fixed_rust::Text S>
+  auto rust() -> TokenBuilder& {
+    const auto& fixed = fixed_rust::kCompiled<S>;
+    out_->append_fixed(fixed.records, std::string_view(fixed.text.data(), fixed.text.size()),
+                       span_);
+    return *this;
+  }
+  // The same, tokenised at run time. The text is written by this project,
+  // never by a user.
   auto rust(std::string_view text) -> TokenBuilder&;
 
   auto ident(std::string_view text) -> TokenBuilder&;
@@ -53,13 +220,13 @@ class TokenBuilder {
     return *this;
   }
 
-  // `fill(builder, element)` for each element, `sep` between elements.
-  template <class Range, class F>
-  auto separated(const Range& range, std::string_view sep, F&& fill) -> TokenBuilder& {
+  // `fill(builder, element)` for each element, `Sep` between elements.
+  template <fixed_rust::Text Sep, class Range, class F>
+  auto separated(const Range& range, F&& fill) -> TokenBuilder& {
     bool first = true;
     for (const auto& e : range) {
       if (!first) {
-        rust(sep);
+        rust<Sep>();
       }
       first = false;
       fill(*this, e);

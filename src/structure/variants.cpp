@@ -1,6 +1,8 @@
 #include "structure/variants.h"
 
+#include <charconv>
 #include <string>
+#include <system_error>
 
 #include "syntax/syntax.h"
 
@@ -41,7 +43,12 @@ auto make_variant(const Ident* prefix, const Ident& name, const Fields& fields,
   info.bindings.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
     Span at = binding_location(list[i], scratch).located_call_site();
-    info.bindings.push_back(BindingInfo{&list[i], i, Ident{"__binding_" + std::to_string(i), at}});
+    char name[32] = "__binding_";
+    constexpr size_t kPrefix = 10;
+    auto [end, ec] = std::to_chars(name + kPrefix, name + sizeof(name), i);
+    VL_CHECK(ec == std::errc());
+    info.bindings.push_back(
+        BindingInfo{&list[i], i, Ident{std::string(name, static_cast<size_t>(end - name)), at}});
   }
   return info;
 }
@@ -70,7 +77,7 @@ auto build_variant_view(const DeriveInput& item) -> Parsed<std::vector<VariantIn
 
 void write_variant_path(const VariantInfo& variant, TokenBuilder& b) {
   if (variant.prefix != nullptr) {
-    b.append(*variant.prefix).rust("::");
+    b.append(*variant.prefix).rust<"::">();
   }
   b.append(*variant.name);
 }
@@ -81,14 +88,14 @@ void write_pattern(const VariantInfo& variant, TokenBuilder& b) {
     case FieldsStyle::Named:
       b.group(Delim::Brace, [&](TokenBuilder& g) {
         for (const BindingInfo& f : variant.bindings) {
-          g.append(*f.field->ident).rust(": ref ").append(f.binding).rust(",");
+          g.append(*f.field->ident).rust<": ref ">().append(f.binding).rust<",">();
         }
       });
       break;
     case FieldsStyle::Unnamed:
       b.group(Delim::Paren, [&](TokenBuilder& g) {
         for (const BindingInfo& f : variant.bindings) {
-          g.rust("ref ").append(f.binding).rust(",");
+          g.rust<"ref ">().append(f.binding).rust<",">();
         }
       });
       break;

@@ -52,9 +52,9 @@ void write_constructor(const VariantInfo& variant, TokenBuilder& b, F&& write_ex
     case FieldsStyle::Named:
       b.group(Delim::Brace, [&](TokenBuilder& g) {
         for (const BindingInfo& f : variant.bindings) {
-          g.append(*f.field->ident).rust(":");
+          g.append(*f.field->ident).rust<":">();
           write_expr(f, g);
-          g.rust(",");
+          g.rust<",">();
         }
       });
       break;
@@ -62,7 +62,7 @@ void write_constructor(const VariantInfo& variant, TokenBuilder& b, F&& write_ex
       b.group(Delim::Paren, [&](TokenBuilder& g) {
         for (const BindingInfo& f : variant.bindings) {
           write_expr(f, g);
-          g.rust(",");
+          g.rust<",">();
         }
       });
       break;

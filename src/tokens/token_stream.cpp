@@ -15,43 +15,49 @@ constexpr size_t kFirstText = 128;
 
 static_assert(std::is_trivially_copyable_v<Token> && std::is_trivially_destructible_v<Token>);
 
-void TokenBuffer::reserve(size_t n) {
+template <class T>
+void FlatBuffer<T>::reserve(size_t n) {
   if (n <= capacity_) {
     return;
   }
   size_t capacity = std::max(n, capacity_ * 2);
-  // Token is trivially copyable and an implicit-lifetime aggregate, so the
-  // records may live in, and move with, malloc'd memory; realloc often
-  // grows a stream in place.
-  void* data = std::realloc(data_, capacity * sizeof(Token));
+  // Token and char are trivially copyable implicit-lifetime types, so the
+  // elements may live in, and move with, malloc'd memory; realloc often
+  // grows a buffer in place.
+  void* data = std::realloc(data_, capacity * sizeof(T));
   if (data == nullptr) {
     throw std::bad_alloc();
   }
-  data_ = static_cast<Token*>(data);
+  data_ = static_cast<T*>(data);
   capacity_ = capacity;
 }
 
-void TokenBuffer::assign(const TokenBuffer& other) {
+template <class T>
+void FlatBuffer<T>::assign(const FlatBuffer& other) {
   if (other.size_ > capacity_) {
-    void* data = std::malloc(other.size_ * sizeof(Token));
+    void* data = std::malloc(other.size_ * sizeof(T));
     if (data == nullptr) {
       throw std::bad_alloc();
     }
     release();
-    data_ = static_cast<Token*>(data);
+    data_ = static_cast<T*>(data);
     capacity_ = other.size_;
   }
   if (other.size_ != 0) {
-    std::memcpy(static_cast<void*>(data_), other.data_, other.size_ * sizeof(Token));
+    std::memcpy(static_cast<void*>(data_), other.data_, other.size_ * sizeof(T));
   }
   size_ = other.size_;
 }
 
-void TokenBuffer::release() noexcept {
+template <class T>
+void FlatBuffer<T>::release() noexcept {
   std::free(data_);
   data_ = nullptr;
   capacity_ = 0;
 }
+
+template class FlatBuffer<Token>;
+template class FlatBuffer<char>;
 
 void TokenStream::grow_tokens(size_t more) {
   tokens_.reserve(std::max({kFirstTokens, tokens_.size() + more, tokens_.capacity() * 2}));
@@ -62,8 +68,15 @@ auto TokenStream::add_text(std::string_view s) -> uint32_t {
   if (text_.capacity() - text_.size() < s.size()) {
     text_.reserve(std::max({kFirstText, text_.size() + s.size(), text_.capacity() * 2}));
   }
-  text_.append(s);
+  if (!s.empty()) {
+    std::memcpy(text_.extend(s.size()), s.data(), s.size());
+  }
   return begin;
+}
+
+void TokenStream::set_arena(std::string_view arena) {
+  text_ = FlatBuffer<char>();
+  add_text(arena);
 }
 
 void TokenStream::ident(std::string_view text, Span span) {
@@ -125,30 +138,73 @@ void TokenStream::open(Delim delim, const GroupSpans& spans) {
   t.delim = delim;
   t.span = spans.open;
   t.group_span = spans.whole;
-  open_stack_.push_back(OpenGroup{size(), spans.close});
   push(t);
+  link_open(size() - 1, spans.close);
 }
 
-void TokenStream::close() { close(open_stack_.back().close); }
+void TokenStream::close() { close(Span{tokens_[innermost_open_].ch}); }
 
 void TokenStream::close(Span close_span) {
-  uint32_t open_index = open_stack_.back().index;
-  open_stack_.pop_back();
-  Token& o = tokens_[open_index];
   Token t;
   t.kind = TokenKind::Close;
   t.span = close_span;
+  push(t);
+  link_close(size() - 1);
+}
+
+void TokenStream::link_open(uint32_t index, Span close) {
+  Token& o = tokens_[index];
+  o.match = innermost_open_;
+  o.ch = close.handle;
+  innermost_open_ = index;
+}
+
+void TokenStream::link_close(uint32_t index) {
+  const uint32_t open_index = innermost_open_;
+  Token& o = tokens_[open_index];
+  Token& t = tokens_[index];
+  innermost_open_ = o.match;
+  o.match = index;
+  o.ch = 0;
   t.delim = o.delim;
   t.group_span = o.group_span;
   t.match = open_index;
-  o.match = size();
-  push(t);
 }
 
 void TokenStream::group(Delim delim, const GroupSpans& spans, const TokenStream& inner) {
   open(delim, spans);
   append(inner);
   close();
+}
+
+void TokenStream::append_fixed(std::span<const Token> records, std::string_view text, Span span) {
+  const uint32_t base = text.empty() ? 0 : add_text(text);
+  if (tokens_.capacity() - tokens_.size() < records.size()) {
+    grow_tokens(records.size());
+  }
+  uint32_t i = size();
+  Token* to = tokens_.extend(records.size());
+  for (const Token& from : records) {
+    Token& t = *to++;
+    t = from;
+    t.span = span;
+    switch (t.kind) {
+      case TokenKind::Ident:
+      case TokenKind::Literal:
+        t.text_begin += base;
+        break;
+      case TokenKind::Open:
+        t.group_span = span;
+        link_open(i, span);
+        break;
+      case TokenKind::Close:
+        link_close(i);
+        break;
+      default:
+        break;
+    }
+    ++i;
+  }
 }
 
 void TokenStream::append(const TokenStream& other, uint32_t begin, uint32_t end) {
@@ -161,7 +217,7 @@ void TokenStream::append(const TokenStream& other, uint32_t begin, uint32_t end)
   }
   if (begin == 0 && end == other.size() && &other != this) {
     // A whole stream: its arena in one piece, the records' offsets moved.
-    uint32_t base = add_text(other.text_);
+    uint32_t base = add_text(other.text());
     for (uint32_t i = 0; i < end; ++i) {
       Token t = other.tokens_[i];
       if (t.kind == TokenKind::Ident || t.kind == TokenKind::Literal ||
@@ -199,6 +255,43 @@ void TokenStream::push_raw(const Token& raw, std::string_view text) {
     t.text_len = 0;
   }
   push(t);
+}
+
+auto TokenStream::load_records(const void* records, uint32_t count) -> bool {
+  const uint32_t first = size();
+  Token* to = tokens_.extend(count);
+  if (count != 0) {
+    std::memcpy(static_cast<void*>(to), records, size_t{count} * sizeof(Token));
+  }
+  const uint32_t open_before = innermost_open_;
+  for (uint32_t i = first; i < size(); ++i) {
+    Token& t = tokens_[i];
+    t.match = kNoIndex;
+    t.source = kNoIndex;
+    switch (t.kind) {
+      case TokenKind::Ident:
+      case TokenKind::Literal:
+      case TokenKind::StrValue:
+        break;
+      case TokenKind::Open:
+        t.text_begin = 0;
+        t.text_len = 0;
+        link_open(i, t.span);
+        break;
+      case TokenKind::Close:
+        t.text_begin = 0;
+        t.text_len = 0;
+        if (innermost_open_ == open_before || tokens_[innermost_open_].delim != t.delim) {
+          return false;
+        }
+        link_close(i);
+        break;
+      default:
+        t.text_begin = 0;
+        t.text_len = 0;
+    }
+  }
+  return innermost_open_ == open_before;
 }
 
 auto TokenStream::link_groups() -> bool {

@@ -24,24 +24,26 @@ struct GroupSpans {
   static auto at(Span s) -> GroupSpans { return GroupSpans{s, s, s}; }
 };
 
-// Growable storage of token records. A vector's push_back stays a call in
-// builds at -O1 and below, and records are pushed by the hundred per item;
-// here the common case is a compare and a store.
-class TokenBuffer {
+// Growable storage of trivially copyable elements: token records, or the
+// characters of a text arena. A vector's push_back stays a call in builds
+// at -O1 and below, and records are pushed by the hundred per item; here
+// the common case is a compare and a store.
+template <class T>
+class FlatBuffer {
  public:
-  TokenBuffer() = default;
-  TokenBuffer(const TokenBuffer& other) { assign(other); }
-  TokenBuffer(TokenBuffer&& other) noexcept
+  FlatBuffer() = default;
+  FlatBuffer(const FlatBuffer& other) { assign(other); }
+  FlatBuffer(FlatBuffer&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)),
         size_(std::exchange(other.size_, 0)),
         capacity_(std::exchange(other.capacity_, 0)) {}
-  auto operator=(const TokenBuffer& other) -> TokenBuffer& {
+  auto operator=(const FlatBuffer& other) -> FlatBuffer& {
     if (this != &other) {
       assign(other);
     }
     return *this;
   }
-  auto operator=(TokenBuffer&& other) noexcept -> TokenBuffer& {
+  auto operator=(FlatBuffer&& other) noexcept -> FlatBuffer& {
     if (this != &other) {
       release();
       data_ = std::exchange(other.data_, nullptr);
@@ -50,33 +52,45 @@ class TokenBuffer {
     }
     return *this;
   }
-  ~TokenBuffer() { release(); }
+  ~FlatBuffer() { release(); }
 
   auto size() const -> size_t { return size_; }
   auto capacity() const -> size_t { return capacity_; }
   auto empty() const -> bool { return size_ == 0; }
-  auto data() const -> const Token* { return data_; }
-  auto operator[](size_t i) -> Token& { return data_[i]; }
-  auto operator[](size_t i) const -> const Token& { return data_[i]; }
-  auto view() const -> std::span<const Token> { return {data_, size_}; }
+  auto data() const -> const T* { return data_; }
+  auto operator[](size_t i) -> T& { return data_[i]; }
+  auto operator[](size_t i) const -> const T& { return data_[i]; }
+  auto view() const -> std::span<const T> { return {data_, size_}; }
 
-  void push_back(const Token& t) {
+  void push_back(const T& t) {
     if (size_ == capacity_) {
       reserve(size_ + 1);
     }
     data_[size_++] = t;
   }
-  // Room for at least `n` records; grows at least twofold.
+  // Room for `n` more elements, counted in the size and left for the caller
+  // to fill.
+  auto extend(size_t n) -> T* {
+    if (capacity_ - size_ < n) {
+      reserve(size_ + n);
+    }
+    size_ += n;
+    return data_ + (size_ - n);
+  }
+  // Room for at least `n` elements; grows at least twofold.
   void reserve(size_t n);
 
  private:
-  void assign(const TokenBuffer& other);
+  void assign(const FlatBuffer& other);
   void release() noexcept;
 
-  Token* data_ = nullptr;
+  T* data_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
 };
+
+extern template class FlatBuffer<Token>;
+extern template class FlatBuffer<char>;
 
 class TokenStream {
  public:
@@ -86,11 +100,9 @@ class TokenStream {
   auto empty() const -> bool { return tokens_.empty(); }
   auto operator[](uint32_t i) const -> const Token& { return tokens_[i]; }
   auto tokens() const -> std::span<const Token> { return tokens_.view(); }
-  auto text() const -> const std::string& { return text_; }
-  // The text arena, moved out; the stream is left to be destroyed.
-  auto take_text() && -> std::string { return std::move(text_); }
+  auto text() const -> std::string_view { return {text_.data(), text_.size()}; }
   auto text_of(const Token& t) const -> std::string_view {
-    return std::string_view(text_).substr(t.text_begin, t.text_len);
+    return text().substr(t.text_begin, t.text_len);
   }
   auto text_of(uint32_t i) const -> std::string_view { return text_of(tokens_[i]); }
 
@@ -115,27 +127,27 @@ class TokenStream {
   void close();
   void close(Span close_span);
   void group(Delim delim, const GroupSpans& spans, const TokenStream& inner);
+  // Appends records built ahead of time, whose identifier and literal texts
+  // lie at their offsets in `text`; every record takes `span`, an opening
+  // record also as its group's, and groups open and close as through
+  // open() and close().
+  void append_fixed(std::span<const Token> records, std::string_view text, Span span);
   // Appends a copy of tokens [begin, end) of `other` (balanced range).
   void append(const TokenStream& other, uint32_t begin, uint32_t end);
   void append(const TokenStream& other) { append(other, 0, other.size()); }
   // Appends a raw record, copying its text from `other`; used when loading.
   void push_raw(const Token& t, std::string_view text);
   // Loading records whose text lies in one arena: set_arena copies the
-  // arena into an empty stream, push_in_arena appends a record that keeps
-  // its text offsets (checked by the caller to lie inside the arena).
-  void set_arena(std::string_view arena) { text_.assign(arena); }
-  void push_in_arena(const Token& raw) {
-    Token t = raw;
-    t.match = kNoIndex;
-    if (t.kind != TokenKind::Ident && t.kind != TokenKind::Literal &&
-        t.kind != TokenKind::StrValue) {
-      t.text_begin = 0;
-      t.text_len = 0;
-    }
-    push(t);
-  }
+  // arena into an empty stream; load_records appends `count` raw records
+  // laid out as Token (those with text checked by the caller to lie inside
+  // the arena), copied in one piece, then clears their sources and links
+  // their groups. False when groups are unbalanced.
+  void set_arena(std::string_view arena);
+  auto load_records(const void* records, uint32_t count) -> bool;
   // Fixes `match` on every record; returns false when groups are unbalanced.
   auto link_groups() -> bool;
+  // Output: record `i` copies input token `source` verbatim.
+  void set_source(uint32_t i, uint32_t source) { tokens_[i].source = source; }
 
   // Spans of the first and last token, call site when empty.
   auto first_span() const -> Span;
@@ -152,14 +164,19 @@ class TokenStream {
     tokens_.push_back(t);
   }
   void grow_tokens(size_t more);
+  // Makes the opening record at `index` the innermost open group, whose
+  // closing record will take `close`.
+  void link_open(uint32_t index, Span close);
+  // Links the closing record at `index` to the innermost open group.
+  void link_close(uint32_t index);
 
-  TokenBuffer tokens_;
-  std::string text_;
-  struct OpenGroup {
-    uint32_t index;
-    Span close;
-  };
-  std::vector<OpenGroup> open_stack_;
+  FlatBuffer<Token> tokens_;
+  FlatBuffer<char> text_;
+  // The innermost group not yet closed, or kNoIndex. Until it closes, an
+  // opening record keeps the index of the group around it in `match` and
+  // the span its closing record will take in `ch`; the open groups need no
+  // storage of their own.
+  uint32_t innermost_open_ = kNoIndex;
 };
 
 // Renders tokens as Rust text: tokens separated by single spaces, except that
