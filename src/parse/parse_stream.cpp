@@ -199,6 +199,19 @@ auto ParseStream::tree_end(uint32_t i) const -> uint32_t {
 }
 
 auto ParseStream::index_ahead_slow(size_t n) const -> uint32_t {
+  // The token after an identifier or literal, with no invisible delimiter
+  // on the way: the common second look.
+  if (n == 1 && pos_ < end_ &&
+      ((*ts_)[pos_].kind == TokenKind::Ident || (*ts_)[pos_].kind == TokenKind::Literal)) {
+    uint32_t next = pos_ + 1;
+    if (next >= end_) {
+      return kNoIndex;
+    }
+    const Token& t = (*ts_)[next];
+    if ((t.kind != TokenKind::Open && t.kind != TokenKind::Close) || t.delim != Delim::None) {
+      return next;
+    }
+  }
   uint32_t i = skip_none(pos_);
   for (size_t k = 0; k < n; ++k) {
     if (i >= end_) {

@@ -292,8 +292,9 @@ auto name_goes_on(const ParseStream& in) -> bool {
 // segment without arguments.
 VL_NOINLINE auto parse_name_type(ParseStream& in) -> Parsed<Type> {
   Parsed<Type> ty(TypePath{});
-  PathSegment& seg = vl::get<TypePath>(ty.value().kind).path.segments.values.emplace_back();
-  VL_TRY(seg.ident, in.parse_any_ident());
+  std::vector<PathSegment>& segments = vl::get<TypePath>(ty.value().kind).path.segments.values;
+  segments.reserve(1);
+  VL_TRY(segments.emplace_back().ident, in.parse_any_ident());
   return ty;
 }
 
