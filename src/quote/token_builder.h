@@ -89,18 +89,27 @@ struct Text {
   constexpr auto view() const -> std::string_view { return {chars, N - 1}; }
 };
 
-// The records of a fixed text on the call-site span, and their texts one
-// after another. A closing record takes its delimiter from the group it
-// closes when appended.
-template <size_t Records, size_t Chars>
+// The records of a fixed text on the call-site span, their texts one after
+// another, and the positions of the records that get a text offset or a
+// group link when appended. A closing record takes its delimiter from the
+// group it closes.
+template <size_t Records, size_t Chars, size_t Words, size_t Groups>
 struct Compiled {
   std::array<Token, Records> records{};
   std::array<char, Chars> text{};
+  std::array<uint16_t, Words> words{};
+  std::array<uint16_t, Groups> groups{};
+
+  constexpr auto view() const -> FixedRecords {
+    return FixedRecords{records, std::string_view(text.data(), text.size()), words, groups};
+  }
 };
 
 struct Counter {
   size_t records = 0;
   size_t chars = 0;
+  size_t words = 0;
+  size_t groups = 0;
   constexpr void ident(std::string_view w) { word(w); }
   constexpr void literal(std::string_view w) { word(w); }
   constexpr void lifetime(std::string_view name) {
@@ -108,11 +117,16 @@ struct Counter {
     word(name);
   }
   constexpr void punct(char, Spacing) { ++records; }
-  constexpr void open(Delim) { ++records; }
-  constexpr void close() { ++records; }
+  constexpr void open(Delim) { group(); }
+  constexpr void close() { group(); }
   constexpr void word(std::string_view w) {
     ++records;
+    ++words;
     chars += w.size();
+  }
+  constexpr void group() {
+    ++records;
+    ++groups;
   }
 };
 
@@ -121,8 +135,10 @@ struct Filler {
   Out& out;
   size_t r = 0;
   uint32_t at = 0;
-  constexpr void ident(std::string_view w) { word(TokenKind::Ident, w); }
-  constexpr void literal(std::string_view w) { word(TokenKind::Literal, w); }
+  size_t w = 0;
+  size_t g = 0;
+  constexpr void ident(std::string_view text) { word(TokenKind::Ident, text); }
+  constexpr void literal(std::string_view text) { word(TokenKind::Literal, text); }
   constexpr void lifetime(std::string_view name) {
     punct('\'', Spacing::Joint);
     word(TokenKind::Ident, name);
@@ -134,19 +150,23 @@ struct Filler {
     t.spacing = spacing;
   }
   constexpr void open(Delim delim) {
-    Token& t = out.records[r++];
-    t.kind = TokenKind::Open;
-    t.delim = delim;
+    out.records[r].delim = delim;
+    group(TokenKind::Open);
   }
-  constexpr void close() { out.records[r++].kind = TokenKind::Close; }
-  constexpr void word(TokenKind kind, std::string_view w) {
+  constexpr void close() { group(TokenKind::Close); }
+  constexpr void word(TokenKind kind, std::string_view text) {
+    out.words[w++] = static_cast<uint16_t>(r);
     Token& t = out.records[r++];
     t.kind = kind;
     t.text_begin = at;
-    t.text_len = static_cast<uint32_t>(w.size());
-    for (char c : w) {
+    t.text_len = static_cast<uint32_t>(text.size());
+    for (char c : text) {
       out.text[at++] = c;
     }
+  }
+  constexpr void group(TokenKind kind) {
+    out.groups[g++] = static_cast<uint16_t>(r);
+    out.records[r++].kind = kind;
   }
 };
 
@@ -157,9 +177,12 @@ consteval auto compile() {
     if (!lex(S.view(), c)) {
       throw "fixed Rust text: an apostrophe without a name";
     }
+    if (c.records > UINT16_MAX) {
+      throw "fixed Rust text: too long";
+    }
     return c;
   }();
-  Compiled<counts.records, counts.chars> out;
+  Compiled<counts.records, counts.chars, counts.words, counts.groups> out;
   Filler<decltype(out)> fill{out};
   lex(S.view(), fill);
   return out;
@@ -184,9 +207,7 @@ class TokenBuilder {
   // may open in one call and close in a later one.
   template <fixed_rust::Text S>
   auto rust() -> TokenBuilder& {
-    const auto& fixed = fixed_rust::kCompiled<S>;
-    out_->append_fixed(fixed.records, std::string_view(fixed.text.data(), fixed.text.size()),
-                       span_);
+    out_->append_fixed(fixed_rust::kCompiled<S>.view(), span_);
     return *this;
   }
   // The same, tokenised at run time. The text is written by this project,
