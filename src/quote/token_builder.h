@@ -130,43 +130,45 @@ struct Counter {
   }
 };
 
-template <class Out>
+// Writes the records into arrays that Counter sized; one type for every
+// fixed text, so that compiling another text instantiates no more code.
 struct Filler {
-  Out& out;
+  Token* records;
+  char* text;
+  uint16_t* words;
+  uint16_t* groups;
   size_t r = 0;
   uint32_t at = 0;
-  size_t w = 0;
-  size_t g = 0;
-  constexpr void ident(std::string_view text) { word(TokenKind::Ident, text); }
-  constexpr void literal(std::string_view text) { word(TokenKind::Literal, text); }
+  constexpr void ident(std::string_view w) { word(TokenKind::Ident, w); }
+  constexpr void literal(std::string_view w) { word(TokenKind::Literal, w); }
   constexpr void lifetime(std::string_view name) {
     punct('\'', Spacing::Joint);
     word(TokenKind::Ident, name);
   }
   constexpr void punct(char c, Spacing spacing) {
-    Token& t = out.records[r++];
+    Token& t = records[r++];
     t.kind = TokenKind::Punct;
     t.ch = static_cast<unsigned char>(c);
     t.spacing = spacing;
   }
   constexpr void open(Delim delim) {
-    out.records[r].delim = delim;
+    records[r].delim = delim;
     group(TokenKind::Open);
   }
   constexpr void close() { group(TokenKind::Close); }
-  constexpr void word(TokenKind kind, std::string_view text) {
-    out.words[w++] = static_cast<uint16_t>(r);
-    Token& t = out.records[r++];
+  constexpr void word(TokenKind kind, std::string_view w) {
+    *words++ = static_cast<uint16_t>(r);
+    Token& t = records[r++];
     t.kind = kind;
     t.text_begin = at;
-    t.text_len = static_cast<uint32_t>(text.size());
-    for (char c : text) {
-      out.text[at++] = c;
+    t.text_len = static_cast<uint32_t>(w.size());
+    for (char c : w) {
+      text[at++] = c;
     }
   }
   constexpr void group(TokenKind kind) {
-    out.groups[g++] = static_cast<uint16_t>(r);
-    out.records[r++].kind = kind;
+    *groups++ = static_cast<uint16_t>(r);
+    records[r++].kind = kind;
   }
 };
 
@@ -183,7 +185,7 @@ consteval auto compile() {
     return c;
   }();
   Compiled<counts.records, counts.chars, counts.words, counts.groups> out;
-  Filler<decltype(out)> fill{out};
+  Filler fill{out.records.data(), out.text.data(), out.words.data(), out.groups.data()};
   lex(S.view(), fill);
   return out;
 }
