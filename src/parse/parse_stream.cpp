@@ -251,7 +251,7 @@ auto ParseStream::peek_at(const TokenTest& test, size_t n) const -> bool {
   const Token& t = (*ts_)[i];
   switch (test.kind) {
     case TokenTest::Kind::Keyword:
-      return t.kind == TokenKind::Ident && ts_->text_of(t) == test.text;
+      return t.kind == TokenKind::Ident && same_text(ts_->text_of(t), test.text);
     case TokenTest::Kind::Ident:
       return t.kind == TokenKind::Ident && !is_keyword_any_edition(ts_->text_of(t));
     case TokenTest::Kind::Lifetime:
@@ -312,7 +312,7 @@ auto ParseStream::eat(Kw kw) -> std::optional<Span> {
     return std::nullopt;
   }
   const Token& t = (*ts_)[i];
-  if (t.kind != TokenKind::Ident || t.text_len != kw.text.size() || ts_->text_of(t) != kw.text) {
+  if (t.kind != TokenKind::Ident || !same_text(ts_->text_of(t), kw.text)) {
     return std::nullopt;
   }
   pos_ = i + 1;
@@ -459,7 +459,19 @@ auto ParseStream::take_tree(TokenStream& out) -> bool {
 }
 
 void ParseStream::take_rest(TokenStream& out) {
-  while (take_tree(out)) {
+  // Runs of whole trees are copied in one piece, up to each closing
+  // delimiter of a group that was entered by looking through it.
+  while (true) {
+    pos_ = skip_stray_close(pos_);
+    if (pos_ >= end_) {
+      return;
+    }
+    uint32_t next = pos_;
+    while (next < end_ && (*ts_)[next].kind != TokenKind::Close) {
+      next = tree_end(next);
+    }
+    out.append(*ts_, pos_, next);
+    pos_ = next;
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +47,20 @@ inline constexpr TokenTest kLiteral{TokenTest::Kind::Literal};
 inline constexpr TokenTest kParen{TokenTest::Kind::Group, {}, Delim::Paren};
 inline constexpr TokenTest kBracket{TokenTest::Kind::Group, {}, Delim::Bracket};
 inline constexpr TokenTest kBrace{TokenTest::Kind::Group, {}, Delim::Brace};
+
+// Equal texts. The parsers compare words of a few bytes, for which a loop
+// is cheaper than a call to memcmp.
+inline auto same_text(std::string_view a, std::string_view b) -> bool {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) {
+      return false;
+    }
+  }
+  return true;
+}
 
 // Keywords that no edition accepts as an identifier, and `_`.
 auto is_keyword_any_edition(std::string_view text) -> bool;
@@ -105,6 +119,9 @@ class ParseStream {
   auto raw() const -> const Token* { return pos_ < end_ ? &(*ts_)[pos_] : nullptr; }
 
   auto peek(const TokenTest& test) const -> bool {
+    if (pos_ >= end_) {
+      return false;
+    }
     if (test.kind == TokenTest::Kind::Group) {
       if (const Token* t = plain_next()) {
         return t->kind == TokenKind::Open && t->delim == test.delim;
@@ -116,14 +133,19 @@ class ParseStream {
   // delimiter of a none-delimited group (the parsers ask these by the
   // dozen per field).
   auto peek(Kw kw) const -> bool {
+    if (pos_ >= end_) {
+      return false;
+    }
     const Token* t = plain_next();
     if (t == nullptr) {
       return peek_at(kw, 0);
     }
-    return t->kind == TokenKind::Ident && t->text_len == kw.text.size() &&
-           ts_->text_of(*t) == kw.text;
+    return t->kind == TokenKind::Ident && same_text(ts_->text_of(*t), kw.text);
   }
   auto peek(Punct p) const -> bool {
+    if (pos_ >= end_) {
+      return false;
+    }
     const Token* t = plain_next();
     if (t == nullptr || p.op.size() > 2) {
       return peek_at(p, 0);
@@ -275,7 +297,7 @@ class Lookahead {
   // than one token and failed).
   void expected(const TokenTest& test) {
     if (count_ < kInline) {
-      std::construct_at(&inline_[count_].test, test);
+      new (&inline_[count_].test) TokenTest(test);
     } else {
       more_.push_back(test);
     }

@@ -46,9 +46,9 @@ auto parse_meta(ParseStream& in, Attribute& attr) -> Status {
 }
 
 // `#` `!`? `[` (`unsafe` `(` meta `)` | meta) `]`
-// e.g. `#[derive(Debug)]`, `#[doc = "x"]`, `#![allow(unused)]`, `#[unsafe(no_mangle)]`
-auto parse_attribute(ParseStream& in, bool inner) -> Parsed<Attribute> {
-  Attribute attr;
+// e.g. `#[derive(Debug)]`, `#[doc = "x"]`, `#![allow(unused)]`, `#[unsafe(no_mangle)]`;
+// parsed into `attr`, which the caller placed in its list.
+auto parse_attribute(ParseStream& in, bool inner, Attribute& attr) -> Status {
   VL_TRY(attr.pound_token, in.expect_punct('#'));
   if (inner) {
     VL_TRY(attr.bang_token, in.expect_punct('!'));
@@ -65,7 +65,7 @@ auto parse_attribute(ParseStream& in, bool inner) -> Parsed<Attribute> {
   } else {
     VL_TRY_STATUS(parse_meta(content, attr));
   }
-  return attr;
+  return ok_status();
 }
 
 }  // namespace
@@ -73,8 +73,7 @@ auto parse_attribute(ParseStream& in, bool inner) -> Parsed<Attribute> {
 auto parse_outer_attributes(ParseStream& in) -> Parsed<std::vector<Attribute>> {
   std::vector<Attribute> attrs;
   while (in.peek(Punct{"#"})) {
-    VL_TRY(Attribute attr, parse_attribute(in, false));
-    attrs.push_back(std::move(attr));
+    VL_TRY_STATUS(parse_attribute(in, false, attrs.emplace_back()));
   }
   return attrs;
 }
@@ -82,8 +81,7 @@ auto parse_outer_attributes(ParseStream& in) -> Parsed<std::vector<Attribute>> {
 auto parse_inner_attributes(ParseStream& in) -> Parsed<std::vector<Attribute>> {
   std::vector<Attribute> attrs;
   while (in.peek(Punct{"#"}) && in.peek2(Punct{"!"})) {
-    VL_TRY(Attribute attr, parse_attribute(in, true));
-    attrs.push_back(std::move(attr));
+    VL_TRY_STATUS(parse_attribute(in, true, attrs.emplace_back()));
   }
   return attrs;
 }

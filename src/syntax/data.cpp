@@ -29,10 +29,11 @@ auto parse_visibility(ParseStream& in) -> Parsed<Visibility> {
       return Visibility{VisInherited{}};
     }
   }
-  if (!in.peek(Kw{"pub"})) {
+  std::optional<Span> pub_token = in.eat(Kw{"pub"});
+  if (!pub_token) {
     return Visibility{VisInherited{}};
   }
-  Span pub = *in.eat(Kw{"pub"});
+  Span pub = *pub_token;
   if (in.peek(kParen)) {
     ParseStream ahead = in.fork();
     VL_TRY(auto group, ahead.parse_group(Delim::Paren));

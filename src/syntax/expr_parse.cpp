@@ -76,6 +76,10 @@ auto op_info(BinOpKind kind) -> const OpInfo& {
 
 // The binary operator at the front of `in`, if any. `->` and `=>` are none.
 auto peek_binop(const ParseStream& in) -> const OpInfo* {
+  const Token* next = in.token_ahead(0);
+  if (next == nullptr || next->kind != TokenKind::Punct) {
+    return nullptr;
+  }
   if (in.peek(Punct{"->"}) || in.peek(Punct{"=>"})) {
     return nullptr;
   }

@@ -169,11 +169,11 @@ VL_NOINLINE auto parse_qself_path(ParseStream& in, bool expr_style)
 // parenthesised arguments belong to type-style paths only.
 auto parse_path_segment_into(ParseStream& in, bool expr_style, PathSegment& seg) -> Status {
   std::string_view word = in.ident_text_ahead();
-  if (word == "super" || word == "self" || word == "crate") {
+  if (same_text(word, "super") || same_text(word, "self") || same_text(word, "crate")) {
     VL_TRY(seg.ident, in.parse_any_ident());
     return ok_status();
   }
-  if (word == "Self") {
+  if (same_text(word, "Self")) {
     VL_TRY(seg.ident, in.parse_any_ident());
   } else {
     VL_TRY(seg.ident, in.parse_ident());

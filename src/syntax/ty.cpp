@@ -391,20 +391,20 @@ auto type_form(const ParseStream& in) -> TypeForm {
       return t->delim == Delim::Bracket ? TypeForm::ArrayOrSlice : TypeForm::None;
     case TokenKind::Ident: {
       std::string_view text = in.stream().text_of(*t);
-      if (text == "fn" || text == "unsafe" || text == "extern") {
+      if (same_text(text, "fn") || same_text(text, "unsafe") || same_text(text, "extern")) {
         return TypeForm::BareFn;
       }
-      if (peek_dyn_keyword(in)) {
+      if (same_text(text, "dyn") && peek_dyn_keyword(in)) {
         return TypeForm::Dyn;
       }
-      if (!is_keyword_any_edition(text) || text == "super" || text == "self" || text == "Self" ||
-          text == "crate") {
+      if (!is_keyword_any_edition(text) || same_text(text, "super") || same_text(text, "self") ||
+          same_text(text, "Self") || same_text(text, "crate")) {
         return TypeForm::Path;
       }
-      if (text == "impl") {
+      if (same_text(text, "impl")) {
         return TypeForm::ImplTrait;
       }
-      return text == "_" ? TypeForm::Infer : TypeForm::None;
+      return same_text(text, "_") ? TypeForm::Infer : TypeForm::None;
     }
     case TokenKind::Punct:
       switch (t->ch) {
@@ -435,9 +435,23 @@ constexpr TokenTest kTypeStarts[] = {
     Punct{"&"},  Punct{"!"}, Kw{"impl"},   Kw{"_"},      kLifetime,
 };
 
-// The type forms by their first token; `lifetimes` is a binder already read.
-// `look` holds the tests its caller made, for the fault when no form starts.
-VL_NOINLINE auto parse_type_form(ParseStream& in, bool allow_plus, Lookahead& look,
+// The fault when no type form starts: every form, after the tests of
+// `look` (the binder's), or after `for` when there is no binder.
+VL_NOINLINE auto no_type_form(const ParseStream& in, Lookahead* look) -> SpannedError {
+  Lookahead own = in.lookahead();
+  if (look == nullptr) {
+    own.expected(Kw{"for"});
+    look = &own;
+  }
+  for (const TokenTest& t : kTypeStarts) {
+    look->expected(t);
+  }
+  return look->error();
+}
+
+// The type forms by their first token; `lifetimes` is a binder already read,
+// `look` the tests that found it.
+VL_NOINLINE auto parse_type_form(ParseStream& in, bool allow_plus, Lookahead* look,
                                  std::optional<BoundLifetimes>* lifetimes) -> Parsed<Type> {
   switch (type_form(in)) {
     case TypeForm::Paren:
@@ -465,10 +479,7 @@ VL_NOINLINE auto parse_type_form(ParseStream& in, bool allow_plus, Lookahead& lo
     case TypeForm::None:
       break;
   }
-  for (const TokenTest& t : kTypeStarts) {
-    look.expected(t);
-  }
-  return look.error();
+  return no_type_form(in, look);
 }
 
 // `for<..>` then a bare function or a path that starts a trait bound.
@@ -495,7 +506,7 @@ VL_NOINLINE auto parse_type_after_binder(ParseStream& in, bool allow_plus) -> Pa
   if (!found) {
     return look.error();
   }
-  return parse_type_form(in, allow_plus, look, &lifetimes);
+  return parse_type_form(in, allow_plus, &look, &lifetimes);
 }
 
 }  // namespace
@@ -508,11 +519,10 @@ auto parse_type_ambig(ParseStream& in, bool allow_plus) -> Parsed<Type> {
   if (in.peek_none_group()) {
     return parse_type_group(in);
   }
-  Lookahead look = in.lookahead();
-  if (look.peek(Kw{"for"})) {
+  if (in.peek(Kw{"for"})) {
     return parse_type_after_binder(in, allow_plus);
   }
-  return parse_type_form(in, allow_plus, look, nullptr);
+  return parse_type_form(in, allow_plus, nullptr, nullptr);
 }
 
 auto parse_type(ParseStream& in) -> Parsed<Type> { return parse_type_ambig(in, true); }

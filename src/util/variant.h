@@ -162,59 +162,17 @@ class OneOf {
     return *std::launder(reinterpret_cast<const Alt<I>*>(storage_));
   }
 
-  // Destroying, copying and moving test the index against each alternative
-  // in turn; past a few alternatives (the node families have up to 15, and
-  // the parsers move and destroy them all the time) one table entry per
-  // alternative is cheaper.
-  static constexpr bool kByTable = sizeof...(Ts) > 4;
-
-  template <class T>
-  static void destroy_at(unsigned char* p) {
-    std::launder(reinterpret_cast<T*>(p))->~T();
-  }
-  template <class T>
-  static void copy_to(const unsigned char* from, unsigned char* to) {
-    new (to) T(*std::launder(reinterpret_cast<const T*>(from)));
-  }
-  template <class T>
-  static void move_to(unsigned char* from, unsigned char* to) {
-    new (to) T(std::move(*std::launder(reinterpret_cast<T*>(from))));
-  }
-
-  void destroy() {
-    if constexpr ((std::is_trivially_destructible_v<Ts> && ...)) {
-      return;
-    } else if constexpr (kByTable) {
-      static constexpr void (*kDestroy[])(unsigned char*) = {&destroy_at<Ts>...};
-      kDestroy[index_](storage_);
-    } else {
-      destroy_impl(std::index_sequence_for<Ts...>());
-    }
-  }
+  void destroy() { destroy_impl(std::index_sequence_for<Ts...>()); }
   template <std::size_t... Is>
   void destroy_impl(std::index_sequence<Is...>) {
     (void)((index_ == Is ? (raw<Is>().~Alt<Is>(), true) : false) || ...);
   }
-  void copy_into(unsigned char* to) const {
-    if constexpr (kByTable) {
-      static constexpr void (*kCopy[])(const unsigned char*, unsigned char*) = {&copy_to<Ts>...};
-      kCopy[index_](storage_, to);
-    } else {
-      copy_impl(to, std::index_sequence_for<Ts...>());
-    }
-  }
+  void copy_into(unsigned char* to) const { copy_impl(to, std::index_sequence_for<Ts...>()); }
   template <std::size_t... Is>
   void copy_impl(unsigned char* to, std::index_sequence<Is...>) const {
     (void)((index_ == Is ? (new (to) Alt<Is>(raw<Is>()), true) : false) || ...);
   }
-  void move_into(unsigned char* to) {
-    if constexpr (kByTable) {
-      static constexpr void (*kMove[])(unsigned char*, unsigned char*) = {&move_to<Ts>...};
-      kMove[index_](storage_, to);
-    } else {
-      move_impl(to, std::index_sequence_for<Ts...>());
-    }
-  }
+  void move_into(unsigned char* to) { move_impl(to, std::index_sequence_for<Ts...>()); }
   template <std::size_t... Is>
   void move_impl(unsigned char* to, std::index_sequence<Is...>) {
     (void)((index_ == Is ? (new (to) Alt<Is>(std::move(raw<Is>())), true) : false) || ...);
