@@ -200,13 +200,15 @@ def bench_expand(runs, quick):
     for r in range(runs):
         log(f"expansion round {r + 1}/{runs}")
         for s in all_sets:
-            for kind in s.kinds:
+            # Every other round in reverse, so that no kind always runs
+            # right after the same neighbour.
+            for kind in (s.kinds if r % 2 == 0 else s.kinds[::-1]):
                 times[(s.key, kind)].append(expand_time(s, kind, env))
     # Per unit: the crate's expand_crate time beyond the same crate without
     # the derive, less the fixed cost of a one-item crate (loading the macro),
     # paired run by run.
     fixed = {k: statistics.median(a - b for a, b in zip(times[("n1", k)], times[("n1", "none")])) for k in KINDS}
-    per_unit = {}
+    per_unit, per_round = {}, {}
     for s in all_sets:
         if s.key == "n1":
             continue
@@ -215,8 +217,44 @@ def bench_expand(runs, quick):
                 continue
             d = [(t - n - fixed[kind]) / max(s.units - (1 if s.unit == "item" else 0), 1)
                  for t, n in zip(times[(s.key, kind)], times[(s.key, "none")])]
-            per_unit[(s.key, kind)] = stats([x * 1e6 for x in d])
-    return {"sets": all_sets, "times": times, "fixed": fixed, "per_unit": per_unit, "runs": runs}
+            per_round[(s.key, kind)] = [x * 1e6 for x in d]
+            per_unit[(s.key, kind)] = stats(per_round[(s.key, kind)])
+    # Derive over replay within each round: the two ran moments apart, so
+    # the machine's load falls on both alike.
+    paired = {s.key: stats([d / r for d, r in zip(per_round[(s.key, "derive")], per_round[(s.key, "replay")])])
+              for s in all_sets if s.key != "n1" and "replay" in s.kinds}
+    return {"sets": all_sets, "times": times, "fixed": fixed, "per_unit": per_unit, "paired": paired,
+            "instructions": expand_instructions(all_sets, env, quick), "runs": runs}
+
+
+def expand_instructions(all_sets, env, quick):
+    """User-space instructions of the whole compiler run, derive and replay
+    crates alike, counted by `perf stat`: the two produce the same impls, so
+    their difference is what the derive executes beyond the floor, free of
+    the machine's noise. None without a usable perf."""
+    if shutil.which("perf") is None:
+        return None
+    out = {}
+    for s in all_sets:
+        if s.unit != "item" or s.key == "n1":
+            continue
+        counts = {}
+        for kind in ("replay", "derive", "none"):
+            crate = WORK / "crates" / s.crate(kind)
+            vals = []
+            for _ in range(1 if quick else 3):
+                (crate / "lib.rs").touch()
+                proc = run(["perf", "stat", "-x,", "-e", "instructions:u", "--", "cargo", "+nightly", "rustc",
+                            "--offline", "--profile", "check", "--lib", "-p", s.crate(kind)],
+                           cwd=WORK, env=cargo_env(env), check=False)
+                m = re.search(r"^(\d+),[^,]*,instructions", proc.stderr, re.M)
+                if proc.returncode != 0 or not m:
+                    return None
+                vals.append(int(m.group(1)))
+            counts[kind] = statistics.median(vals)
+        items = len(s.items)
+        out[s.key] = {"items": items, "extra": (counts["derive"] - counts["replay"]) / items}
+    return out
 
 
 # ---------------------------------------------------------------- core
@@ -326,8 +364,8 @@ def report(expand, core, build, quick, floor=None):
                   f"`-Z time-passes` `expand_crate`, {expand['runs']} interleaved runs per crate. Cost per item: the "
                   "crate's expansion time beyond the same crate without any derive, less the fixed cost of a "
                   "one-item crate (loading the macro), divided by the items; µs, median [min, max] over runs.", "",
-                  "| items | empty floor | touch floor | replay floor | derive | derive / replay |",
-                  "|---:|---:|---:|---:|---:|---:|"]
+                  "| items | empty floor | touch floor | replay floor | derive | derive / replay | paired |",
+                  "|---:|---:|---:|---:|---:|---:|---:|"]
         ratios = []
         for s in sets_:
             if s.unit != "item" or s.key == "n1":
@@ -336,7 +374,16 @@ def report(expand, core, build, quick, floor=None):
                      for k in ("empty", "touch", "replay", "derive")]
             ratio = pu[(s.key, "derive")]["median"] / pu[(s.key, "replay")]["median"]
             ratios.append(ratio)
-            lines.append(f"| {s.units:,} | " + " | ".join(cells) + f" | {ratio:.2f}× |")
+            pr = expand.get("paired", {}).get(s.key)
+            paired = f"{pr['median']:.2f}× [{pr['min']:.2f}, {pr['max']:.2f}]" if pr else ""
+            lines.append(f"| {s.units:,} | " + " | ".join(cells) + f" | {ratio:.2f}× | {paired} |")
+        lines += ["", "derive / replay is the ratio of the two medians; paired is the median over rounds of the "
+                  "ratio within each round, the derive and the replay floor having run moments apart.", ""]
+        ins = expand.get("instructions")
+        if ins:
+            lines += ["Instructions (`perf stat -e instructions:u`, whole compiler run, median of 3 runs, 1 with --quick) that the derive "
+                      "executes beyond the replay floor, per item: " +
+                      ", ".join(f"{v['extra'] / 1e3:,.1f} k at {v['items']:,} items" for v in ins.values()) + "."]
         fixed = expand["fixed"]
         lines += ["", "Fixed cost of a one-item crate beyond the crate without derive (loading the macro and one "
                   "call), ms: " + ", ".join(f"{k} {fixed[k] * 1e3:.2f}" for k in KINDS if k != "none") + ".", ""]

@@ -89,18 +89,27 @@ struct Text {
   constexpr auto view() const -> std::string_view { return {chars, N - 1}; }
 };
 
-// The records of a fixed text on the call-site span, and their texts one
-// after another. A closing record takes its delimiter from the group it
-// closes when appended.
-template <size_t Records, size_t Chars>
+// The records of a fixed text on the call-site span, their texts one after
+// another, and the positions of the records that get a text offset or a
+// group link when appended. A closing record takes its delimiter from the
+// group it closes.
+template <size_t Records, size_t Chars, size_t Words, size_t Groups>
 struct Compiled {
   std::array<Token, Records> records{};
   std::array<char, Chars> text{};
+  std::array<uint16_t, Words> words{};
+  std::array<uint16_t, Groups> groups{};
+
+  constexpr auto view() const -> FixedRecords {
+    return FixedRecords{records, std::string_view(text.data(), text.size()), words, groups};
+  }
 };
 
 struct Counter {
   size_t records = 0;
   size_t chars = 0;
+  size_t words = 0;
+  size_t groups = 0;
   constexpr void ident(std::string_view w) { word(w); }
   constexpr void literal(std::string_view w) { word(w); }
   constexpr void lifetime(std::string_view name) {
@@ -108,17 +117,26 @@ struct Counter {
     word(name);
   }
   constexpr void punct(char, Spacing) { ++records; }
-  constexpr void open(Delim) { ++records; }
-  constexpr void close() { ++records; }
+  constexpr void open(Delim) { group(); }
+  constexpr void close() { group(); }
   constexpr void word(std::string_view w) {
     ++records;
+    ++words;
     chars += w.size();
+  }
+  constexpr void group() {
+    ++records;
+    ++groups;
   }
 };
 
-template <class Out>
+// Writes the records into arrays that Counter sized; one type for every
+// fixed text, so that compiling another text instantiates no more code.
 struct Filler {
-  Out& out;
+  Token* records;
+  char* text;
+  uint16_t* words;
+  uint16_t* groups;
   size_t r = 0;
   uint32_t at = 0;
   constexpr void ident(std::string_view w) { word(TokenKind::Ident, w); }
@@ -128,25 +146,29 @@ struct Filler {
     word(TokenKind::Ident, name);
   }
   constexpr void punct(char c, Spacing spacing) {
-    Token& t = out.records[r++];
+    Token& t = records[r++];
     t.kind = TokenKind::Punct;
     t.ch = static_cast<unsigned char>(c);
     t.spacing = spacing;
   }
   constexpr void open(Delim delim) {
-    Token& t = out.records[r++];
-    t.kind = TokenKind::Open;
-    t.delim = delim;
+    records[r].delim = delim;
+    group(TokenKind::Open);
   }
-  constexpr void close() { out.records[r++].kind = TokenKind::Close; }
+  constexpr void close() { group(TokenKind::Close); }
   constexpr void word(TokenKind kind, std::string_view w) {
-    Token& t = out.records[r++];
+    *words++ = static_cast<uint16_t>(r);
+    Token& t = records[r++];
     t.kind = kind;
     t.text_begin = at;
     t.text_len = static_cast<uint32_t>(w.size());
     for (char c : w) {
-      out.text[at++] = c;
+      text[at++] = c;
     }
+  }
+  constexpr void group(TokenKind kind) {
+    *groups++ = static_cast<uint16_t>(r);
+    records[r++].kind = kind;
   }
 };
 
@@ -157,10 +179,13 @@ consteval auto compile() {
     if (!lex(S.view(), c)) {
       throw "fixed Rust text: an apostrophe without a name";
     }
+    if (c.records > UINT16_MAX) {
+      throw "fixed Rust text: too long";
+    }
     return c;
   }();
-  Compiled<counts.records, counts.chars> out;
-  Filler<decltype(out)> fill{out};
+  Compiled<counts.records, counts.chars, counts.words, counts.groups> out;
+  Filler fill{out.records.data(), out.text.data(), out.words.data(), out.groups.data()};
   lex(S.view(), fill);
   return out;
 }
@@ -184,9 +209,7 @@ class TokenBuilder {
   // may open in one call and close in a later one.
   template <fixed_rust::Text S>
   auto rust() -> TokenBuilder& {
-    const auto& fixed = fixed_rust::kCompiled<S>;
-    out_->append_fixed(fixed.records, std::string_view(fixed.text.data(), fixed.text.size()),
-                       span_);
+    out_->append_fixed(fixed_rust::kCompiled<S>.view(), span_);
     return *this;
   }
   // The same, tokenised at run time. The text is written by this project,

@@ -1,6 +1,7 @@
 #include "tokens/token_stream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -66,12 +67,21 @@ void TokenStream::grow_tokens(size_t more) {
 auto TokenStream::add_text(std::string_view s) -> uint32_t {
   auto begin = static_cast<uint32_t>(text_.size());
   if (text_.capacity() - text_.size() < s.size()) {
-    text_.reserve(std::max({kFirstText, text_.size() + s.size(), text_.capacity() * 2}));
+    s = grow_text(s);
   }
   if (!s.empty()) {
     std::memcpy(text_.extend(s.size()), s.data(), s.size());
   }
   return begin;
+}
+
+auto TokenStream::grow_text(std::string_view s) -> std::string_view {
+  // `s` may lie in this arena, when a stream appends a part of itself.
+  const auto arena = reinterpret_cast<uintptr_t>(text_.data());
+  const auto from = reinterpret_cast<uintptr_t>(s.data());
+  const bool inside = arena != 0 && from >= arena && from < arena + text_.size();
+  text_.reserve(std::max({kFirstText, text_.size() + s.size(), text_.capacity() * 2}));
+  return inside ? std::string_view(text_.data() + (from - arena), s.size()) : s;
 }
 
 void TokenStream::set_arena(std::string_view arena) {
@@ -177,33 +187,36 @@ void TokenStream::group(Delim delim, const GroupSpans& spans, const TokenStream&
   close();
 }
 
-void TokenStream::append_fixed(std::span<const Token> records, std::string_view text, Span span) {
-  const uint32_t base = text.empty() ? 0 : add_text(text);
-  if (tokens_.capacity() - tokens_.size() < records.size()) {
-    grow_tokens(records.size());
+void TokenStream::append_fixed(const FixedRecords& fixed, Span span) {
+  const size_t n = fixed.records.size();
+  if (tokens_.capacity() - tokens_.size() < n) {
+    grow_tokens(n);
   }
-  uint32_t i = size();
-  Token* to = tokens_.extend(records.size());
-  for (const Token& from : records) {
-    Token& t = *to++;
-    t = from;
-    t.span = span;
-    switch (t.kind) {
-      case TokenKind::Ident:
-      case TokenKind::Literal:
-        t.text_begin += base;
-        break;
-      case TokenKind::Open:
-        t.group_span = span;
-        link_open(i, span);
-        break;
-      case TokenKind::Close:
-        link_close(i);
-        break;
-      default:
-        break;
+  const uint32_t first = size();
+  Token* to = tokens_.extend(n);
+  for (const Token& from : fixed.records) {
+    *to++ = from;
+  }
+  // The records are built on the call site, where most fixed text goes.
+  if (!span.is_call_site()) {
+    for (uint32_t i = first; i < size(); ++i) {
+      tokens_[i].span = span;
     }
-    ++i;
+  }
+  if (!fixed.text.empty()) {
+    const uint32_t base = add_text(fixed.text);
+    for (uint16_t w : fixed.words) {
+      tokens_[first + w].text_begin += base;
+    }
+  }
+  for (uint16_t g : fixed.groups) {
+    const uint32_t i = first + g;
+    if (tokens_[i].kind == TokenKind::Open) {
+      tokens_[i].group_span = span;
+      link_open(i, span);
+    } else {
+      link_close(i);
+    }
   }
 }
 

@@ -24,6 +24,17 @@ struct GroupSpans {
   static auto at(Span s) -> GroupSpans { return GroupSpans{s, s, s}; }
 };
 
+// Token records built ahead of time, every one on the call site, with
+// identifier and literal texts at offsets into `text`. `words` and `groups`
+// list, in order, the positions of the records with text and of the opening
+// and closing records.
+struct FixedRecords {
+  std::span<const Token> records;
+  std::string_view text;
+  std::span<const uint16_t> words;
+  std::span<const uint16_t> groups;
+};
+
 // Growable storage of trivially copyable elements: token records, or the
 // characters of a text arena. A vector's push_back stays a call in builds
 // at -O1 and below, and records are pushed by the hundred per item; here
@@ -127,11 +138,10 @@ class TokenStream {
   void close();
   void close(Span close_span);
   void group(Delim delim, const GroupSpans& spans, const TokenStream& inner);
-  // Appends records built ahead of time, whose identifier and literal texts
-  // lie at their offsets in `text`; every record takes `span`, an opening
-  // record also as its group's, and groups open and close as through
-  // open() and close().
-  void append_fixed(std::span<const Token> records, std::string_view text, Span span);
+  // Appends records built ahead of time; every record takes `span`, an
+  // opening record also as its group's, and groups open and close as
+  // through open() and close().
+  void append_fixed(const FixedRecords& fixed, Span span);
   // Appends a copy of tokens [begin, end) of `other` (balanced range).
   void append(const TokenStream& other, uint32_t begin, uint32_t end);
   void append(const TokenStream& other) { append(other, 0, other.size()); }
@@ -157,6 +167,9 @@ class TokenStream {
 
  private:
   auto add_text(std::string_view s) -> uint32_t;
+  // Room for `s` more in the arena; returns `s`, moved along with the arena
+  // when it lay inside it.
+  auto grow_text(std::string_view s) -> std::string_view;
   void push(const Token& t) {
     if (tokens_.size() == tokens_.capacity()) {
       grow_tokens(1);

@@ -170,4 +170,19 @@ TEST(TokenStream, AppendWholeAndPartLinksGroupsAndText) {
   }
 }
 
+TEST(TokenStream, AppendsAPartOfItselfAsTheArenaGrows) {
+  TokenStream ts;
+  TokenBuilder(ts, Span::from_id(2)).rust("first ( second )");
+  // Each round copies the leading `first` and the group, whose texts lie in
+  // the arena being grown.
+  for (int round = 0; round < 12; ++round) {
+    ts.append(ts, 0, 4);
+  }
+  std::string want = "first ( second )";
+  for (int round = 0; round < 12; ++round) {
+    want += " first ( second )";
+  }
+  EXPECT_EQ(to_text(ts), want);
+}
+
 }  // namespace vl
