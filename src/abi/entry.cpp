@@ -120,23 +120,26 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
   // The bridge numbers spans densely, one id per token and two more per
   // group, so the table rarely grows; ids beyond the bound get no copy.
   const uint64_t bound = uint64_t{n} * 4 + 64;
-  out.by_span_id.assign(static_cast<size_t>(n) + n / 2 + 2, kNoIndex);
+  std::vector<uint32_t>& table = out.by_span_id;
+  table.assign(static_cast<size_t>(n) + n / 2 + 2, kNoIndex);
+  const VlToken* records = in->tokens;
+  const uint64_t text_size = text.size();
   for (uint32_t i = 0; i < n; ++i) {
-    const VlToken& r = in->tokens[i];
+    const VlToken& r = records[i];
     switch (r.kind) {
       case VL_TOKEN_IDENT:
       case VL_TOKEN_LITERAL: {
-        if (r.text_len == 0 || uint64_t{r.text_begin} + r.text_len > text.size()) {
+        if (r.text_len == 0 || uint64_t{r.text_begin} + r.text_len > text_size) {
           return "token " + std::to_string(i) + ": text out of range";
         }
         const Span span{r.span};
         const uint32_t id = span.id();
         if (!span.resolves_at_call_site() && id != 0 && id < bound) {
-          if (id >= out.by_span_id.size()) {
-            out.by_span_id.resize(
-                static_cast<size_t>(std::min<uint64_t>(bound, 2 * uint64_t{id} + 1)), kNoIndex);
+          if (id >= table.size()) {
+            table.resize(static_cast<size_t>(std::min<uint64_t>(bound, 2 * uint64_t{id} + 1)),
+                         kNoIndex);
           }
-          out.by_span_id[id] = i;
+          table[id] = i;
         }
         break;
       }
@@ -155,7 +158,7 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
         return "token " + std::to_string(i) + ": bad kind";
     }
   }
-  if (!out.tokens.load_records(in->tokens, n)) {
+  if (!out.tokens.load_records(records, n)) {
     return "unbalanced groups";
   }
   return std::nullopt;

@@ -49,8 +49,15 @@ auto plan_field(const Field& field, const ParamMap& param_map) -> FieldPlan {
 }
 
 auto rewrite_field_type(const Field& field, const ParamMap& param_map) -> FieldTypes {
-  return FieldTypes{replace_lifetime(field.ty, custom_lt("'vl")),
-                    replace_lifetime_and_type(field.ty, custom_lt("'vl_inner"), param_map)};
+  // One copy serves both, rewritten for the target type, printed, then
+  // rewritten again for the source type.
+  FieldTypes types;
+  Type ty = field.ty;
+  ReplaceLifetime(custom_lt("'vl")).rewrite(ty);
+  to_tokens(ty, types.out_ty);
+  ReplaceLifetimeAndTy(custom_lt("'vl_inner"), param_map).rewrite(ty);
+  to_tokens(ty, types.in_ty);
+  return types;
 }
 
 auto needs_predicate(const FieldPlan& plan) -> bool { return !plan.clone && plan.found_param; }

@@ -29,12 +29,12 @@ struct FieldPlan {
 // The field's plan: its attributes, then a walk of its type.
 auto plan_field(const Field& field, const ParamMap& param_map) -> FieldPlan;
 
-// The field's type with every lifetime replaced by `'vl` (`out_ty`), and by
-// `'vl_inner` with borrowing parameters replaced by their counterparts
-// (`in_ty`).
+// The tokens of the field's type with every lifetime replaced by `'vl`
+// (`out_ty`), and by `'vl_inner` with borrowing parameters replaced by their
+// counterparts (`in_ty`).
 struct FieldTypes {
-  Type out_ty;
-  Type in_ty;
+  TokenStream out_ty;
+  TokenStream in_ty;
 };
 
 auto rewrite_field_type(const Field& field, const ParamMap& param_map) -> FieldTypes;

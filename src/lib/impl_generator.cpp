@@ -222,21 +222,17 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   }
   write_names(a.type_param_names, b);
   b.rust<"> where ">();
-  // A field with a predicate has its types rewritten once: its expression
-  // is written here too, into `held`, and copied into its arm below.
-  TokenStream held;
-  std::vector<uint32_t> held_ends;
-  held_ends.reserve(predicates);
+  // A field with a predicate has its types rewritten and printed once, for
+  // its predicate here and its expression in its arm below.
+  std::vector<FieldTypes> held;
+  held.reserve(predicates);
   const FieldPlan* plan = plans.data();
   for (const VariantInfo& v : a.variants) {
     for (const BindingInfo& f : v.bindings) {
       if (needs_predicate(*plan)) {
-        FieldTypes types = rewrite_field_type(*f.field, a.param_map);
-        write_field_predicate(*plan, types, b);
+        held.push_back(rewrite_field_type(*f.field, a.param_map));
+        write_field_predicate(*plan, held.back(), b);
         b.rust<",">();
-        TokenBuilder hb(held);
-        write_field_expr(types, f.position, hb);
-        held_ends.push_back(held.size());
       }
       ++plan;
     }
@@ -249,15 +245,13 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   borrowed_from(b);
   b.rust<">) -> Self { match *this {">();
   plan = plans.data();
-  const uint32_t* held_end = held_ends.data();
-  uint32_t held_begin = 0;
+  const FieldTypes* types = held.data();
   for (const VariantInfo& v : a.variants) {
     write_pattern(v, b);
     b.rust<"=>">().group(Delim::Brace, [&](TokenBuilder& g) {
       write_constructor(v, g, [&](const BindingInfo& f, TokenBuilder& e) {
         if (needs_predicate(*plan)) {
-          e.out().append(held, held_begin, *held_end);
-          held_begin = *held_end++;
+          write_field_expr(*types++, f.position, e);
         } else {
           write_field_expr(*f.field, *plan, f.position, a.param_map, e);
         }
