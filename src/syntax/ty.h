@@ -349,8 +349,8 @@ struct TypeVerbatim {
 // then no larger than a path type. The common forms come first, where the
 // index tests that copy, move and destroy a type stop soonest.
 struct Type {
-  using Kind = OneOf<TypePath, TypeReference, TypeTuple, TypeArray, TypeSlice, TypeParen,
-                     TypePtr, TypeTraitObject, TypeImplTrait, TypeGroup, TypeInfer, TypeNever,
+  using Kind = OneOf<TypePath, TypeReference, TypeTuple, TypeArray, TypeSlice, TypeParen, TypePtr,
+                     TypeTraitObject, TypeImplTrait, TypeGroup, TypeInfer, TypeNever,
                      Box<TypeBareFn>, Box<TypeMacro>, TypeVerbatim>;
   Kind kind;
 
