@@ -132,7 +132,14 @@ class TokenStream {
     t.text_len = static_cast<uint32_t>(text.size());
     push(t);
   }
-  void punct(char ch, Spacing spacing, Span span);
+  void punct(char ch, Spacing spacing, Span span) {
+    Token t;
+    t.kind = TokenKind::Punct;
+    t.ch = static_cast<unsigned char>(ch);
+    t.spacing = spacing;
+    t.span = span;
+    push(t);
+  }
   // A run of joined punctuation, e.g. "::" with one span per character.
   void punct_run(std::string_view op, const Span* spans);
   void punct_run(std::string_view op, Span span);
