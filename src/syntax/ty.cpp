@@ -289,12 +289,15 @@ auto name_goes_on(const ParseStream& in) -> bool {
 }
 
 // A lone name, as `u32` or `T`: the most common type, a path of one
-// segment without arguments.
+// segment without arguments. The next token is an identifier (type_form
+// saw it), so the type is returned in place, without a move.
 VL_NOINLINE auto parse_name_type(ParseStream& in) -> Parsed<Type> {
+  Parsed<Ident> name = in.parse_any_ident();
+  VL_CHECK(name.ok());
   Parsed<Type> ty(TypePath{});
   std::vector<PathSegment>& segments = vl::get<TypePath>(ty.value().kind).path.segments.values;
   segments.reserve(1);
-  VL_TRY(segments.emplace_back().ident, in.parse_any_ident());
+  segments.emplace_back().ident = std::move(name).value();
   return ty;
 }
 
