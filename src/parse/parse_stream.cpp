@@ -199,6 +199,19 @@ auto ParseStream::tree_end(uint32_t i) const -> uint32_t {
 }
 
 auto ParseStream::index_ahead_slow(size_t n) const -> uint32_t {
+  // The token after an identifier or literal, with no invisible delimiter
+  // on the way: the common second look.
+  if (n == 1 && pos_ < end_ &&
+      ((*ts_)[pos_].kind == TokenKind::Ident || (*ts_)[pos_].kind == TokenKind::Literal)) {
+    uint32_t next = pos_ + 1;
+    if (next >= end_) {
+      return kNoIndex;
+    }
+    const Token& t = (*ts_)[next];
+    if ((t.kind != TokenKind::Open && t.kind != TokenKind::Close) || t.delim != Delim::None) {
+      return next;
+    }
+  }
   uint32_t i = skip_none(pos_);
   for (size_t k = 0; k < n; ++k) {
     if (i >= end_) {
@@ -207,11 +220,6 @@ auto ParseStream::index_ahead_slow(size_t n) const -> uint32_t {
     i = skip_none(tree_end(i));
   }
   return i < end_ ? i : kNoIndex;
-}
-
-auto ParseStream::token_ahead(size_t n) const -> const Token* {
-  uint32_t i = index_ahead(n);
-  return i == kNoIndex ? nullptr : &(*ts_)[i];
 }
 
 auto ParseStream::peek_any_ident(size_t n) const -> bool {
@@ -224,7 +232,7 @@ auto ParseStream::ident_text_ahead(size_t n) const -> std::string_view {
   return t != nullptr && t->kind == TokenKind::Ident ? ts_->text_of(*t) : std::string_view();
 }
 
-auto ParseStream::peek_none_group() const -> bool {
+auto ParseStream::none_group_after_closes() const -> bool {
   uint32_t i = skip_stray_close(pos_);
   return i < end_ && (*ts_)[i].kind == TokenKind::Open && (*ts_)[i].delim == Delim::None;
 }
@@ -320,8 +328,11 @@ auto ParseStream::eat(Kw kw) -> std::optional<Span> {
 }
 
 auto ParseStream::expect_punct(char ch) -> Parsed<Span> {
-  if (auto s = eat_punct(ch)) {
-    return *s;
+  uint32_t i = index_ahead(0);
+  if (i != kNoIndex && (*ts_)[i].kind == TokenKind::Punct &&
+      (*ts_)[i].ch == static_cast<unsigned char>(ch)) {
+    pos_ = i + 1;
+    return (*ts_)[i].span;
   }
   char op[2] = {ch, 0};
   return expected(Punct{std::string_view(op, 1)});

@@ -114,7 +114,10 @@ class ParseStream {
     return index_ahead_slow(n);
   }
   // The token at index_ahead(n), or nullptr.
-  auto token_ahead(size_t n = 0) const -> const Token*;
+  auto token_ahead(size_t n = 0) const -> const Token* {
+    uint32_t i = index_ahead(n);
+    return i == kNoIndex ? nullptr : &(*ts_)[i];
+  }
   // The record at the raw position, without looking through groups.
   auto raw() const -> const Token* { return pos_ < end_ ? &(*ts_)[pos_] : nullptr; }
 
@@ -168,7 +171,13 @@ class ParseStream {
   // The text of the identifier n trees ahead, or empty.
   auto ident_text_ahead(size_t n = 0) const -> std::string_view;
   // A none-delimited group at the raw position.
-  auto peek_none_group() const -> bool;
+  auto peek_none_group() const -> bool {
+    if (pos_ >= end_) {
+      return false;
+    }
+    TokenKind kind = (*ts_)[pos_].kind;
+    return (kind == TokenKind::Open || kind == TokenKind::Close) && none_group_after_closes();
+  }
   // The `,` tokens among the remaining token trees, outside any group: a
   // cheap bound to size a comma-separated list by.
   auto count_commas() const -> size_t;
@@ -224,6 +233,8 @@ class ParseStream {
   friend class DepthGuard;
 
   auto index_ahead_slow(size_t n) const -> uint32_t;
+  // peek_none_group past the closing delimiters at the raw position.
+  auto none_group_after_closes() const -> bool;
   // The record at the position unless it is the end or a delimiter of a
   // none-delimited group.
   auto plain_next() const -> const Token* {

@@ -88,13 +88,13 @@ auto parse_generics(ParseStream& in) -> Parsed<Generics> {
     if (look.peek(kLifetime)) {
       VL_TRY(LifetimeParam param, parse_lifetime_param(in));
       param.attrs = std::move(attrs);
-      node.params.push(GenericParam{std::move(param)});
+      node.params.values.emplace_back(std::move(param));
     } else if (look.peek(kIdent) || in.peek(Kw{"_"})) {
       VL_TRY(TypeParam param, parse_type_param_after_attrs(in, std::move(attrs)));
-      node.params.push(GenericParam{std::move(param)});
+      node.params.values.emplace_back(std::move(param));
     } else if (look.peek(Kw{"const"})) {
       VL_TRY(ConstParam param, parse_const_param(in, std::move(attrs)));
-      node.params.push(GenericParam{std::move(param)});
+      node.params.values.emplace_back(std::move(param));
     } else {
       return look.error();
     }

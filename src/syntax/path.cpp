@@ -202,6 +202,8 @@ auto parse_path_segment(ParseStream& in, bool expr_style) -> Parsed<PathSegment>
 // `::`? segment (`::` segment)*; each segment is parsed where the path keeps it.
 auto parse_path_into(ParseStream& in, bool expr_style, Path& path) -> Status {
   path.leading_colon = in.eat_punct2("::");
+  // Most paths have one segment; a reserve is cheaper than growing from none.
+  path.segments.values.reserve(1);
   while (true) {
     VL_TRY_STATUS(parse_path_segment_into(in, expr_style, path.segments.values.emplace_back()));
     if (!(in.peek(Punct{"::"}) && !in.peek3(kParen))) {

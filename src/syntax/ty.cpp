@@ -274,6 +274,33 @@ VL_NOINLINE auto parse_path_type(ParseStream& in, bool allow_plus,
   return ty;
 }
 
+// After a name, a token that extends it into a longer path (`<`, `::`,
+// `(`), a macro (`!`) or a trait object (`+`).
+auto name_goes_on(const ParseStream& in) -> bool {
+  const Token* next = in.token_ahead(1);
+  if (next == nullptr) {
+    return false;
+  }
+  if (next->kind == TokenKind::Open) {
+    return next->delim == Delim::Paren;
+  }
+  return next->kind == TokenKind::Punct &&
+         (next->ch == '<' || next->ch == ':' || next->ch == '!' || next->ch == '+');
+}
+
+// A lone name, as `u32` or `T`: the most common type, a path of one
+// segment without arguments. The next token is an identifier (type_form
+// saw it), so the type is returned in place, without a move.
+VL_NOINLINE auto parse_name_type(ParseStream& in) -> Parsed<Type> {
+  Parsed<Ident> name = in.parse_any_ident();
+  VL_CHECK(name.ok());
+  Parsed<Type> ty(TypePath{});
+  std::vector<PathSegment>& segments = vl::get<TypePath>(ty.value().kind).path.segments.values;
+  segments.reserve(1);
+  segments.emplace_back().ident = std::move(name).value();
+  return ty;
+}
+
 VL_NOINLINE auto finish_array(ParseStream& content, GroupSpans bracket, Box<Type> elem)
     -> Parsed<Type> {
   Span semi = *content.eat_punct(';');
@@ -365,6 +392,8 @@ enum class TypeForm : uint8_t {
   None,
   Paren,
   BareFn,
+  // A path that starts with a name that is no keyword.
+  Name,
   Path,
   Dyn,
   ArrayOrSlice,
@@ -397,8 +426,11 @@ auto type_form(const ParseStream& in) -> TypeForm {
       if (same_text(text, "dyn") && peek_dyn_keyword(in)) {
         return TypeForm::Dyn;
       }
-      if (!is_keyword_any_edition(text) || same_text(text, "super") || same_text(text, "self") ||
-          same_text(text, "Self") || same_text(text, "crate")) {
+      if (!is_keyword_any_edition(text)) {
+        return TypeForm::Name;
+      }
+      if (same_text(text, "super") || same_text(text, "self") || same_text(text, "Self") ||
+          same_text(text, "crate")) {
         return TypeForm::Path;
       }
       if (same_text(text, "impl")) {
@@ -458,6 +490,11 @@ VL_NOINLINE auto parse_type_form(ParseStream& in, bool allow_plus, Lookahead* lo
       return parse_paren_type(in, allow_plus);
     case TypeForm::BareFn:
       return parse_bare_fn(in, lifetimes);
+    case TypeForm::Name:
+      if (lifetimes == nullptr && !name_goes_on(in)) {
+        return parse_name_type(in);
+      }
+      return parse_path_type(in, allow_plus, lifetimes);
     case TypeForm::Path:
       return parse_path_type(in, allow_plus, lifetimes);
     case TypeForm::Dyn:
