@@ -64,17 +64,6 @@ void TokenStream::grow_tokens(size_t more) {
   tokens_.reserve(std::max({kFirstTokens, tokens_.size() + more, tokens_.capacity() * 2}));
 }
 
-auto TokenStream::add_text(std::string_view s) -> uint32_t {
-  auto begin = static_cast<uint32_t>(text_.size());
-  if (text_.capacity() - text_.size() < s.size()) {
-    s = grow_text(s);
-  }
-  if (!s.empty()) {
-    std::memcpy(text_.extend(s.size()), s.data(), s.size());
-  }
-  return begin;
-}
-
 auto TokenStream::grow_text(std::string_view s) -> std::string_view {
   // `s` may lie in this arena, when a stream appends a part of itself.
   const auto arena = reinterpret_cast<uintptr_t>(text_.data());
@@ -87,24 +76,6 @@ auto TokenStream::grow_text(std::string_view s) -> std::string_view {
 void TokenStream::set_arena(std::string_view arena) {
   text_ = FlatBuffer<char>();
   add_text(arena);
-}
-
-void TokenStream::ident(std::string_view text, Span span) {
-  Token t;
-  t.kind = TokenKind::Ident;
-  t.span = span;
-  t.text_begin = add_text(text);
-  t.text_len = static_cast<uint32_t>(text.size());
-  push(t);
-}
-
-void TokenStream::punct(char ch, Spacing spacing, Span span) {
-  Token t;
-  t.kind = TokenKind::Punct;
-  t.ch = static_cast<unsigned char>(ch);
-  t.spacing = spacing;
-  t.span = span;
-  push(t);
 }
 
 void TokenStream::punct_run(std::string_view op, const Span* spans) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -122,8 +123,23 @@ class TokenStream {
     text_.reserve(text);
   }
 
-  void ident(std::string_view text, Span span);
-  void punct(char ch, Spacing spacing, Span span);
+  // Inline, as every identifier the printers write comes through here.
+  void ident(std::string_view text, Span span) {
+    Token t;
+    t.kind = TokenKind::Ident;
+    t.span = span;
+    t.text_begin = add_text(text);
+    t.text_len = static_cast<uint32_t>(text.size());
+    push(t);
+  }
+  void punct(char ch, Spacing spacing, Span span) {
+    Token t;
+    t.kind = TokenKind::Punct;
+    t.ch = static_cast<unsigned char>(ch);
+    t.spacing = spacing;
+    t.span = span;
+    push(t);
+  }
   // A run of joined punctuation, e.g. "::" with one span per character.
   void punct_run(std::string_view op, const Span* spans);
   void punct_run(std::string_view op, Span span);
@@ -166,7 +182,18 @@ class TokenStream {
   friend auto operator==(const TokenStream& a, const TokenStream& b) -> bool;
 
  private:
-  auto add_text(std::string_view s) -> uint32_t;
+  // Appends `s` to the arena; returns its offset. Inline: every identifier
+  // and literal comes through here.
+  auto add_text(std::string_view s) -> uint32_t {
+    auto begin = static_cast<uint32_t>(text_.size());
+    if (text_.capacity() - text_.size() < s.size()) {
+      s = grow_text(s);
+    }
+    if (!s.empty()) {
+      std::memcpy(text_.extend(s.size()), s.data(), s.size());
+    }
+    return begin;
+  }
   // Room for `s` more in the arena; returns `s`, moved along with the arena
   // when it lay inside it.
   auto grow_text(std::string_view s) -> std::string_view;

@@ -38,6 +38,49 @@ TEST(TokenBuilder, JoinedRunsAndLifetimes) {
       ") -> Self { * this } }");
 }
 
+// Every record field the two forms set: the compiled one patches copies,
+// the run-time one pushes fresh records.
+auto same_records(const TokenStream& a, const TokenStream& b) -> bool {
+  if (!(a == b)) {
+    return false;
+  }
+  for (uint32_t i = 0; i < a.size(); ++i) {
+    if (a[i].match != b[i].match || a[i].ch != b[i].ch || a[i].source != b[i].source) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(TokenBuilder, CompiledTextMatchesTextTokenisedAtRunTime) {
+  for (Span span : {Span::call_site(), Span::from_id(7)}) {
+    TokenStream compiled;
+    TokenBuilder c(compiled, span);
+    c.rust<"impl<'vl, 'vl_inner> x::y -> Z<A<B>> => { fn f(this: &'vl Self) [0, 1] ">();
+    c.rust<"(*this) }">().rust<"">();
+    // A group opened by fixed text and closed by the stream.
+    c.rust<"g(">().ident("a");
+    compiled.close();
+    TokenStream plain;
+    TokenBuilder p(plain, span);
+    p.rust("impl<'vl, 'vl_inner> x::y -> Z<A<B>> => { fn f(this: &'vl Self) [0, 1] ");
+    p.rust("(*this) }").rust("");
+    p.rust("g(").ident("a");
+    plain.close();
+    EXPECT_TRUE(same_records(compiled, plain)) << to_text(compiled) << "\n" << to_text(plain);
+    for (uint32_t i = 0; i < compiled.size(); ++i) {
+      // An open group keeps working state in its records until it closes.
+      if (compiled[i].kind == TokenKind::Open || compiled[i].kind == TokenKind::Close) {
+        EXPECT_EQ(compiled[i].ch, 0u) << i;
+        EXPECT_EQ(compiled[compiled[i].match].match, i) << i;
+      }
+    }
+    EXPECT_EQ(to_text(compiled),
+              "impl < 'vl , 'vl_inner > x :: y -> Z < A < B >> => { fn f ( this : & 'vl Self ) [ "
+              "0 , 1 ] ( * this ) } g ( a )");
+  }
+}
+
 TEST(ParseStream, LookaheadMessages) {
   TokenStream ts;
   TokenBuilder(ts, Span::from_id(5)).rust("fn");
