@@ -73,12 +73,11 @@ class DepthGuard;
 // The deepest nesting of types, bounds, paths and expressions the parsers
 // follow; deeper input is a fault at the token where the limit is reached.
 // The compiler runs the derive on a thread with 8 MiB of stack. At this
-// limit the deepest shape takes at most 3.1 MiB with g++ as the build
-// script builds the core (-O1, the expression grammar at -Og): 2.4 MiB at
-// -Og, 3.1 MiB at -O1, 2.8 MiB at -O2, and 4.8 MiB at -O0 (clang++ about
-// 0.5 MiB more at -O1 and 1 MiB more at -O0); bench/stack_depth.cpp
-// measures every shape, through the type parser and through the whole
-// derive.
+// limit the deepest shape takes at most 1.7 MiB with g++ as the build
+// script builds the core (-O1, the expression grammar at -Og): 1.5 MiB at
+// -Og, 1.7 MiB at -O1, 1.7 MiB at -O2, and 2.8 MiB at -O0 (clang++ 1.9 MiB
+// at -O1); bench/stack_depth.cpp measures every shape, through the type
+// parser and through the whole derive.
 inline constexpr uint32_t kMaxParseDepth = 1024;
 
 class ParseStream {
