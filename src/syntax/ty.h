@@ -346,11 +346,12 @@ struct TypeVerbatim {
 
 // Function pointer and macro types are rare and several times the size of
 // the others, so they are held boxed: every type, and every box of one, is
-// then no larger than a path type.
+// then no larger than a path type. The common forms come first, where the
+// index tests that copy, move and destroy a type stop soonest.
 struct Type {
-  using Kind = OneOf<TypeArray, Box<TypeBareFn>, TypeGroup, TypeImplTrait, TypeInfer,
-                     Box<TypeMacro>, TypeNever, TypeParen, TypePath, TypePtr, TypeReference,
-                     TypeSlice, TypeTraitObject, TypeTuple, TypeVerbatim>;
+  using Kind = OneOf<TypePath, TypeReference, TypeTuple, TypeArray, TypeSlice, TypeParen, TypePtr,
+                     TypeTraitObject, TypeImplTrait, TypeGroup, TypeInfer, TypeNever,
+                     Box<TypeBareFn>, Box<TypeMacro>, TypeVerbatim>;
   Kind kind;
 
   Type() : kind(TypeInfer{}) {}
