@@ -1,9 +1,7 @@
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <optional>
 #include <string>
