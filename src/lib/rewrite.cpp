@@ -21,6 +21,9 @@ auto is_lifetime_text(std::string_view text) -> bool {
   return true;
 }
 
+// Up to this many type parameters, a scan beats hashing the name.
+constexpr size_t kScannedParams = 8;
+
 }  // namespace
 
 auto find_bare_param(const TypePath& path, const ParamMap& param_map)
@@ -32,9 +35,16 @@ auto find_bare_param(const TypePath& path, const ParamMap& param_map)
   if (!segment.arguments.is_none()) {
     return nullptr;
   }
-  // The map holds an item's few type parameters: the exact spelling, then
-  // the other one, by a scan.
+  // The exact spelling, then the other one (`r#T` for `T` and back): by a
+  // scan over the usual few parameters, by hash over many.
   const Ident& ident = segment.ident;
+  if (param_map.size() > kScannedParams) {
+    auto it = param_map.find(ident.text);
+    if (it == param_map.end()) {
+      it = param_map.find(ident.is_raw() ? std::string(ident.unraw()) : "r#" + ident.text);
+    }
+    return it == param_map.end() ? nullptr : &it->second;
+  }
   for (const auto& [name, counterpart] : param_map) {
     if (name == ident.text) {
       return &counterpart;

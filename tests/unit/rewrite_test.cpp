@@ -260,6 +260,17 @@ TEST(Rewrite, RawAndPlainSpellingsNameOneParameter) {
   EXPECT_EQ(rewrite_inner("T", raw_key), "TVLParamC");
   EXPECT_EQ(rewrite_inner("r#T", borrowing_t()), "TVLParamC");
   EXPECT_EQ(check_type_for_parameters(parse_ty("r#T"), borrowing_t()), std::make_pair(true, true));
+  // Items with many parameters are looked up by hash: the same answers.
+  for (ParamMap many : {raw_key, borrowing_t()}) {
+    for (int i = 0; i < 20; ++i) {
+      many.emplace("P" + std::to_string(i), std::nullopt);
+    }
+    EXPECT_EQ(rewrite_inner("T", many), "TVLParamC");
+    EXPECT_EQ(rewrite_inner("r#T", many), "TVLParamC");
+    EXPECT_EQ(rewrite_inner("P7", many), "P7");
+    EXPECT_EQ(check_type_for_parameters(parse_ty("Q"), many), std::make_pair(false, false));
+    EXPECT_EQ(check_type_for_parameters(parse_ty("r#P3"), many), std::make_pair(true, false));
+  }
 }
 
 TEST(CustomLt, TextAndCallSiteSpan) {
