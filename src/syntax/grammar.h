@@ -50,33 +50,9 @@ auto verbatim_between(ParseStream begin, const ParseStream& in) -> TokenStream;
 // `a::b` without generic arguments anywhere.
 auto is_mod_style(const Path& path) -> bool;
 
-// Items separated by `,` up to the end of `in`, trailing `,` allowed.
-template <class T, class F>
-auto parse_terminated(ParseStream& in, F&& parse_one) -> Parsed<Punctuated<T>> {
-  Punctuated<T> list;
-  if (in.is_empty()) {
-    return list;
-  }
-  size_t commas = in.count_commas();
-  list.values.reserve(commas + 1);
-  list.puncts.reserve(commas);
-  while (!in.is_empty()) {
-    auto value = parse_one(in);
-    if (!value.ok()) {
-      return std::move(value).error();
-    }
-    list.push(std::move(value).value());
-    if (in.is_empty()) {
-      break;
-    }
-    VL_TRY(Span comma, in.expect_punct(','));
-    list.push_punct(comma);
-  }
-  return list;
-}
-
-// The same for large nodes: `parse_one(in, value)` fills a value already
-// placed in the list and returns its status.
+// Items separated by `,` up to the end of `in`, trailing `,` allowed;
+// `parse_one(in, value)` fills a value already placed in the list (large
+// nodes are never moved) and returns its status.
 template <class T, class F>
 auto parse_terminated_in_place(ParseStream& in, F&& parse_one) -> Parsed<Punctuated<T>> {
   Punctuated<T> list;
@@ -95,6 +71,15 @@ auto parse_terminated_in_place(ParseStream& in, F&& parse_one) -> Parsed<Punctua
     list.push_punct(comma);
   }
   return list;
+}
+
+// The same with `parse_one(in)` returning each item.
+template <class T, class F>
+auto parse_terminated(ParseStream& in, F&& parse_one) -> Parsed<Punctuated<T>> {
+  return parse_terminated_in_place<T>(in, [&](ParseStream& s, T& slot) -> Status {
+    VL_TRY(slot, parse_one(s));
+    return ok_status();
+  });
 }
 
 // ---- Printing ----

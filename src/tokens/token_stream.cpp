@@ -96,21 +96,11 @@ void TokenStream::lifetime(std::string_view name, Span apostrophe, Span ident_sp
 }
 
 void TokenStream::literal(std::string_view text, Span span) {
-  Token t;
-  t.kind = TokenKind::Literal;
-  t.span = span;
-  t.text_begin = add_text(text);
-  t.text_len = static_cast<uint32_t>(text.size());
-  push(t);
+  push_text(TokenKind::Literal, text, span);
 }
 
 void TokenStream::string_value(std::string_view value, Span span) {
-  Token t;
-  t.kind = TokenKind::StrValue;
-  t.span = span;
-  t.text_begin = add_text(value);
-  t.text_len = static_cast<uint32_t>(value.size());
-  push(t);
+  push_text(TokenKind::StrValue, value, span);
 }
 
 void TokenStream::open(Delim delim, const GroupSpans& spans) {

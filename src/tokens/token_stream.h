@@ -124,14 +124,7 @@ class TokenStream {
   }
 
   // Inline, as every identifier the printers write comes through here.
-  void ident(std::string_view text, Span span) {
-    Token t;
-    t.kind = TokenKind::Ident;
-    t.span = span;
-    t.text_begin = add_text(text);
-    t.text_len = static_cast<uint32_t>(text.size());
-    push(t);
-  }
+  void ident(std::string_view text, Span span) { push_text(TokenKind::Ident, text, span); }
   void punct(char ch, Spacing spacing, Span span) {
     Token t;
     t.kind = TokenKind::Punct;
@@ -197,6 +190,15 @@ class TokenStream {
   // Room for `s` more in the arena; returns `s`, moved along with the arena
   // when it lay inside it.
   auto grow_text(std::string_view s) -> std::string_view;
+  // An identifier, literal or string value record with its text.
+  void push_text(TokenKind kind, std::string_view text, Span span) {
+    Token t;
+    t.kind = kind;
+    t.span = span;
+    t.text_begin = add_text(text);
+    t.text_len = static_cast<uint32_t>(text.size());
+    push(t);
+  }
   void push(const Token& t) {
     if (tokens_.size() == tokens_.capacity()) {
       grow_tokens(1);
