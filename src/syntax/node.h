@@ -93,10 +93,11 @@ auto box(T&& value) -> Box<std::decay_t<T>> {
 
 // A separated list: values and the spans of the separators after them.
 // `puncts.size()` is `values.size()` (trailing separator) or one less.
-// P is Span for one-character separators, std::array<Span, 2> for `::`.
-template <class T, class P = Span>
+// P is Span for one-character separators, std::array<Span, 2> for `::`;
+// Values is the vector that holds the values.
+template <class T, class P = Span, class Values = std::vector<T>>
 struct Punctuated {
-  std::vector<T> values;
+  Values values;
   std::vector<P> puncts;
 
   auto empty() const -> bool { return values.empty(); }

@@ -295,9 +295,8 @@ VL_NOINLINE auto parse_name_type(ParseStream& in) -> Parsed<Type> {
   Parsed<Ident> name = in.parse_any_ident();
   VL_CHECK(name.ok());
   Parsed<Type> ty(TypePath{});
-  std::vector<PathSegment>& segments = vl::get<TypePath>(ty.value().kind).path.segments.values;
-  segments.reserve(1);
-  segments.emplace_back().ident = std::move(name).value();
+  vl::get<TypePath>(ty.value().kind).path.segments.values.emplace_back().ident =
+      std::move(name).value();
   return ty;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "util/small_vector.h"
 #include "util/variant.h"
 
 #include "syntax/fwd.h"
@@ -94,8 +95,11 @@ struct ParenthesizedGenericArguments {
   VL_NODE(ParenthesizedGenericArguments, colon2_token, paren, inputs, output)
 };
 
+// Arguments are held boxed: most segments have none, and a segment then
+// takes little more than its identifier.
 struct PathArguments {
-  using Kind = OneOf<Empty, AngleBracketedGenericArguments, ParenthesizedGenericArguments>;
+  using Kind =
+      OneOf<Empty, Box<AngleBracketedGenericArguments>, Box<ParenthesizedGenericArguments>>;
   Kind kind;
   VL_KIND_CONSTRUCTORS(PathArguments)
   auto is_none() const -> bool { return kind.index() == 0; }
@@ -108,10 +112,13 @@ struct PathSegment {
   VL_NODE(PathSegment, ident, arguments)
 };
 
+// The segments of a path; most paths have one, which is held inline.
+using PathSegments = Punctuated<PathSegment, Colon2, SmallVector<PathSegment, 1>>;
+
 // `::a::b<T>::C`
 struct Path {
   std::optional<Colon2> leading_colon;
-  Punctuated<PathSegment, Colon2> segments;
+  PathSegments segments;
   VL_SHARED_NODE(Path, leading_colon, segments)
 };
 
