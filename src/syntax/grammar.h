@@ -93,8 +93,9 @@ inline void print_punct2(std::string_view op, const std::array<Span, 2>& spans, 
 inline void print_kw(std::string_view kw, Span span, TokenStream& out) { out.ident(kw, span); }
 
 // Values with `sep` after each one that had it.
-template <class T, class F>
-void print_separated(const Punctuated<T>& list, char sep, TokenStream& out, F&& print_one) {
+template <class T, size_t N, class F>
+void print_separated(const Punctuated<T, Span, N>& list, char sep, TokenStream& out,
+                     F&& print_one) {
   for (size_t i = 0; i < list.values.size(); ++i) {
     print_one(list.values[i]);
     if (i < list.puncts.size()) {
@@ -102,8 +103,8 @@ void print_separated(const Punctuated<T>& list, char sep, TokenStream& out, F&& 
     }
   }
 }
-template <class T>
-void print_separated(const Punctuated<T>& list, char sep, TokenStream& out) {
+template <class T, size_t N>
+void print_separated(const Punctuated<T, Span, N>& list, char sep, TokenStream& out) {
   print_separated(list, sep, out, [&out](const auto& v) { to_tokens(v, out); });
 }
 

@@ -49,11 +49,11 @@ VL_NOINLINE auto finish_generic_argument(ParseStream& in, Type argument)
     if (peek_const_argument(in)) {
       AssocConst node{std::move(seg.ident), std::move(generics), eq, {}};
       VL_TRY(node.value, parse_const_arg(in));
-      return GenericArgument{std::move(node)};
+      return GenericArgument{box(std::move(node))};
     }
     AssocType node{std::move(seg.ident), std::move(generics), eq, {}};
     VL_TRY_BOX(node.ty, parse_type(in));
-    return GenericArgument{std::move(node)};
+    return GenericArgument{box(std::move(node))};
   }
   Constraint node{std::move(seg.ident), std::move(generics), *in.eat_punct(':'), {}};
   while (!in.is_empty() && !in.peek(Punct{","}) && !in.peek(Punct{">"})) {
@@ -67,7 +67,7 @@ VL_NOINLINE auto finish_generic_argument(ParseStream& in, Type argument)
     }
     node.bounds.push_punct(*in.eat_punct('+'));
   }
-  return GenericArgument{std::move(node)};
+  return GenericArgument{box(std::move(node))};
 }
 
 // `'a` | const argument | type | `Item = X` | `N = 3` | `Item: Bound`
@@ -357,18 +357,18 @@ void to_tokens(const GenericArgument& node, TokenStream& out) {
           to_tokens(arg, out);
         } else if constexpr (std::is_same_v<T, ConstArg>) {
           to_tokens(*arg.expr, out);
-        } else if constexpr (std::is_same_v<T, AssocType>) {
-          print_assoc_head(arg.ident, arg.generics, out);
-          print_punct('=', arg.eq_token, out);
-          to_tokens(*arg.ty, out);
-        } else if constexpr (std::is_same_v<T, AssocConst>) {
-          print_assoc_head(arg.ident, arg.generics, out);
-          print_punct('=', arg.eq_token, out);
-          to_tokens(*arg.value, out);
+        } else if constexpr (std::is_same_v<T, Box<AssocType>>) {
+          print_assoc_head(arg->ident, arg->generics, out);
+          print_punct('=', arg->eq_token, out);
+          to_tokens(*arg->ty, out);
+        } else if constexpr (std::is_same_v<T, Box<AssocConst>>) {
+          print_assoc_head(arg->ident, arg->generics, out);
+          print_punct('=', arg->eq_token, out);
+          to_tokens(*arg->value, out);
         } else {
-          print_assoc_head(arg.ident, arg.generics, out);
-          print_punct(':', arg.colon_token, out);
-          print_separated(arg.bounds, '+', out);
+          print_assoc_head(arg->ident, arg->generics, out);
+          print_punct(':', arg->colon_token, out);
+          print_separated(arg->bounds, '+', out);
         }
       },
       node.kind);

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "util/small_vector.h"
 #include "util/variant.h"
 
 #include "syntax/fwd.h"
@@ -26,15 +25,33 @@ struct LitStr {
 
 // ---- Paths ----
 
-struct AngleBracketedGenericArguments;
-struct GenericArgument;
+struct AssocType;
+struct AssocConst;
+struct Constraint;
+
+// A const argument: `3`, `{ N + 1 }`, `-1`.
+struct ConstArg {
+  Box<Expr> expr;
+  VL_NODE(ConstArg, expr)
+};
+
+// The associated item forms are rare and several times the size of the
+// others, so they are held boxed.
+struct GenericArgument {
+  using Kind =
+      OneOf<Lifetime, Box<Type>, ConstArg, Box<AssocType>, Box<AssocConst>, Box<Constraint>>;
+  Kind kind;
+  VL_KIND_CONSTRUCTORS(GenericArgument)
+  VL_KIND_NODE(GenericArgument)
+};
 
 // `<'a, T, N, Item = X, Item: Bound, C = 3>`, optionally with a leading
 // `::` (turbofish).
 struct AngleBracketedGenericArguments {
   std::optional<Colon2> colon2_token;
   Span lt_token;
-  Punctuated<GenericArgument> args;
+  // Most lists have one or two arguments (`Vec<T>`, `Cow<'a, str>`).
+  Punctuated<GenericArgument, Span, 2> args;
   Span gt_token;
   VL_NODE(AngleBracketedGenericArguments, colon2_token, lt_token, args, gt_token)
 };
@@ -64,19 +81,6 @@ struct Constraint {
   Span colon_token;
   Punctuated<TypeParamBound> bounds;
   VL_NODE(Constraint, ident, generics, colon_token, bounds)
-};
-
-// A const argument: `3`, `{ N + 1 }`, `-1`.
-struct ConstArg {
-  Box<Expr> expr;
-  VL_NODE(ConstArg, expr)
-};
-
-struct GenericArgument {
-  using Kind = OneOf<Lifetime, Box<Type>, ConstArg, AssocType, AssocConst, Constraint>;
-  Kind kind;
-  VL_KIND_CONSTRUCTORS(GenericArgument)
-  VL_KIND_NODE(GenericArgument)
 };
 
 // `-> T`, or nothing.
@@ -113,7 +117,7 @@ struct PathSegment {
 };
 
 // The segments of a path; most paths have one, which is held inline.
-using PathSegments = Punctuated<PathSegment, Colon2, SmallVector<PathSegment, 1>>;
+using PathSegments = Punctuated<PathSegment, Colon2, 1>;
 
 // `::a::b<T>::C`
 struct Path {
