@@ -25,6 +25,10 @@ namespace vl {
 
 // A type; `allow_plus` admits `A + B` trait objects.
 auto parse_type_ambig(ParseStream& in, bool allow_plus) -> Parsed<Type>;
+// The same into a type the caller placed (a lone name, the most common
+// type, is built there without a move), and into a new box.
+auto parse_type_into(ParseStream& in, bool allow_plus, Type& slot) -> Status;
+auto parse_type_boxed(ParseStream& in, bool allow_plus) -> Parsed<Box<Type>>;
 auto parse_path_segment(ParseStream& in, bool expr_style) -> Parsed<PathSegment>;
 // The same, into a segment the caller placed, and a whole path into `path`
 // (type style or expression style).

@@ -27,9 +27,9 @@ auto parse_const_arg(ParseStream& in) -> Parsed<Box<Expr>> {
 
 // `Item = X`, `N = 3`, `Item: Bound` once `Item<..>` was read as a type;
 // else the type itself.
-VL_NOINLINE auto finish_generic_argument(ParseStream& in, Type argument)
+VL_NOINLINE auto finish_generic_argument(ParseStream& in, Box<Type> argument)
     -> Parsed<GenericArgument> {
-  auto* tp = vl::get_if<TypePath>(&argument.kind);
+  auto* tp = vl::get_if<TypePath>(&argument->kind);
   bool is_name = tp != nullptr && !tp->qself && !tp->path.leading_colon &&
                  tp->path.segments.size() == 1 &&
                  !vl::holds_alternative<Box<ParenthesizedGenericArguments>>(
@@ -37,7 +37,7 @@ VL_NOINLINE auto finish_generic_argument(ParseStream& in, Type argument)
   bool is_eq = in.peek(Punct{"="}) && !in.peek(Punct{"=="});
   bool is_colon = in.peek(Punct{":"}) && !in.peek(Punct{"::"});
   if (!is_name || !(is_eq || is_colon)) {
-    return GenericArgument{box(std::move(argument))};
+    return GenericArgument{std::move(argument)};
   }
   PathSegment& seg = tp->path.segments.values[0];
   std::optional<AngleBracketedGenericArguments> generics;
@@ -52,7 +52,7 @@ VL_NOINLINE auto finish_generic_argument(ParseStream& in, Type argument)
       return GenericArgument{box(std::move(node))};
     }
     AssocType node{std::move(seg.ident), std::move(generics), eq, {}};
-    VL_TRY_BOX(node.ty, parse_type(in));
+    VL_TRY(node.ty, parse_type_boxed(in, true));
     return GenericArgument{box(std::move(node))};
   }
   Constraint node{std::move(seg.ident), std::move(generics), *in.eat_punct(':'), {}};
@@ -80,7 +80,7 @@ auto parse_generic_argument(ParseStream& in) -> Parsed<GenericArgument> {
     VL_TRY(Box<Expr> e, parse_const_arg(in));
     return GenericArgument{ConstArg{std::move(e)}};
   }
-  Parsed<Type> argument = parse_type(in);
+  Parsed<Box<Type>> argument = parse_type_boxed(in, true);
   if (!argument.ok()) {
     return std::move(argument).error();
   }
