@@ -269,34 +269,40 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
 auto vl_derive_impl(DeriveInput&& item, StreamSize input) -> TokenStream {
   Analysis a;
   a.input = input;
-  a.impl_type_params.reserve(item.generics.params.size());
-  for (const GenericParam& param : item.generics.params.values) {
-    if (const auto* tp = vl::get_if<TypeParam>(&param.kind)) {
-      TypeParam copy = *tp;
-      copy.eq_token.reset();
-      copy.default_.reset();
-      a.impl_type_params.push_back(std::move(copy));
-    } else if (vl::holds_alternative<LifetimeParam>(param.kind)) {
-      ++a.lifetime_count;
-    }
-  }
-  a.type_param_names.reserve(a.impl_type_params.size());
-  for (const TypeParam& p : a.impl_type_params) {
-    a.type_param_names.push_back(p.ident);
-  }
-
   Parsed<std::vector<VariantInfo>> view = build_variant_view(item);
   if (!view.ok()) {
     return refuse(std::move(view).error());
   }
   a.variants = std::move(view).value();
 
+  size_t type_params = 0;
+  for (const GenericParam& param : item.generics.params.values) {
+    if (vl::holds_alternative<TypeParam>(param.kind)) {
+      ++type_params;
+    } else if (vl::holds_alternative<LifetimeParam>(param.kind)) {
+      ++a.lifetime_count;
+    }
+  }
+  if (type_params > 0) {
+    // Room for a counterpart per parameter, declared after them.
+    a.impl_type_params.reserve(2 * type_params);
+    a.type_param_names.reserve(type_params);
+    a.param_map.reserve(type_params);
+    for (GenericParam& param : item.generics.params.values) {
+      if (auto* tp = vl::get_if<TypeParam>(&param.kind)) {
+        TypeParam& p = a.impl_type_params.emplace_back(std::move(*tp));
+        p.eq_token.reset();
+        p.default_.reset();
+        a.type_param_names.push_back(p.ident);
+      }
+    }
+  }
+
   OneOf<MayBorrowSet, Span> may_borrow = get_may_borrow_attr(item.attrs);
   if (const Span* at = vl::get_if<Span>(&may_borrow)) {
     return refuse(SpannedError::at(*at, std::string(kMayBorrowMessage)));
   }
   const MayBorrowSet& set = vl::get<MayBorrowSet>(may_borrow);
-  a.param_map.reserve(a.impl_type_params.size());
   for (TypeParam& p : a.impl_type_params) {
     auto [name, counterpart] = classify_type_param(p, set);
     a.param_map.insert_or_assign(std::move(name), std::move(counterpart));
