@@ -1,5 +1,7 @@
 #include "lib/entry.h"
 
+#include <utility>
+
 #include "lib/impl_generator.h"
 #include "parse/parse_stream.h"
 #include "syntax/syntax.h"
@@ -11,7 +13,7 @@ auto vl_derive(const TokenStream& input) -> TokenStream {
   if (!item.ok()) {
     return render_compile_error(item.error());
   }
-  return vl_derive_impl(item.value(), StreamSize{input.size(), input.text().size()});
+  return vl_derive_impl(std::move(item).value(), StreamSize{input.size(), input.text().size()});
 }
 
 }  // namespace vl

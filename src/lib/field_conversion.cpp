@@ -48,27 +48,53 @@ auto plan_field(const Field& field, const ParamMap& param_map) -> FieldPlan {
   return plan;
 }
 
-auto rewrite_field_type(const Field& field, const ParamMap& param_map) -> FieldTypes {
-  // One copy serves both, rewritten for the target type, printed, then
-  // rewritten again for the source type.
-  FieldTypes types;
-  Type ty = field.ty;
-  ReplaceLifetime(custom_lt("'vl")).rewrite(ty);
-  to_tokens(ty, types.out_ty);
-  ReplaceLifetimeAndTy(custom_lt("'vl_inner"), param_map).rewrite(ty);
-  to_tokens(ty, types.in_ty);
-  return types;
-}
-
 auto needs_predicate(const FieldPlan& plan) -> bool { return !plan.clone && plan.found_param; }
 
-void write_field_predicate(const FieldPlan& plan, const FieldTypes& types, TokenBuilder& b) {
-  b.append(types.out_ty).rust<": vorlin::VorLin<'vl, ">();
-  b.append(plan.found_borrow ? types.in_ty : types.out_ty).rust<">">();
+FieldTypeWriter::FieldTypeWriter(const ParamMap& param_map)
+    : to_target_(custom_lt("'vl")), to_source_(custom_lt("'vl_inner"), param_map) {}
+
+namespace {
+
+// Copies `range` of the builder's stream to its end, or rewrites `ty` with
+// `rewriter` and prints it there, keeping where it went in `range`.
+void write_side(Type& ty, FieldTypes::Range& range, LifetimeRewriter& rewriter, TokenBuilder& b) {
+  TokenStream& out = b.out();
+  if (range.begin != kNoIndex) {
+    out.append(out, range.begin, range.end);
+    return;
+  }
+  rewriter.rewrite(ty);
+  range.begin = out.size();
+  to_tokens(ty, out);
+  range.end = out.size();
 }
 
-void write_field_expr(const Field& field, const FieldPlan& plan, size_t position,
-                      const ParamMap& param_map, TokenBuilder& b) {
+}  // namespace
+
+void FieldTypeWriter::target(Type& ty, FieldTypes& types, TokenBuilder& b) {
+  write_side(ty, types.target, to_target_, b);
+}
+
+void FieldTypeWriter::source(Type& ty, FieldTypes& types, TokenBuilder& b) {
+  // The source side's rewrite would replace what the target side reads.
+  VL_CHECK(types.target.begin != kNoIndex);
+  write_side(ty, types.source, to_source_, b);
+}
+
+void write_field_predicate(Type& ty, const FieldPlan& plan, FieldTypes& types,
+                           FieldTypeWriter& writer, TokenBuilder& b) {
+  writer.target(ty, types, b);
+  b.rust<": vorlin::VorLin<'vl, ">();
+  if (plan.found_borrow) {
+    writer.source(ty, types, b);
+  } else {
+    writer.target(ty, types, b);
+  }
+  b.rust<">">();
+}
+
+void write_field_expr(Type& ty, const FieldPlan& plan, size_t position, FieldTypes& types,
+                      FieldTypeWriter& writer, TokenBuilder& b) {
   if (plan.clone) {
     write_binding(position, b);
     b.rust<".clone()">();
@@ -79,36 +105,32 @@ void write_field_expr(const Field& field, const FieldPlan& plan, size_t position
     write_binding(position, b);
     return;
   }
-  // One copy of the type serves both sides: its lifetimes become `'vl` for
-  // the target type, then `'vl_inner`, with borrowing parameters replaced,
-  // for the source type.
-  Type ty = field.ty;
-  ReplaceLifetime(custom_lt("'vl")).rewrite(ty);
-  b.rust<"<">().append(ty).rust<" as vorlin::VorLin<'vl, ">();
-  ReplaceLifetimeAndTy(custom_lt("'vl_inner"), param_map).rewrite(ty);
-  b.append(ty);
-  write_call(position, b);
-}
-
-void write_field_expr(const FieldTypes& types, size_t position, TokenBuilder& b) {
-  b.rust<"<">().append(types.out_ty).rust<" as vorlin::VorLin<'vl, ">().append(types.in_ty);
+  b.rust<"<">();
+  writer.target(ty, types, b);
+  b.rust<" as vorlin::VorLin<'vl, ">();
+  writer.source(ty, types, b);
   write_call(position, b);
 }
 
 auto convert_field(const Field& field, size_t position, const ParamMap& param_map,
                    std::vector<WherePredicate>& where_predicates) -> TokenStream {
   FieldPlan plan = plan_field(field, param_map);
-  TokenStream predicate;
-  TokenBuilder pb(predicate);
+  FieldTypeWriter writer(param_map);
   if (needs_predicate(plan)) {
-    write_field_predicate(plan, rewrite_field_type(field, param_map), pb);
+    Type ty = field.ty;
+    FieldTypes types;
+    TokenStream predicate;
+    TokenBuilder pb(predicate);
+    write_field_predicate(ty, plan, types, writer, pb);
     Parsed<WherePredicate> parsed = parse_all(predicate, parse_where_predicate);
     VL_CHECK(parsed.ok());
     where_predicates.push_back(std::move(parsed).value());
   }
+  Type ty = field.ty;
+  FieldTypes types;
   TokenStream out;
   TokenBuilder b(out);
-  write_field_expr(field, plan, position, param_map, b);
+  write_field_expr(ty, plan, position, types, writer, b);
   return out;
 }
 

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "lib/param_map.h"
+#include "lib/rewrite.h"
 #include "quote/token_builder.h"
 #include "syntax/syntax.h"
 
@@ -29,34 +31,53 @@ struct FieldPlan {
 // The field's plan: its attributes, then a walk of its type.
 auto plan_field(const Field& field, const ParamMap& param_map) -> FieldPlan;
 
-// The tokens of the field's type with every lifetime replaced by `'vl`
-// (`out_ty`), and by `'vl_inner` with borrowing parameters replaced by their
-// counterparts (`in_ty`).
-struct FieldTypes {
-  TokenStream out_ty;
-  TokenStream in_ty;
-};
-
-auto rewrite_field_type(const Field& field, const ParamMap& param_map) -> FieldTypes;
-
 // Whether the field's plan calls for a predicate: its type names a type
 // parameter.
 auto needs_predicate(const FieldPlan& plan) -> bool;
 
-// The predicate `#out_ty: vorlin::VorLin<'vl, #in_ty>`, or with `#out_ty`
-// twice when the type does not borrow.
-void write_field_predicate(const FieldPlan& plan, const FieldTypes& types, TokenBuilder& b);
+// Where the two sides of a converted field's type went in the stream they
+// were written to, once written: the target type and the source type.
+struct FieldTypes {
+  struct Range {
+    uint32_t begin = kNoIndex;
+    uint32_t end = kNoIndex;
+  };
+  Range target;
+  Range source;
+};
 
-// Writes the field's expression, for the field at `position` of its variant.
-void write_field_expr(const Field& field, const FieldPlan& plan, size_t position,
-                      const ParamMap& param_map, TokenBuilder& b);
+// Writes the two sides of converted fields' types: the target type, with
+// every lifetime replaced by `'vl`, and the source type, with every lifetime
+// replaced by `'vl_inner` and borrowing parameters by their counterparts.
+// Each side is rewritten in place and printed once; written again through a
+// builder on the same stream, it is copied from where it went. A type's
+// target side has to be written before its source side.
+class FieldTypeWriter {
+ public:
+  explicit FieldTypeWriter(const ParamMap& param_map);
 
-// The same for a converted field whose types are already rewritten.
-void write_field_expr(const FieldTypes& types, size_t position, TokenBuilder& b);
+  void target(Type& ty, FieldTypes& types, TokenBuilder& b);
+  void source(Type& ty, FieldTypes& types, TokenBuilder& b);
 
-// The three above in one: returns the tokens of the field's expression; may
-// append one predicate, parsed from the tokens written for it, to
-// `where_predicates`.
+ private:
+  ReplaceLifetime to_target_;
+  ReplaceLifetimeAndTy to_source_;
+};
+
+// The predicate `#target: vorlin::VorLin<'vl, #source>`, or with the target
+// type twice when the type does not borrow.
+void write_field_predicate(Type& ty, const FieldPlan& plan, FieldTypes& types,
+                           FieldTypeWriter& writer, TokenBuilder& b);
+
+// Writes the expression of the field of type `ty` at `position` of its
+// variant: a clone, a copy, or the trait call converting its target type
+// from its source type.
+void write_field_expr(Type& ty, const FieldPlan& plan, size_t position, FieldTypes& types,
+                      FieldTypeWriter& writer, TokenBuilder& b);
+
+// The two above for one field, leaving `field` unchanged: returns the tokens
+// of the field's expression; may append one predicate, parsed from the
+// tokens written for it, to `where_predicates`.
 auto convert_field(const Field& field, size_t position, const ParamMap& param_map,
                    std::vector<WherePredicate>& where_predicates) -> TokenStream;
 

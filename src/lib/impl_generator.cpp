@@ -121,8 +121,15 @@ auto lifetime_free_impl(const DeriveInput& item, const Analysis& a) -> TokenStre
 // (field types, printed twice in an expression and twice in a predicate,
 // and the header's parameters) bounded by the input's size. Room that is
 // never written costs no memory once it spans whole pages.
-auto borrowed_impl_size(const Analysis& a, const std::vector<FieldPlan>& plans, size_t predicates)
-    -> StreamSize {
+// A field of the borrowed impl: how it is rebuilt, and where its types went
+// once written.
+struct PlannedField {
+  FieldPlan plan;
+  FieldTypes types;
+};
+
+auto borrowed_impl_size(const Analysis& a, const std::vector<PlannedField>& fields,
+                        size_t predicates) -> StreamSize {
   StreamSize size{64 + 8 * a.impl_type_params.size(), 128};
   for (const Ident& name : a.type_param_names) {
     size.text += 3 * name.text.size();
@@ -139,7 +146,8 @@ auto borrowed_impl_size(const Analysis& a, const std::vector<FieldPlan>& plans, 
     }
   }
   bool converts = false;
-  for (const FieldPlan& p : plans) {
+  for (const PlannedField& field : fields) {
+    const FieldPlan& p = field.plan;
     bool convert = !p.clone && (p.found_param || p.found_borrow);
     converts = converts || convert;
     // `__binding_N.clone()`, `*__binding_N`, or the trait call around both types
@@ -165,17 +173,17 @@ auto borrowed_impl_size(const Analysis& a, const std::vector<FieldPlan>& plans, 
 // counterpart `K`. The fields are planned first, so that the header and then
 // the arms are written straight into the output.
 auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
-  std::vector<FieldPlan> plans;
-  size_t fields = 0;
+  std::vector<PlannedField> fields;
+  size_t count = 0;
   for (const VariantInfo& v : a.variants) {
-    fields += v.bindings.size();
+    count += v.bindings.size();
   }
-  plans.reserve(fields);
+  fields.reserve(count);
   size_t predicates = 0;
   for (const VariantInfo& v : a.variants) {
     for (const BindingInfo& f : v.bindings) {
-      plans.push_back(plan_field(*f.field, a.param_map));
-      predicates += needs_predicate(plans.back()) ? 1 : 0;
+      fields.push_back(PlannedField{plan_field(*f.field, a.param_map), {}});
+      predicates += needs_predicate(fields.back().plan) ? 1 : 0;
     }
   }
 
@@ -209,7 +217,7 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   };
 
   TokenStream out;
-  StreamSize room = borrowed_impl_size(a, plans, predicates);
+  StreamSize room = borrowed_impl_size(a, fields, predicates);
   out.reserve(room.tokens, room.text);
   TokenBuilder b(out);
   b.rust<"impl<'vl, 'vl_inner, ">();
@@ -222,19 +230,17 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   }
   write_names(a.type_param_names, b);
   b.rust<"> where ">();
-  // A field with a predicate has its types rewritten and printed once, for
-  // its predicate here and its expression in its arm below.
-  std::vector<FieldTypes> held;
-  held.reserve(predicates);
-  const FieldPlan* plan = plans.data();
+  // A field with a predicate has its types printed once, for its predicate
+  // here, and copied from there for its expression in its arm below.
+  FieldTypeWriter writer(a.param_map);
+  PlannedField* field = fields.data();
   for (const VariantInfo& v : a.variants) {
     for (const BindingInfo& f : v.bindings) {
-      if (needs_predicate(*plan)) {
-        held.push_back(rewrite_field_type(*f.field, a.param_map));
-        write_field_predicate(*plan, held.back(), b);
+      if (needs_predicate(field->plan)) {
+        write_field_predicate(f.field->ty, field->plan, field->types, writer, b);
         b.rust<",">();
       }
-      ++plan;
+      ++field;
     }
   }
   for (size_t i : borrowing) {
@@ -244,18 +250,13 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   b.rust<"{ fn vor_lin(this: &'vl ">();
   borrowed_from(b);
   b.rust<">) -> Self { match *this {">();
-  plan = plans.data();
-  const FieldTypes* types = held.data();
+  field = fields.data();
   for (const VariantInfo& v : a.variants) {
     write_pattern(v, b);
     b.rust<"=>">().group(Delim::Brace, [&](TokenBuilder& g) {
       write_constructor(v, g, [&](const BindingInfo& f, TokenBuilder& e) {
-        if (needs_predicate(*plan)) {
-          write_field_expr(*types++, f.position, e);
-        } else {
-          write_field_expr(*f.field, *plan, f.position, a.param_map, e);
-        }
-        ++plan;
+        write_field_expr(f.field->ty, field->plan, f.position, field->types, writer, e);
+        ++field;
       });
     });
   }
@@ -265,37 +266,43 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
 
 }  // namespace
 
-auto vl_derive_impl(const DeriveInput& item, StreamSize input) -> TokenStream {
+auto vl_derive_impl(DeriveInput&& item, StreamSize input) -> TokenStream {
   Analysis a;
   a.input = input;
-  a.impl_type_params.reserve(item.generics.params.size());
-  for (const GenericParam& param : item.generics.params.values) {
-    if (const auto* tp = vl::get_if<TypeParam>(&param.kind)) {
-      TypeParam copy = *tp;
-      copy.eq_token.reset();
-      copy.default_.reset();
-      a.impl_type_params.push_back(std::move(copy));
-    } else if (vl::holds_alternative<LifetimeParam>(param.kind)) {
-      ++a.lifetime_count;
-    }
-  }
-  a.type_param_names.reserve(a.impl_type_params.size());
-  for (const TypeParam& p : a.impl_type_params) {
-    a.type_param_names.push_back(p.ident);
-  }
-
   Parsed<std::vector<VariantInfo>> view = build_variant_view(item);
   if (!view.ok()) {
     return refuse(std::move(view).error());
   }
   a.variants = std::move(view).value();
 
+  size_t type_params = 0;
+  for (const GenericParam& param : item.generics.params.values) {
+    if (vl::holds_alternative<TypeParam>(param.kind)) {
+      ++type_params;
+    } else if (vl::holds_alternative<LifetimeParam>(param.kind)) {
+      ++a.lifetime_count;
+    }
+  }
+  if (type_params > 0) {
+    // Room for a counterpart per parameter, declared after them.
+    a.impl_type_params.reserve(2 * type_params);
+    a.type_param_names.reserve(type_params);
+    a.param_map.reserve(type_params);
+    for (GenericParam& param : item.generics.params.values) {
+      if (auto* tp = vl::get_if<TypeParam>(&param.kind)) {
+        TypeParam& p = a.impl_type_params.emplace_back(std::move(*tp));
+        p.eq_token.reset();
+        p.default_.reset();
+        a.type_param_names.push_back(p.ident);
+      }
+    }
+  }
+
   OneOf<MayBorrowSet, Span> may_borrow = get_may_borrow_attr(item.attrs);
   if (const Span* at = vl::get_if<Span>(&may_borrow)) {
     return refuse(SpannedError::at(*at, std::string(kMayBorrowMessage)));
   }
   const MayBorrowSet& set = vl::get<MayBorrowSet>(may_borrow);
-  a.param_map.reserve(a.impl_type_params.size());
   for (TypeParam& p : a.impl_type_params) {
     auto [name, counterpart] = classify_type_param(p, set);
     a.param_map.insert_or_assign(std::move(name), std::move(counterpart));

@@ -18,7 +18,8 @@ struct StreamSize {
 // Returns one impl of `vorlin::VorLin` for `item`, or the compile error of
 // the first refusal: a union, a malformed item-level `may_borrow` list, more
 // than one lifetime parameter (checked in that order). `input`, the size of
-// the tokens `item` was parsed from, only sizes the output's buffers.
-auto vl_derive_impl(const DeriveInput& item, StreamSize input = {}) -> TokenStream;
+// the tokens `item` was parsed from, only sizes the output's buffers. The
+// item is used up: its field types are rewritten in place.
+auto vl_derive_impl(DeriveInput&& item, StreamSize input = {}) -> TokenStream;
 
 }  // namespace vl

@@ -209,7 +209,14 @@ class TokenBuilder {
   // may open in one call and close in a later one.
   template <fixed_rust::Text S>
   auto rust() -> TokenBuilder& {
-    out_->append_fixed(fixed_rust::kCompiled<S>.view(), span_);
+    constexpr const auto& kFixed = fixed_rust::kCompiled<S>;
+    // A token or two without a group, such as `,` or `::`, is pushed in
+    // place; longer texts are appended in one piece.
+    if constexpr (kFixed.groups.empty() && kFixed.records.size() <= 2) {
+      push_fixed<S>(std::make_index_sequence<kFixed.records.size()>());
+    } else {
+      out_->append_fixed(kFixed.view(), span_);
+    }
     return *this;
   }
   // The same, tokenised at run time. The text is written by this project,
@@ -258,6 +265,26 @@ class TokenBuilder {
   }
 
  private:
+  template <fixed_rust::Text S, size_t... I>
+  void push_fixed(std::index_sequence<I...> /*records*/) {
+    (push_record<S, I>(), ...);
+  }
+  template <fixed_rust::Text S, size_t I>
+  void push_record() {
+    constexpr const Token& kToken = fixed_rust::kCompiled<S>.records[I];
+    if constexpr (kToken.kind == TokenKind::Punct) {
+      out_->punct(static_cast<char>(kToken.ch), kToken.spacing, span_);
+    } else {
+      constexpr std::string_view kText =
+          fixed_rust::kCompiled<S>.view().text.substr(kToken.text_begin, kToken.text_len);
+      if constexpr (kToken.kind == TokenKind::Ident) {
+        out_->ident(kText, span_);
+      } else {
+        out_->literal(kText, span_);
+      }
+    }
+  }
+
   TokenStream* out_;
   Span span_;
 };

@@ -36,10 +36,25 @@ auto binding_location(const Field& field, TokenStream& scratch) -> Span {
   return first < scratch.size() ? scratch[first].span : Span::call_site();
 }
 
-auto make_variant(const Ident* prefix, const Ident& name, const Fields& fields,
-                  TokenStream& scratch) -> VariantInfo {
+// The fields of a body, in declaration order.
+auto field_list(Fields& fields) -> std::vector<Field>* {
+  if (auto* named = vl::get_if<FieldsNamed>(&fields.kind)) {
+    return &named->named.values;
+  }
+  if (auto* unnamed = vl::get_if<FieldsUnnamed>(&fields.kind)) {
+    return &unnamed->unnamed.values;
+  }
+  return nullptr;
+}
+
+auto make_variant(const Ident* prefix, const Ident& name, Fields& fields, TokenStream& scratch)
+    -> VariantInfo {
   VariantInfo info{prefix, &name, style_of(fields), {}};
-  const std::vector<Field>& list = fields.list();
+  std::vector<Field>* fields_list = field_list(fields);
+  if (fields_list == nullptr) {
+    return info;
+  }
+  std::vector<Field>& list = *fields_list;
   info.bindings.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
     Span at = binding_location(list[i], scratch).located_call_site();
@@ -55,16 +70,16 @@ auto make_variant(const Ident* prefix, const Ident& name, const Fields& fields,
 
 }  // namespace
 
-auto build_variant_view(const DeriveInput& item) -> Parsed<std::vector<VariantInfo>> {
+auto build_variant_view(DeriveInput& item) -> Parsed<std::vector<VariantInfo>> {
   std::vector<VariantInfo> view;
   TokenStream scratch;
-  if (const auto* s = vl::get_if<DataStruct>(&item.data.kind)) {
+  if (auto* s = vl::get_if<DataStruct>(&item.data.kind)) {
     view.push_back(make_variant(nullptr, item.ident, s->fields, scratch));
     return view;
   }
-  if (const auto* e = vl::get_if<DataEnum>(&item.data.kind)) {
+  if (auto* e = vl::get_if<DataEnum>(&item.data.kind)) {
     view.reserve(e->variants.size());
-    for (const Variant& v : e->variants.values) {
+    for (Variant& v : e->variants.values) {
       view.push_back(make_variant(&item.ident, v.ident, v.fields, scratch));
     }
     return view;

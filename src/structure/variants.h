@@ -14,7 +14,7 @@ namespace vl {
 
 // One field of a variant, bound in the match pattern as `__binding_N`.
 struct BindingInfo {
-  const Field* field;
+  Field* field;
   size_t position;
   // Resolves at the call site; located at the field's name, or at the
   // first token of a positional field's type.
@@ -34,8 +34,9 @@ struct VariantInfo {
 
 // The variants of `item` in declaration order; a union is refused with
 // "unexpected unsupported untagged union" over the whole item. The view
-// points into `item`, which must outlive it.
-auto build_variant_view(const DeriveInput& item) -> Parsed<std::vector<VariantInfo>>;
+// points into `item`, which must outlive it; its fields may be changed
+// through it.
+auto build_variant_view(DeriveInput& item) -> Parsed<std::vector<VariantInfo>>;
 
 // `P::V { f: ref __binding_0, }`, `P::V(ref __binding_0,)` or `P::V`.
 void write_pattern(const VariantInfo& variant, TokenBuilder& b);

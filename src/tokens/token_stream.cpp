@@ -153,30 +153,27 @@ void TokenStream::append_fixed(const FixedRecords& fixed, Span span) {
   if (tokens_.capacity() - tokens_.size() < n) {
     grow_tokens(n);
   }
-  const uint32_t first = size();
   Token* to = tokens_.extend(n);
-  for (const Token& from : fixed.records) {
-    *to++ = from;
-  }
+  std::memcpy(static_cast<void*>(to), fixed.records.data(), n * sizeof(Token));
   // The records are built on the call site, where most fixed text goes.
   if (!span.is_call_site()) {
-    for (uint32_t i = first; i < size(); ++i) {
-      tokens_[i].span = span;
+    for (size_t i = 0; i < n; ++i) {
+      to[i].span = span;
     }
   }
   if (!fixed.text.empty()) {
     const uint32_t base = add_text(fixed.text);
     for (uint16_t w : fixed.words) {
-      tokens_[first + w].text_begin += base;
+      to[w].text_begin += base;
     }
   }
+  const auto first = static_cast<uint32_t>(to - tokens_.data());
   for (uint16_t g : fixed.groups) {
-    const uint32_t i = first + g;
-    if (tokens_[i].kind == TokenKind::Open) {
-      tokens_[i].group_span = span;
-      link_open(i, span);
+    if (to[g].kind == TokenKind::Open) {
+      to[g].group_span = span;
+      link_open(first + g, span);
     } else {
-      link_close(i);
+      link_close(first + g);
     }
   }
 }
