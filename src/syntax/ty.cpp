@@ -299,9 +299,22 @@ VL_NOINLINE auto parse_name_type(ParseStream& in) -> Parsed<Type> {
   return ty;
 }
 
+// The levels the expression parser takes for a lone literal, and then
+// some: below this distance from the depth limit it cannot reach it.
+constexpr uint32_t kLiteralDepth = 64;
+
 VL_NOINLINE auto finish_array(ParseStream& content, GroupSpans bracket, Box<Type> elem)
     -> Parsed<Type> {
   Span semi = *content.eat_punct(';');
+  // The usual length, one literal, is built without the expression parser.
+  const Token* t = content.raw();
+  if (t != nullptr && t->kind == TokenKind::Literal && content.pos() + 1 == content.end() &&
+      content.depth() + kLiteralDepth <= kMaxParseDepth) {
+    ExprLit lit;
+    lit.lit = Lit{std::string(content.stream().text_of(*t)), t->span};
+    content.skip_tree();
+    return TypeArray{bracket, std::move(elem), semi, box(Expr(std::move(lit)))};
+  }
   VL_TRY(Expr len, parse_expr(content));
   VL_TRY_STATUS(content.expect_end());
   return TypeArray{bracket, std::move(elem), semi, box(std::move(len))};
