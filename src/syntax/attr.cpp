@@ -27,7 +27,7 @@ namespace {
 
 // path (delimited group | `=` tokens)?
 auto parse_meta(ParseStream& in, Attribute& attr) -> Status {
-  VL_TRY(attr.path, parse_path_mod_style(in));
+  VL_TRY_STATUS(parse_path_mod_style_into(in, attr.path));
   if (in.peek(kParen) || in.peek(kBracket) || in.peek(kBrace)) {
     VL_TRY(DelimitedTokens group, parse_delimited(in));
     attr.args.kind = AttrArgs::Kind::Delimited;

@@ -73,10 +73,11 @@ auto parse_named_field(ParseStream& in, Field& field) -> Status {
     field.unsafe_token = in.eat(Kw{"unsafe"});
   }
   bool unnamed = in.peek(Kw{"_"});
+  Ident& ident = field.ident.emplace();
   if (unnamed) {
-    VL_TRY(field.ident, in.parse_any_ident());
+    VL_TRY_STATUS(in.parse_any_ident_into(ident));
   } else {
-    VL_TRY(field.ident, in.parse_ident());
+    VL_TRY_STATUS(in.parse_ident_into(ident));
   }
   VL_TRY(field.colon_token, in.expect_punct(':'));
   if (unnamed && (in.peek(Kw{"struct"}) || (in.peek(Kw{"union"}) && in.peek2(kBrace)))) {
@@ -124,7 +125,7 @@ auto parse_fields_unnamed(ParseStream& in) -> Parsed<FieldsUnnamed> {
 auto parse_variant(ParseStream& in, Variant& node) -> Status {
   VL_TRY(node.attrs, parse_outer_attributes(in));
   VL_TRY(node.vis, parse_visibility(in));
-  VL_TRY(node.ident, in.parse_ident());
+  VL_TRY_STATUS(in.parse_ident_into(node.ident));
   if (in.peek(kBrace)) {
     VL_TRY(FieldsNamed named, parse_fields_named(in));
     node.fields.kind = std::move(named);
@@ -188,7 +189,7 @@ auto parse_derive_input(ParseStream& in) -> Parsed<DeriveInput> {
   Lookahead look = in.lookahead();
   if (look.peek(Kw{"struct"})) {
     Span keyword = *in.eat(Kw{"struct"});
-    VL_TRY(item.ident, in.parse_ident());
+    VL_TRY_STATUS(in.parse_ident_into(item.ident));
     VL_TRY(item.generics, parse_generics(in));
     VL_TRY(DataStruct data, parse_struct_body(in, item.generics));
     data.struct_token = keyword;
@@ -198,7 +199,7 @@ auto parse_derive_input(ParseStream& in) -> Parsed<DeriveInput> {
   if (look.peek(Kw{"enum"})) {
     DataEnum data;
     data.enum_token = *in.eat(Kw{"enum"});
-    VL_TRY(item.ident, in.parse_ident());
+    VL_TRY_STATUS(in.parse_ident_into(item.ident));
     VL_TRY(item.generics, parse_generics(in));
     VL_TRY(item.generics.where_clause, parse_where_clause(in));
     VL_TRY(auto group, in.parse_group(Delim::Brace));
@@ -211,7 +212,7 @@ auto parse_derive_input(ParseStream& in) -> Parsed<DeriveInput> {
   if (in.peek(Kw{"union"}) && in.peek2(kIdent)) {
     DataUnion data;
     data.union_token = *in.eat(Kw{"union"});
-    VL_TRY(item.ident, in.parse_ident());
+    VL_TRY_STATUS(in.parse_ident_into(item.ident));
     VL_TRY(item.generics, parse_generics(in));
     VL_TRY(item.generics.where_clause, parse_where_clause(in));
     VL_TRY(data.fields, parse_fields_named(in));
