@@ -70,11 +70,16 @@ auto parse_attribute(ParseStream& in, bool inner, Attribute& attr) -> Status {
 
 }  // namespace
 
-auto parse_outer_attributes(ParseStream& in) -> Parsed<std::vector<Attribute>> {
-  std::vector<Attribute> attrs;
+auto parse_outer_attributes_into(ParseStream& in, std::vector<Attribute>& attrs) -> Status {
   while (in.peek(Punct{"#"})) {
     VL_TRY_STATUS(parse_attribute(in, false, attrs.emplace_back()));
   }
+  return ok_status();
+}
+
+auto parse_outer_attributes(ParseStream& in) -> Parsed<std::vector<Attribute>> {
+  std::vector<Attribute> attrs;
+  VL_TRY_STATUS(parse_outer_attributes_into(in, attrs));
   return attrs;
 }
 

@@ -8,7 +8,7 @@ namespace vl {
 // e.g. `'a: 'b + 'c`
 auto parse_lifetime_param(ParseStream& in) -> Parsed<LifetimeParam> {
   LifetimeParam node;
-  VL_TRY(node.attrs, parse_outer_attributes(in));
+  VL_TRY_STATUS(parse_outer_attributes_into(in, node.attrs));
   VL_TRY_STATUS(in.parse_lifetime_into(node.lifetime));
   if (in.peek(Punct{":"}) && !in.peek(Punct{"::"})) {
     node.colon_token = in.eat_punct(':');

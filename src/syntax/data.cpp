@@ -67,7 +67,7 @@ auto parse_boxed_expr(ParseStream& in) -> Parsed<Box<Expr>> {
 // attrs vis `unsafe`? ident `:` type (`=` expr)?
 // e.g. `#[vorlin(clone)] pub name: String = String::new()`
 auto parse_named_field(ParseStream& in, Field& field) -> Status {
-  VL_TRY(field.attrs, parse_outer_attributes(in));
+  VL_TRY_STATUS(parse_outer_attributes_into(in, field.attrs));
   VL_TRY(field.vis, parse_visibility(in));
   if (in.peek(Kw{"unsafe"}) && in.peek_any_ident(1) && in.peek3(Punct{":"})) {
     field.unsafe_token = in.eat(Kw{"unsafe"});
@@ -98,7 +98,7 @@ auto parse_named_field(ParseStream& in, Field& field) -> Status {
 
 // attrs vis type
 auto parse_unnamed_field(ParseStream& in, Field& field) -> Status {
-  VL_TRY(field.attrs, parse_outer_attributes(in));
+  VL_TRY_STATUS(parse_outer_attributes_into(in, field.attrs));
   VL_TRY(field.vis, parse_visibility(in));
   VL_TRY_STATUS(parse_type_into(in, true, field.ty));
   return ok_status();
@@ -123,7 +123,7 @@ auto parse_fields_unnamed(ParseStream& in) -> Parsed<FieldsUnnamed> {
 // attrs vis ident fields? (`=` expr)?
 // e.g. `#[default] A { x: u8 } = 3`
 auto parse_variant(ParseStream& in, Variant& node) -> Status {
-  VL_TRY(node.attrs, parse_outer_attributes(in));
+  VL_TRY_STATUS(parse_outer_attributes_into(in, node.attrs));
   VL_TRY(node.vis, parse_visibility(in));
   VL_TRY_STATUS(in.parse_ident_into(node.ident));
   if (in.peek(kBrace)) {
@@ -184,7 +184,7 @@ auto parse_struct_body(ParseStream& in, Generics& generics) -> Parsed<DataStruct
 // attrs vis (`struct` | `enum` | `union`) ident generics body
 auto parse_derive_input(ParseStream& in) -> Parsed<DeriveInput> {
   DeriveInput item;
-  VL_TRY(item.attrs, parse_outer_attributes(in));
+  VL_TRY_STATUS(parse_outer_attributes_into(in, item.attrs));
   VL_TRY(item.vis, parse_visibility(in));
   Lookahead look = in.lookahead();
   if (look.peek(Kw{"struct"})) {
