@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace vl {
 namespace {
@@ -406,23 +405,6 @@ auto ParseStream::parse_any_ident() -> Parsed<Ident> {
   return Ident{std::string(ts_->text_of(i)), (*ts_)[i].span};
 }
 
-namespace {
-
-// Replaces `to` with `text`. Building a string costs a fraction of assigning
-// one, which handles every overlap and growth; a text within the inline
-// capacity of an empty string is built without allocating, so it cannot
-// fail half-way.
-void set_text(std::string& to, std::string_view text) {
-  if (text.size() <= std::string().capacity()) {
-    std::destroy_at(&to);
-    std::construct_at(&to, text.data(), text.size());
-  } else {
-    to.assign(text);
-  }
-}
-
-}  // namespace
-
 auto ParseStream::ident_ahead() const -> const Token* {
   uint32_t i = index_ahead(0);
   if (i == kNoIndex || (*ts_)[i].kind != TokenKind::Ident) {
@@ -441,7 +423,7 @@ auto ParseStream::parse_ident_into(Ident& out) -> Status {
     return expected(kIdent);
   }
   pos_ = static_cast<uint32_t>(t - ts_->tokens().data()) + 1;
-  set_text(out.text, text);
+  out.text = text;
   out.span = t->span;
   return ok_status();
 }
@@ -453,7 +435,7 @@ auto ParseStream::parse_any_ident_into(Ident& out) -> Status {
   }
   std::string_view text = ts_->text_of(*t);
   pos_ = static_cast<uint32_t>(t - ts_->tokens().data()) + 1;
-  set_text(out.text, text);
+  out.text = text;
   out.span = t->span;
   return ok_status();
 }
@@ -466,7 +448,7 @@ auto ParseStream::parse_lifetime_into(Lifetime& out) -> Status {
   pos_ = i + 2;
   std::string_view text = ts_->text_of(i + 1);
   out.apostrophe = (*ts_)[i].span;
-  set_text(out.ident.text, text);
+  out.ident.text = text;
   out.ident.span = (*ts_)[i + 1].span;
   return ok_status();
 }
