@@ -18,8 +18,8 @@ namespace vl {
 class IdentText {
  public:
   IdentText() { std::memset(inline_, 0, sizeof inline_); }
-  IdentText(std::string_view text) { init(text); }            // NOLINT: implicit, as a string
-  IdentText(const std::string& text) { init(text); }          // NOLINT
+  IdentText(std::string_view text) { init(text); }               // NOLINT: implicit, as a string
+  IdentText(const std::string& text) { init(text); }             // NOLINT
   IdentText(const char* text) { init(std::string_view(text)); }  // NOLINT
   IdentText(const IdentText& other) {
     if (other.is_inline()) {
@@ -53,7 +53,7 @@ class IdentText {
     return is_inline() ? std::string_view(inline_, static_cast<uint8_t>(inline_[kInline]))
                        : std::string_view(heap_.data, heap_.size);
   }
-  operator std::string_view() const { return view(); }        // NOLINT
+  operator std::string_view() const { return view(); }          // NOLINT
   operator std::string() const { return std::string(view()); }  // NOLINT
   auto str() const -> std::string { return std::string(view()); }
   auto data() const -> const char* { return view().data(); }
