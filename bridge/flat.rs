@@ -166,95 +166,92 @@ impl Flat {
         }
     }
 
-    // Rebuilds the compiler's tokens from checked output records.
+    // Rebuilds the compiler's tokens from output records, which the core
+    // has checked (kinds, groups, span ids, identifiers, punctuation, copies).
+    // This runs for every output token, unoptimised in most builds: a plain
+    // loop, with no second pass and no per-token helper calls beyond the
+    // compiler's own.
     pub fn rebuild(&self, records: &[VlToken], text: &[u8]) -> Result<TokenStream, String> {
-        let input_kind =
-            |k: u32| match (self.records.get(k as usize), self.originals.get(k as usize)) {
-                (Some(r), Some(Some(_))) => Some(r.kind),
-                _ => None,
-            };
-        abi::check_output(records, text, self.spans.len(), input_kind)?;
-        let text = abi::Text::new(text);
-        struct Frame {
-            trees: Vec<TokenTree>,
-            delim: Delimiter,
-            span: Span,
-        }
-        let mut stack = vec![Frame {
-            trees: Vec::new(),
-            delim: Delimiter::None,
-            span: Span::call_site(),
-        }];
-        let mut next = 0;
-        while next < records.len() {
-            let i = next;
-            next += 1;
+        let Ok(text) = std::str::from_utf8(text) else {
+            return Err("the output text is not UTF-8".to_owned());
+        };
+        let call_site = self.spans[0];
+        // The trees of every open group, innermost last, in one vector
+        // sized once; each open group keeps where its trees begin.
+        let mut trees: Vec<TokenTree> = Vec::with_capacity(records.len());
+        let mut outer: Vec<(usize, Delimiter, Span)> = Vec::new();
+        let mut i = 0;
+        while i < records.len() {
             let r = &records[i];
+            i += 1;
             let tree = if r.source != abi::NO_INDEX {
                 match self.originals.get(r.source as usize) {
                     Some(Some(t)) => t.clone(),
-                    _ => return Err(format!("output token {i}: bad copy")),
+                    _ => return Err(format!("output token {}: bad copy", i - 1)),
                 }
             } else {
-                let text = text.get(r).unwrap_or("");
+                let span = if r.span == 0 {
+                    call_site
+                } else {
+                    self.resolve(r.span)
+                };
                 match r.kind {
-                    abi::KIND_IDENT => match make_ident(text, self.resolve(r.span)) {
-                        Some(ident) => TokenTree::Ident(ident),
-                        None => {
-                            return Err(format!("output token {i}: `{text}` is not an identifier"))
-                        }
-                    },
                     abi::KIND_PUNCT => {
                         let spacing = if r.spacing == abi::SPACING_JOINT {
                             Spacing::Joint
                         } else {
                             Spacing::Alone
                         };
-                        // Checked to be an ASCII punctuation character.
                         let mut p = Punct::new(r.ch as u8 as char, spacing);
-                        p.set_span(self.resolve(r.span));
+                        p.set_span(span);
                         TokenTree::Punct(p)
                     }
-                    abi::KIND_LITERAL => {
-                        let Ok(mut lit) = text.parse::<Literal>() else {
-                            return Err(format!("output token {i}: `{text}` is not a literal"));
-                        };
-                        lit.set_span(self.resolve(r.span));
-                        TokenTree::Literal(lit)
-                    }
-                    abi::KIND_STR_VALUE => {
-                        let mut lit = Literal::string(text);
-                        lit.set_span(self.resolve(r.span));
-                        TokenTree::Literal(lit)
-                    }
                     abi::KIND_OPEN => {
-                        stack.push(Frame {
-                            trees: Vec::new(),
-                            delim: delimiter(r.delim),
-                            span: self.resolve(r.group_span),
-                        });
+                        let group_span = self.resolve(r.group_span);
+                        outer.push((trees.len(), delimiter(r.delim), group_span));
                         continue;
                     }
-                    _ => {
-                        // A close: checked to match the innermost open.
-                        let Some(frame) = stack.pop().filter(|_| !stack.is_empty()) else {
-                            return Err(format!("output token {i}: unbalanced group"));
+                    abi::KIND_CLOSE => {
+                        let Some((begin, delim, group_span)) = outer.pop() else {
+                            return Err(format!("output token {}: unbalanced group", i - 1));
                         };
-                        let mut g = Group::new(frame.delim, frame.trees.into_iter().collect());
-                        g.set_span(frame.span);
+                        let inner: TokenStream = trees.drain(begin..).collect();
+                        let mut g = Group::new(delim, inner);
+                        g.set_span(group_span);
                         TokenTree::Group(g)
+                    }
+                    kind => {
+                        let begin = r.text_begin as usize;
+                        let Some(text) = text.get(begin..begin + r.text_len as usize) else {
+                            return Err(format!("output token {}: bad text", i - 1));
+                        };
+                        match kind {
+                            abi::KIND_IDENT => TokenTree::Ident(make_ident(text, span)),
+                            abi::KIND_STR_VALUE => {
+                                let mut lit = Literal::string(text);
+                                lit.set_span(span);
+                                TokenTree::Literal(lit)
+                            }
+                            _ => {
+                                let Ok(mut lit) = text.parse::<Literal>() else {
+                                    return Err(format!(
+                                        "output token {}: `{text}` is not a literal",
+                                        i - 1
+                                    ));
+                                };
+                                lit.set_span(span);
+                                TokenTree::Literal(lit)
+                            }
+                        }
                     }
                 }
             };
-            match stack.last_mut() {
-                Some(frame) => frame.trees.push(tree),
-                None => return Err(format!("output token {i}: unbalanced group")),
-            }
+            trees.push(tree);
         }
-        match (stack.pop(), stack.is_empty()) {
-            (Some(root), true) => Ok(root.trees.into_iter().collect()),
-            _ => Err("unclosed group in the output".to_owned()),
+        if !outer.is_empty() {
+            return Err("unclosed group in the output".to_owned());
         }
+        Ok(trees.into_iter().collect())
     }
 }
 
@@ -275,64 +272,12 @@ fn delimiter(d: u8) -> Delimiter {
     }
 }
 
-// An identifier, raw for `r#` text; None where the compiler would refuse it
-// (Ident::new panics on those).
-fn make_ident(text: &str, span: Span) -> Option<Ident> {
-    let (raw, name) = match text.strip_prefix("r#") {
-        Some(name) => (true, name),
-        None => (false, text),
-    };
-    let bytes = name.as_bytes();
-    if bytes.is_ascii() {
-        // A plain loop: this runs for every new identifier, unoptimised in
-        // most builds.
-        if bytes.is_empty() || IDENT_BYTE[bytes[0] as usize] != IDENT_START {
-            return None;
-        }
-        let mut k = 1;
-        while k < bytes.len() {
-            if IDENT_BYTE[bytes[k] as usize] == 0 {
-                return None;
-            }
-            k += 1;
-        }
-        if raw && matches!(name, "_" | "crate" | "self" | "super" | "Self") {
-            return None;
-        }
-        return Some(if raw {
-            Ident::new_raw(name, span)
-        } else {
-            Ident::new(name, span)
-        });
-    }
-    // Non-ASCII: let the compiler's lexer decide.
-    let mut trees = text.parse::<TokenStream>().ok()?.into_iter();
-    match (trees.next(), trees.next()) {
-        (Some(TokenTree::Ident(mut ident)), None) if ident.to_string() == text => {
-            ident.set_span(span);
-            Some(ident)
-        }
-        _ => None,
+// An identifier, raw for `r#` text (checked by the core).
+fn make_ident(text: &str, span: Span) -> Ident {
+    let bytes = text.as_bytes();
+    if bytes.len() > 2 && bytes[0] == b'r' && bytes[1] == b'#' {
+        Ident::new_raw(&text[2..], span)
+    } else {
+        Ident::new(text, span)
     }
 }
-
-// ASCII identifier bytes: IDENT_START for `_` and letters, IDENT_CONTINUE
-// for digits.
-const IDENT_START: u8 = 2;
-const IDENT_CONTINUE: u8 = 1;
-static IDENT_BYTE: [u8; 256] = {
-    let mut t = [0u8; 256];
-    let mut c = 0;
-    while c < 256 {
-        let b = c as u8;
-        t[c] = if b == b'_' || b.is_ascii_alphabetic() {
-            IDENT_START
-        } else if b.is_ascii_digit() {
-            IDENT_CONTINUE
-        } else {
-            0
-        };
-        c += 1;
-    }
-    t
-};

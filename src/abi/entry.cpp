@@ -89,7 +89,7 @@ constexpr auto punct_table() -> std::array<uint64_t, 2> {
 }
 constexpr std::array<uint64_t, 2> kPunct = punct_table();
 
-auto valid_punct(uint32_t ch) -> bool {
+inline auto valid_punct(uint32_t ch) -> bool {
   return ch < 128 && ((kPunct[ch / 64] >> (ch % 64)) & 1) != 0;
 }
 
@@ -162,36 +162,116 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
   return std::nullopt;
 }
 
+// ASCII identifier bytes: 2 for `_` and letters, 1 for digits, 0 otherwise.
+constexpr auto ident_byte_table() -> std::array<uint8_t, 128> {
+  std::array<uint8_t, 128> t{};
+  for (int c = 0; c < 128; ++c) {
+    bool start = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    t[c] = start ? 2 : (c >= '0' && c <= '9') ? 1 : 0;
+  }
+  return t;
+}
+constexpr std::array<uint8_t, 128> kIdentByte = ident_byte_table();
+
+// Whether the compiler takes `text` as an identifier (`r#` for a raw one).
+// Non-ASCII text must be an input identifier's: the compiler has checked
+// those, and the core has no tables of its own to check them against.
+auto valid_ident(std::string_view text, const Loaded* input) -> bool {
+  bool raw = text.size() > 2 && text[0] == 'r' && text[1] == '#';
+  std::string_view name = raw ? text.substr(2) : text;
+  if (name.empty()) {
+    return false;
+  }
+  const auto first = static_cast<unsigned char>(name[0]);
+  bool ascii = first < 0x80;
+  uint8_t least = 2;  // the lowest class of the bytes after the first
+  for (char c : name.substr(1)) {
+    auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) {
+      ascii = false;
+      break;
+    }
+    least = std::min(least, kIdentByte[b]);
+  }
+  if (!ascii) {
+    if (input == nullptr) {
+      return false;
+    }
+    const TokenStream& in = input->tokens;
+    for (const Token& t : in.tokens()) {
+      if (t.kind == TokenKind::Ident && in.text().substr(t.text_begin, t.text_len) == text) {
+        return true;
+      }
+    }
+    return false;
+  }
+  if (kIdentByte[first] != 2 || least == 0) {
+    return false;
+  }
+  return !raw ||
+         (name != "_" && name != "crate" && name != "self" && name != "super" && name != "Self");
+}
+
+// What is wrong with output record `t`, or null. The bridge builds the
+// compiler's tokens from the output without checking it again; the
+// compiler would panic on these two, and the bridge turns every other fault
+// (text out of range, unbalanced groups, unknown span ids) into an error or
+// the call site by itself.
+auto output_fault(const Token& t, std::string_view text, const Loaded* input) -> const char* {
+  if (t.source != kNoIndex) {
+    return nullptr;
+  }
+  if (t.kind == TokenKind::Punct) {
+    return valid_punct(t.ch) ? nullptr : "not a punctuation character";
+  }
+  if (t.kind == TokenKind::Ident) {
+    return uint64_t{t.text_begin} + t.text_len <= text.size() &&
+                   valid_ident(std::string_view(text.data() + t.text_begin, t.text_len), input)
+               ? nullptr
+               : "not an identifier";
+  }
+  return nullptr;
+}
+
+// A core fault caught at the boundary: output record `index` is malformed.
+struct MalformedOutput {
+  uint32_t index;
+  const char* what;
+};
+
 // The output records; identifiers and literals that repeat an input token
 // at its own span name that token as their source, so that the bridge
 // copies it instead of rebuilding it.
 auto to_output(TokenStream&& ts, const Loaded* input) -> VlOutput* {
-  auto* out = new OwnedOutput();
-  out->stream = std::move(ts);
-  TokenStream& result = out->stream;
-  const uint32_t n = result.size();
+  const uint32_t n = ts.size();
   const uint32_t table = input == nullptr ? 0 : static_cast<uint32_t>(input->by_span_id.size());
-  const Token* records = result.tokens().data();
-  const char* text = result.text().data();
-  for (uint32_t i = 0; i < n && table != 0; ++i) {
+  const Token* records = ts.tokens().data();
+  const char* text = ts.text().data();
+  for (uint32_t i = 0; i < n; ++i) {
     const Token& t = records[i];
     const uint32_t id = t.span.id();
     // Fixed tokens are on the call site, id 0, which copies nothing.
-    if (id == 0 || id >= table || (t.kind != TokenKind::Ident && t.kind != TokenKind::Literal) ||
-        t.span.resolves_at_call_site()) {
-      continue;
+    if (id != 0 && id < table && (t.kind == TokenKind::Ident || t.kind == TokenKind::Literal) &&
+        !t.span.resolves_at_call_site() && t.source == kNoIndex) {
+      const uint32_t k = input->by_span_id[id];
+      if (k != kNoIndex) {
+        const Token& from = input->tokens[k];
+        if (from.kind == t.kind && from.text_len == t.text_len &&
+            uint64_t{t.text_begin} + t.text_len <= ts.text().size() &&
+            std::memcmp(input->tokens.text().data() + from.text_begin, text + t.text_begin,
+                        t.text_len) == 0) {
+          ts.set_source(i, k);
+          continue;
+        }
+      }
     }
-    const uint32_t k = input->by_span_id[id];
-    if (k == kNoIndex) {
-      continue;
-    }
-    const Token& from = input->tokens[k];
-    if (from.kind == t.kind && from.text_len == t.text_len &&
-        std::memcmp(input->tokens.text().data() + from.text_begin, text + t.text_begin,
-                    t.text_len) == 0) {
-      result.set_source(i, k);
+    if (const char* fault = output_fault(t, ts.text(), input)) {
+      throw MalformedOutput{i, fault};
     }
   }
+  auto* out = new OwnedOutput();
+  out->stream = std::move(ts);
+  const TokenStream& result = out->stream;
   // Token and VlToken share their layout (checked above); the bridge reads
   // the records as VlToken.
   out->tokens = reinterpret_cast<const VlToken*>(result.tokens().data());
@@ -232,6 +312,12 @@ auto expand_records(const VlInput* input, DeriveFn derive) noexcept -> VlOutput*
     }
     TokenStream result = derive(loaded.tokens);
     return to_output(std::move(result), &loaded);
+  } catch (const MalformedOutput& e) {
+    try {
+      return internal_error("output token " + std::to_string(e.index) + ": " + e.what);
+    } catch (...) {
+      return prebuilt(kOutOfMemory);
+    }
   } catch (const InternalError& e) {
     try {
       return internal_error(check_message(e));

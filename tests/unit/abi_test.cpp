@@ -136,7 +136,7 @@ TEST(AbiRecords, RoundTripKeepsEveryFieldAndMapsCopies) {
   }
 }
 
-// Input `a "s" b` on spans 1, 2, 3; the derive writes tokens that do or do
+// Input `a "s" b` on spans 1, 2, 4; the derive writes tokens that do or do
 // not qualify as verbatim copies.
 auto mixed(const TokenStream& in) -> TokenStream {
   TokenStream out;
@@ -149,7 +149,7 @@ auto mixed(const TokenStream& in) -> TokenStream {
   out.ident("s", in[1].span);                      // kind differs
   out.punct('+', Spacing::Alone, in[2].span);      // punctuation is rebuilt
   out.ident("b", in[2].span);                      // copy of 2
-  out.ident("b", Span::from_id(99));               // unknown span id
+  out.ident("b", Span::from_id(3));                // a span id no token carries
   return out;
 }
 
@@ -157,7 +157,7 @@ TEST(AbiRecords, SourceIsSetOnlyForSameKindSpanAndText) {
   TokenStream in;
   in.ident("a", Span::from_id(1));
   in.literal("\"s\"", Span::from_id(2));
-  in.ident("b", Span::from_id(3));
+  in.ident("b", Span::from_id(4));
   Records rec = records_of(in);
   VlInput input = rec.input();
   Output out(expand_records(&input, &mixed));
@@ -220,6 +220,76 @@ TEST(AbiRecords, MalformedInputBecomesCompileError) {
   Output none(expand_records(nullptr, &must_not_run));
   EXPECT_EQ(none.compile_error(),
             "vorlin-derive: internal error: malformed token records (no input)");
+}
+
+// The bridge builds identifiers and punctuation without checking them again
+// (the compiler would panic on a bad one): a core fault there must become a
+// compile error.
+TEST(AbiRecords, MalformedOutputBecomesCompileError) {
+  struct Case {
+    const char* name;
+    DeriveFn derive;
+    const char* message;  // after "vorlin-derive: internal error: "
+  };
+  const Case cases[] = {
+      {"not an identifier",
+       [](const TokenStream&) {
+         TokenStream out;
+         out.ident("S", Span::call_site());
+         out.ident("a-b", Span::call_site());
+         return out;
+       },
+       "output token 1: not an identifier"},
+      {"digit first",
+       [](const TokenStream&) {
+         TokenStream out;
+         out.ident("1a", Span::call_site());
+         return out;
+       },
+       "output token 0: not an identifier"},
+      {"raw keyword that cannot be raw",
+       [](const TokenStream&) {
+         TokenStream out;
+         out.ident("r#self", Span::call_site());
+         return out;
+       },
+       "output token 0: not an identifier"},
+      {"non-ASCII text of no input identifier",
+       [](const TokenStream&) {
+         TokenStream out;
+         out.ident("\xc3\xa9t\xc3\xa9", Span::call_site());
+         return out;
+       },
+       "output token 0: not an identifier"},
+      {"letter as punctuation",
+       [](const TokenStream&) {
+         TokenStream out;
+         out.punct('a', Spacing::Alone, Span::call_site());
+         return out;
+       },
+       "output token 0: not a punctuation character"},
+  };
+  // Input `é a` on spans 1 to 3.
+  TokenStream in;
+  in.ident("\xc3\xa9", Span::from_id(1));
+  in.ident("a", Span::from_id(3));
+  Records rec = records_of(in);
+  VlInput input = rec.input();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Output out(expand_records(&input, c.derive));
+    EXPECT_EQ(out.compile_error(), std::string("vorlin-derive: internal error: ") + c.message);
+  }
+  // Non-ASCII text of an input identifier, at another span, and a raw one.
+  Output good(expand_records(&input, [](const TokenStream&) {
+    TokenStream out;
+    out.ident("\xc3\xa9", Span::call_site());
+    out.ident("r#type", Span::from_id(2));
+    out.ident("_", Span::call_site());
+    return out;
+  }));
+  EXPECT_EQ(good.compile_error(), "");
+  EXPECT_EQ(good.tokens().size(), 3U);
 }
 
 TEST(AbiRecords, EmptyInputIsValid) {
