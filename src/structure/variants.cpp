@@ -106,6 +106,11 @@ void add_variant(std::vector<VariantInfo>& view, const Ident* prefix, const Iden
 void write_binding(size_t position, Span span, TokenStream& out) {
   char text[32] = "__binding_";
   constexpr size_t kPrefix = 10;
+  if (position < 10) {
+    text[kPrefix] = static_cast<char>('0' + position);
+    out.ident(std::string_view(text, kPrefix + 1), span);
+    return;
+  }
   auto [end, ec] = std::to_chars(text + kPrefix, text + sizeof(text), position);
   VL_CHECK(ec == std::errc());
   out.ident(std::string_view(text, static_cast<size_t>(end - text)), span);
