@@ -179,10 +179,13 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
     count += v.bindings.size();
   }
   fields.reserve(count);
+  RewriteSites sites;
+  // Room for a few lifetimes per field, most types' share.
+  sites.lifetimes.reserve(2 * count);
   size_t predicates = 0;
   for (const VariantInfo& v : a.variants) {
     for (const BindingInfo& f : v.bindings) {
-      fields.push_back(PlannedField{plan_field(*f.field, a.param_map), {}});
+      fields.push_back(PlannedField{plan_field(*f.field, a.param_map, sites), {}});
       predicates += needs_predicate(fields.back().plan) ? 1 : 0;
     }
   }
@@ -232,7 +235,7 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   b.rust<"> where ">();
   // A field with a predicate has its types printed once, for its predicate
   // here, and copied from there for its expression in its arm below.
-  FieldTypeWriter writer(a.param_map);
+  FieldTypeWriter writer(sites);
   PlannedField* field = fields.data();
   for (const VariantInfo& v : a.variants) {
     for (const BindingInfo& f : v.bindings) {

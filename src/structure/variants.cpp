@@ -1,6 +1,7 @@
 #include "structure/variants.h"
 
 #include <charconv>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -20,12 +21,49 @@ auto style_of(const Fields& fields) -> FieldsStyle {
   }
 }
 
+// The span of the first token a type prints, read off the node for the
+// usual forms; nullopt for the others.
+auto first_printed_span(const Type& ty) -> std::optional<Span> {
+  if (const auto* path = vl::get_if<TypePath>(&ty.kind)) {
+    if (path->qself) {
+      return std::nullopt;
+    }
+    if (path->path.leading_colon) {
+      return (*path->path.leading_colon)[0];
+    }
+    if (path->path.segments.empty()) {
+      return std::nullopt;
+    }
+    return path->path.segments.values.front().ident.span;
+  }
+  if (const auto* ref = vl::get_if<TypeReference>(&ty.kind)) {
+    return ref->and_token;
+  }
+  if (const auto* tuple = vl::get_if<TypeTuple>(&ty.kind)) {
+    return tuple->paren.open;
+  }
+  if (const auto* array = vl::get_if<TypeArray>(&ty.kind)) {
+    return array->bracket.open;
+  }
+  if (const auto* slice = vl::get_if<TypeSlice>(&ty.kind)) {
+    return slice->bracket.open;
+  }
+  if (const auto* ptr = vl::get_if<TypePtr>(&ty.kind)) {
+    return ptr->star_token;
+  }
+  return std::nullopt;
+}
+
 // Where a field's binding is located: its name, or the first token of its
 // type for a positional field. Attributes and doc comments are passed over.
-// Types are printed into `scratch`, which is reused from field to field.
+// Types of the less usual forms are printed into `scratch`, which is reused
+// from field to field.
 auto binding_location(const Field& field, TokenStream& scratch) -> Span {
   if (field.ident) {
     return field.ident->span;
+  }
+  if (std::optional<Span> first = first_printed_span(field.ty)) {
+    return *first;
   }
   constexpr uint32_t kReuseLimit = 4096;
   if (scratch.size() > kReuseLimit) {

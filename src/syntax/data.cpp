@@ -44,14 +44,14 @@ auto parse_visibility(ParseStream& in) -> Parsed<Visibility> {
         in.advance_to(ahead);
         VisRestricted node{pub, group.second, std::nullopt, {}};
         node.path.segments.push(PathSegment{std::move(id), {}});
-        return Visibility{std::move(node)};
+        return Visibility{box(std::move(node))};
       }
     } else if (content.peek(Kw{"in"})) {
       VisRestricted node{pub, group.second, content.eat(Kw{"in"}), {}};
       VL_TRY(node.path, parse_path_mod_style(content));
       VL_TRY_STATUS(content.expect_end());
       in.advance_to(ahead);
-      return Visibility{std::move(node)};
+      return Visibility{box(std::move(node))};
     }
   }
   return Visibility{VisPublic{pub}};
@@ -86,7 +86,7 @@ auto parse_named_field(ParseStream& in, Field& field) -> Status {
     VL_TRY_STATUS(in.parse_group(Delim::Brace));
     field.ty = Type(TypeVerbatim{verbatim_between(begin, in)});
   } else {
-    VL_TRY(field.ty, parse_type(in));
+    VL_TRY_STATUS(parse_type_into(in, true, field.ty));
   }
   if (in.peek(Punct{"="}) && !in.peek(Punct{"=="})) {
     field.eq_token = in.eat_punct('=');
@@ -99,7 +99,7 @@ auto parse_named_field(ParseStream& in, Field& field) -> Status {
 auto parse_unnamed_field(ParseStream& in, Field& field) -> Status {
   VL_TRY(field.attrs, parse_outer_attributes(in));
   VL_TRY(field.vis, parse_visibility(in));
-  VL_TRY(field.ty, parse_type(in));
+  VL_TRY_STATUS(parse_type_into(in, true, field.ty));
   return ok_status();
 }
 
@@ -227,7 +227,8 @@ auto parse_derive_input(ParseStream& in) -> Parsed<DeriveInput> {
 void to_tokens(const Visibility& node, TokenStream& out) {
   if (const auto* pub = vl::get_if<VisPublic>(&node.kind)) {
     print_kw("pub", pub->pub_token, out);
-  } else if (const auto* restricted = vl::get_if<VisRestricted>(&node.kind)) {
+  } else if (const auto* boxed = vl::get_if<Box<VisRestricted>>(&node.kind)) {
+    const VisRestricted* restricted = boxed->get();
     print_kw("pub", restricted->pub_token, out);
     open_group(Delim::Paren, restricted->paren, out);
     if (restricted->in_token) {

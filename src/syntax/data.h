@@ -27,8 +27,9 @@ struct VisInherited {
   VL_LEAF_NODE(VisInherited)
 };
 
+// The restricted form is rare and holds a path, so it is boxed.
 struct Visibility {
-  OneOf<VisInherited, VisPublic, VisRestricted> kind;
+  OneOf<VisInherited, VisPublic, Box<VisRestricted>> kind;
   VL_NODE(Visibility, kind)
 };
 

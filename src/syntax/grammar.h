@@ -25,6 +25,10 @@ namespace vl {
 
 // A type; `allow_plus` admits `A + B` trait objects.
 auto parse_type_ambig(ParseStream& in, bool allow_plus) -> Parsed<Type>;
+// The same into a type the caller placed (a lone name, the most common
+// type, is built there without a move), and into a new box.
+auto parse_type_into(ParseStream& in, bool allow_plus, Type& slot) -> Status;
+auto parse_type_boxed(ParseStream& in, bool allow_plus) -> Parsed<Box<Type>>;
 auto parse_path_segment(ParseStream& in, bool expr_style) -> Parsed<PathSegment>;
 // The same, into a segment the caller placed, and a whole path into `path`
 // (type style or expression style).
@@ -93,8 +97,9 @@ inline void print_punct2(std::string_view op, const std::array<Span, 2>& spans, 
 inline void print_kw(std::string_view kw, Span span, TokenStream& out) { out.ident(kw, span); }
 
 // Values with `sep` after each one that had it.
-template <class T, class F>
-void print_separated(const Punctuated<T>& list, char sep, TokenStream& out, F&& print_one) {
+template <class T, size_t N, class F>
+void print_separated(const Punctuated<T, Span, N>& list, char sep, TokenStream& out,
+                     F&& print_one) {
   for (size_t i = 0; i < list.values.size(); ++i) {
     print_one(list.values[i]);
     if (i < list.puncts.size()) {
@@ -102,8 +107,8 @@ void print_separated(const Punctuated<T>& list, char sep, TokenStream& out, F&& 
     }
   }
 }
-template <class T>
-void print_separated(const Punctuated<T>& list, char sep, TokenStream& out) {
+template <class T, size_t N>
+void print_separated(const Punctuated<T, Span, N>& list, char sep, TokenStream& out) {
   print_separated(list, sep, out, [&out](const auto& v) { to_tokens(v, out); });
 }
 

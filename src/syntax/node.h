@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tokens/span.h"
+#include "util/small_vector.h"
 
 namespace vl {
 
@@ -91,13 +92,26 @@ auto box(T&& value) -> Box<std::decay_t<T>> {
   return Box<std::decay_t<T>>(std::forward<T>(value));
 }
 
+// The vector of a list whose first `Inline` elements are held in place
+// (std::vector for none).
+template <class T, size_t Inline>
+struct ListStorage {
+  using type = SmallVector<T, Inline>;
+};
+template <class T>
+struct ListStorage<T, 0> {
+  using type = std::vector<T>;
+};
+
 // A separated list: values and the spans of the separators after them.
 // `puncts.size()` is `values.size()` (trailing separator) or one less.
 // P is Span for one-character separators, std::array<Span, 2> for `::`.
-template <class T, class P = Span>
+// Lists that are nearly always short hold their first `Inline` values and
+// separators in place.
+template <class T, class P = Span, size_t Inline = 0>
 struct Punctuated {
-  std::vector<T> values;
-  std::vector<P> puncts;
+  typename ListStorage<T, Inline>::type values;
+  typename ListStorage<P, Inline>::type puncts;
 
   auto empty() const -> bool { return values.empty(); }
   auto size() const -> size_t { return values.size(); }

@@ -27,33 +27,33 @@ auto parse_const_arg(ParseStream& in) -> Parsed<Box<Expr>> {
 
 // `Item = X`, `N = 3`, `Item: Bound` once `Item<..>` was read as a type;
 // else the type itself.
-VL_NOINLINE auto finish_generic_argument(ParseStream& in, Type argument)
+VL_NOINLINE auto finish_generic_argument(ParseStream& in, Box<Type> argument)
     -> Parsed<GenericArgument> {
-  auto* tp = vl::get_if<TypePath>(&argument.kind);
+  auto* tp = vl::get_if<TypePath>(&argument->kind);
   bool is_name = tp != nullptr && !tp->qself && !tp->path.leading_colon &&
                  tp->path.segments.size() == 1 &&
-                 !vl::holds_alternative<ParenthesizedGenericArguments>(
+                 !vl::holds_alternative<Box<ParenthesizedGenericArguments>>(
                      tp->path.segments.values[0].arguments.kind);
   bool is_eq = in.peek(Punct{"="}) && !in.peek(Punct{"=="});
   bool is_colon = in.peek(Punct{":"}) && !in.peek(Punct{"::"});
   if (!is_name || !(is_eq || is_colon)) {
-    return GenericArgument{box(std::move(argument))};
+    return GenericArgument{std::move(argument)};
   }
   PathSegment& seg = tp->path.segments.values[0];
   std::optional<AngleBracketedGenericArguments> generics;
-  if (auto* angle = vl::get_if<AngleBracketedGenericArguments>(&seg.arguments.kind)) {
-    generics = std::move(*angle);
+  if (auto* angle = vl::get_if<Box<AngleBracketedGenericArguments>>(&seg.arguments.kind)) {
+    generics = std::move(**angle);
   }
   if (is_eq) {
     Span eq = *in.eat_punct('=');
     if (peek_const_argument(in)) {
       AssocConst node{std::move(seg.ident), std::move(generics), eq, {}};
       VL_TRY(node.value, parse_const_arg(in));
-      return GenericArgument{std::move(node)};
+      return GenericArgument{box(std::move(node))};
     }
     AssocType node{std::move(seg.ident), std::move(generics), eq, {}};
-    VL_TRY_BOX(node.ty, parse_type(in));
-    return GenericArgument{std::move(node)};
+    VL_TRY(node.ty, parse_type_boxed(in, true));
+    return GenericArgument{box(std::move(node))};
   }
   Constraint node{std::move(seg.ident), std::move(generics), *in.eat_punct(':'), {}};
   while (!in.is_empty() && !in.peek(Punct{","}) && !in.peek(Punct{">"})) {
@@ -67,7 +67,7 @@ VL_NOINLINE auto finish_generic_argument(ParseStream& in, Type argument)
     }
     node.bounds.push_punct(*in.eat_punct('+'));
   }
-  return GenericArgument{std::move(node)};
+  return GenericArgument{box(std::move(node))};
 }
 
 // `'a` | const argument | type | `Item = X` | `N = 3` | `Item: Bound`
@@ -80,7 +80,7 @@ auto parse_generic_argument(ParseStream& in) -> Parsed<GenericArgument> {
     VL_TRY(Box<Expr> e, parse_const_arg(in));
     return GenericArgument{ConstArg{std::move(e)}};
   }
-  Parsed<Type> argument = parse_type(in);
+  Parsed<Box<Type>> argument = parse_type_boxed(in, true);
   if (!argument.ok()) {
     return std::move(argument).error();
   }
@@ -136,7 +136,7 @@ VL_NOINLINE auto parse_qself_path(ParseStream& in, bool expr_style)
   }
   VL_TRY(qself.gt_token, in.expect_punct('>'));
   VL_TRY(Colon2 colon2, in.expect_punct2("::"));
-  Punctuated<PathSegment, Colon2> rest;
+  PathSegments rest;
   while (true) {
     VL_TRY_STATUS(parse_path_segment_into(in, expr_style, rest.values.emplace_back()));
     if (!in.peek(Punct{"::"})) {
@@ -186,9 +186,9 @@ auto parse_path_segment_into(ParseStream& in, bool expr_style, PathSegment& seg)
   }
   if ((!expr_style && in.peek(Punct{"<"}) && !in.peek(Punct{"<="})) ||
       (in.peek(Punct{"::"}) && in.peek3(Punct{"<"}))) {
-    VL_TRY(seg.arguments.kind, parse_angle_bracketed(in, in.peek(Punct{"::"})));
+    VL_TRY_BOX(seg.arguments.kind, parse_angle_bracketed(in, in.peek(Punct{"::"})));
   } else if (!expr_style && (in.peek(kParen) || (in.peek(Punct{"::"}) && in.peek3(kParen)))) {
-    VL_TRY(seg.arguments.kind, parse_parenthesized(in));
+    VL_TRY_BOX(seg.arguments.kind, parse_parenthesized(in));
   }
   return ok_status();
 }
@@ -202,8 +202,6 @@ auto parse_path_segment(ParseStream& in, bool expr_style) -> Parsed<PathSegment>
 // `::`? segment (`::` segment)*; each segment is parsed where the path keeps it.
 auto parse_path_into(ParseStream& in, bool expr_style, Path& path) -> Status {
   path.leading_colon = in.eat_punct2("::");
-  // Most paths have one segment; a reserve is cheaper than growing from none.
-  path.segments.values.reserve(1);
   while (true) {
     VL_TRY_STATUS(parse_path_segment_into(in, expr_style, path.segments.values.emplace_back()));
     if (!(in.peek(Punct{"::"}) && !in.peek3(kParen))) {
@@ -293,8 +291,7 @@ auto parse_return_type_no_plus(ParseStream& in) -> Parsed<ReturnType> {
 
 namespace {
 
-void print_segments(const Punctuated<PathSegment, Colon2>& segments, size_t begin, size_t end,
-                    TokenStream& out) {
+void print_segments(const PathSegments& segments, size_t begin, size_t end, TokenStream& out) {
   for (size_t i = begin; i < end; ++i) {
     to_tokens(segments.values[i], out);
     if (i < segments.puncts.size()) {
@@ -335,10 +332,11 @@ void to_tokens(const Path& node, TokenStream& out) {
 
 void to_tokens(const PathSegment& node, TokenStream& out) {
   to_tokens(node.ident, out);
-  if (const auto* angle = vl::get_if<AngleBracketedGenericArguments>(&node.arguments.kind)) {
-    to_tokens(*angle, out);
-  } else if (const auto* paren = vl::get_if<ParenthesizedGenericArguments>(&node.arguments.kind)) {
-    to_tokens(*paren, out);
+  if (const auto* angle = vl::get_if<Box<AngleBracketedGenericArguments>>(&node.arguments.kind)) {
+    to_tokens(**angle, out);
+  } else if (const auto* paren =
+                 vl::get_if<Box<ParenthesizedGenericArguments>>(&node.arguments.kind)) {
+    to_tokens(**paren, out);
   }
 }
 
@@ -359,18 +357,18 @@ void to_tokens(const GenericArgument& node, TokenStream& out) {
           to_tokens(arg, out);
         } else if constexpr (std::is_same_v<T, ConstArg>) {
           to_tokens(*arg.expr, out);
-        } else if constexpr (std::is_same_v<T, AssocType>) {
-          print_assoc_head(arg.ident, arg.generics, out);
-          print_punct('=', arg.eq_token, out);
-          to_tokens(*arg.ty, out);
-        } else if constexpr (std::is_same_v<T, AssocConst>) {
-          print_assoc_head(arg.ident, arg.generics, out);
-          print_punct('=', arg.eq_token, out);
-          to_tokens(*arg.value, out);
+        } else if constexpr (std::is_same_v<T, Box<AssocType>>) {
+          print_assoc_head(arg->ident, arg->generics, out);
+          print_punct('=', arg->eq_token, out);
+          to_tokens(*arg->ty, out);
+        } else if constexpr (std::is_same_v<T, Box<AssocConst>>) {
+          print_assoc_head(arg->ident, arg->generics, out);
+          print_punct('=', arg->eq_token, out);
+          to_tokens(*arg->value, out);
         } else {
-          print_assoc_head(arg.ident, arg.generics, out);
-          print_punct(':', arg.colon_token, out);
-          print_separated(arg.bounds, '+', out);
+          print_assoc_head(arg->ident, arg->generics, out);
+          print_punct(':', arg->colon_token, out);
+          print_separated(arg->bounds, '+', out);
         }
       },
       node.kind);

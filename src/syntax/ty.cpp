@@ -121,14 +121,13 @@ VL_NOINLINE auto parse_bare_fn(ParseStream& in, std::optional<BoundLifetimes>* l
 // The rest of `(A, B, ..)` after its first element and comma.
 VL_NOINLINE auto finish_tuple(ParseStream& content, GroupSpans paren, Type first) -> Parsed<Type> {
   TypeTuple tuple{paren, {}};
+  size_t commas = content.count_commas();
+  tuple.elems.values.reserve(commas + 1);
+  tuple.elems.puncts.reserve(commas);
   tuple.elems.push(std::move(first));
   tuple.elems.push_punct(*content.eat_punct(','));
   while (!content.is_empty()) {
-    Parsed<Type> elem = parse_type(content);
-    if (!elem.ok()) {
-      return std::move(elem).error();
-    }
-    tuple.elems.push(std::move(elem).value());
+    VL_TRY_STATUS(parse_type_into(content, true, tuple.elems.values.emplace_back()));
     if (content.is_empty()) {
       break;
     }
@@ -295,9 +294,8 @@ VL_NOINLINE auto parse_name_type(ParseStream& in) -> Parsed<Type> {
   Parsed<Ident> name = in.parse_any_ident();
   VL_CHECK(name.ok());
   Parsed<Type> ty(TypePath{});
-  std::vector<PathSegment>& segments = vl::get<TypePath>(ty.value().kind).path.segments.values;
-  segments.reserve(1);
-  segments.emplace_back().ident = std::move(name).value();
+  vl::get<TypePath>(ty.value().kind).path.segments.values.emplace_back().ident =
+      std::move(name).value();
   return ty;
 }
 
@@ -313,8 +311,7 @@ VL_NOINLINE auto finish_array(ParseStream& content, GroupSpans bracket, Box<Type
 VL_NOINLINE auto parse_array_or_slice(ParseStream& in) -> Parsed<Type> {
   VL_TRY(auto group, in.parse_group(Delim::Bracket));
   ParseStream& content = group.first;
-  Box<Type> elem;
-  VL_TRY_BOX(elem, parse_type(content));
+  VL_TRY(Box<Type> elem, parse_type_boxed(content, true));
   if (content.peek(Punct{";"})) {
     return finish_array(content, group.second, std::move(elem));
   }
@@ -334,7 +331,7 @@ VL_NOINLINE auto parse_ptr(ParseStream& in) -> Parsed<Type> {
   } else {
     return look.error();
   }
-  VL_TRY_BOX(node.elem, parse_type_no_bounds(in));
+  VL_TRY(node.elem, parse_type_boxed(in, false));
   return node;
 }
 
@@ -346,7 +343,7 @@ VL_NOINLINE auto parse_reference(ParseStream& in) -> Parsed<Type> {
     VL_TRY(node.lifetime, in.parse_lifetime());
   }
   node.mut_token = in.eat(Kw{"mut"});
-  VL_TRY_BOX(node.elem, parse_type_no_bounds(in));
+  VL_TRY(node.elem, parse_type_boxed(in, false));
   return node;
 }
 
@@ -560,6 +557,42 @@ auto parse_type_ambig(ParseStream& in, bool allow_plus) -> Parsed<Type> {
     return parse_type_after_binder(in, allow_plus);
   }
   return parse_type_form(in, allow_plus, nullptr, nullptr);
+}
+
+namespace {
+
+// A lone name where a type starts, decided by the tests parse_type_ambig
+// and parse_type_form make on the way to parse_name_type.
+auto peek_lone_name(const ParseStream& in) -> bool {
+  if (in.depth() >= kMaxParseDepth) {
+    return false;
+  }
+  const Token* t = in.raw();
+  if (t == nullptr || t->kind != TokenKind::Ident) {
+    return false;
+  }
+  std::string_view text = in.stream().text_of(*t);
+  return !same_text(text, "dyn") && !is_keyword_any_edition(text) && !name_goes_on(in);
+}
+
+}  // namespace
+
+auto parse_type_into(ParseStream& in, bool allow_plus, Type& slot) -> Status {
+  if (peek_lone_name(in)) {
+    Parsed<Ident> name = in.parse_any_ident();
+    VL_CHECK(name.ok());
+    slot.kind.emplace<TypePath>().path.segments.values.emplace_back().ident =
+        std::move(name).value();
+    return ok_status();
+  }
+  VL_TRY(slot, parse_type_ambig(in, allow_plus));
+  return ok_status();
+}
+
+auto parse_type_boxed(ParseStream& in, bool allow_plus) -> Parsed<Box<Type>> {
+  Box<Type> ty(Type{});
+  VL_TRY_STATUS(parse_type_into(in, allow_plus, *ty));
+  return ty;
 }
 
 auto parse_type(ParseStream& in) -> Parsed<Type> { return parse_type_ambig(in, true); }

@@ -25,15 +25,33 @@ struct LitStr {
 
 // ---- Paths ----
 
-struct AngleBracketedGenericArguments;
-struct GenericArgument;
+struct AssocType;
+struct AssocConst;
+struct Constraint;
+
+// A const argument: `3`, `{ N + 1 }`, `-1`.
+struct ConstArg {
+  Box<Expr> expr;
+  VL_NODE(ConstArg, expr)
+};
+
+// The associated item forms are rare and several times the size of the
+// others, so they are held boxed.
+struct GenericArgument {
+  using Kind =
+      OneOf<Lifetime, Box<Type>, ConstArg, Box<AssocType>, Box<AssocConst>, Box<Constraint>>;
+  Kind kind;
+  VL_KIND_CONSTRUCTORS(GenericArgument)
+  VL_KIND_NODE(GenericArgument)
+};
 
 // `<'a, T, N, Item = X, Item: Bound, C = 3>`, optionally with a leading
 // `::` (turbofish).
 struct AngleBracketedGenericArguments {
   std::optional<Colon2> colon2_token;
   Span lt_token;
-  Punctuated<GenericArgument> args;
+  // Most lists have one or two arguments (`Vec<T>`, `Cow<'a, str>`).
+  Punctuated<GenericArgument, Span, 2> args;
   Span gt_token;
   VL_NODE(AngleBracketedGenericArguments, colon2_token, lt_token, args, gt_token)
 };
@@ -65,19 +83,6 @@ struct Constraint {
   VL_NODE(Constraint, ident, generics, colon_token, bounds)
 };
 
-// A const argument: `3`, `{ N + 1 }`, `-1`.
-struct ConstArg {
-  Box<Expr> expr;
-  VL_NODE(ConstArg, expr)
-};
-
-struct GenericArgument {
-  using Kind = OneOf<Lifetime, Box<Type>, ConstArg, AssocType, AssocConst, Constraint>;
-  Kind kind;
-  VL_KIND_CONSTRUCTORS(GenericArgument)
-  VL_KIND_NODE(GenericArgument)
-};
-
 // `-> T`, or nothing.
 struct ReturnType {
   std::optional<Arrow> arrow;
@@ -94,8 +99,11 @@ struct ParenthesizedGenericArguments {
   VL_NODE(ParenthesizedGenericArguments, colon2_token, paren, inputs, output)
 };
 
+// Arguments are held boxed: most segments have none, and a segment then
+// takes little more than its identifier.
 struct PathArguments {
-  using Kind = OneOf<Empty, AngleBracketedGenericArguments, ParenthesizedGenericArguments>;
+  using Kind =
+      OneOf<Empty, Box<AngleBracketedGenericArguments>, Box<ParenthesizedGenericArguments>>;
   Kind kind;
   VL_KIND_CONSTRUCTORS(PathArguments)
   auto is_none() const -> bool { return kind.index() == 0; }
@@ -108,10 +116,13 @@ struct PathSegment {
   VL_NODE(PathSegment, ident, arguments)
 };
 
+// The segments of a path; most paths have one, which is held inline.
+using PathSegments = Punctuated<PathSegment, Colon2, 1>;
+
 // `::a::b<T>::C`
 struct Path {
   std::optional<Colon2> leading_colon;
-  Punctuated<PathSegment, Colon2> segments;
+  PathSegments segments;
   VL_SHARED_NODE(Path, leading_colon, segments)
 };
 

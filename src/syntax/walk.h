@@ -6,6 +6,7 @@
 #include <optional>
 #include <type_traits>
 #include <vector>
+#include "util/small_vector.h"
 #include "util/variant.h"
 
 #include "syntax/node.h"
@@ -26,6 +27,8 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T, size_t N>
+struct IsVector<SmallVector<T, N>> : std::true_type {};
 template <class T>
 struct IsVariant : std::false_type {};
 template <class... T>

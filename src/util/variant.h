@@ -107,6 +107,14 @@ class OneOf {
     return *this;
   }
 
+  // Replaces the value with alternative T built in place from `args`.
+  template <class T, class... Args>
+  requires(kIndexOf<T> < sizeof...(Ts)) auto emplace(Args&&... args) -> T& {
+    destroy();
+    index_ = static_cast<uint8_t>(kIndexOf<T>);
+    return *new (storage_) T(std::forward<Args>(args)...);
+  }
+
   auto index() const -> std::size_t { return index_; }
 
   template <class T>

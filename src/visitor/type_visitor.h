@@ -2,7 +2,9 @@
 // it borrow (a lifetime other than `'static`, or a borrowing parameter)?
 #pragma once
 
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "lib/param_map.h"
 #include "lib/rewrite.h"
@@ -12,11 +14,21 @@
 
 namespace vl {
 
-// Read-only inspector for one walk (its hooks never write to the nodes);
-// the flags only ever turn true.
+// The places in types that the conversion's rewrites change, in walk
+// order: every lifetime the walk reaches, and every bare path naming a
+// borrowing parameter, with that parameter's counterpart.
+struct RewriteSites {
+  std::vector<Lifetime*> lifetimes;
+  std::vector<std::pair<TypePath*, const Ident*>> params;
+};
+
+// Inspector for one walk: its hooks never write to the nodes, and its flags
+// only ever turn true. Given sites, it also keeps the places it passes that
+// a rewrite changes.
 class TypeVisitor : public TypeWalker {
  public:
-  explicit TypeVisitor(const ParamMap& param_map) : param_map_(&param_map) {}
+  explicit TypeVisitor(const ParamMap& param_map, RewriteSites* sites = nullptr)
+      : param_map_(&param_map), sites_(sites) {}
 
   void visit(Lifetime& lt) override;
   void visit(TypePath& path) override;
@@ -26,6 +38,7 @@ class TypeVisitor : public TypeWalker {
 
  private:
   const ParamMap* param_map_;
+  RewriteSites* sites_;
   bool found_param_ = false;
   bool found_borrow_ = false;
 };
@@ -34,5 +47,10 @@ class TypeVisitor : public TypeWalker {
 // the item, and whether it holds a lifetime other than `'static` or names a
 // borrowing parameter. Walks the whole type.
 auto check_type_for_parameters(const Type& ty, const ParamMap& param_map) -> std::pair<bool, bool>;
+
+// The same, appending to `sites` the places of `ty` that the rewrites
+// change, through which `ty` may then be rewritten.
+auto check_type_for_parameters(Type& ty, const ParamMap& param_map, RewriteSites& sites)
+    -> std::pair<bool, bool>;
 
 }  // namespace vl
