@@ -10,7 +10,10 @@ compiled, with the same compiler and flags but `-fsyntax-only` (parsing and
 template instantiation, no code generated), scheduled on the same number of
 jobs. A second, lower floor replaces every unit by one that only includes
 the standard headers the core uses: what any C++ core with those headers
-would pay.
+would pay. A third, higher one compiles every unit for real at each of
+-O0, -Og and its own level and keeps the cheapest: what the build would
+cost at the best optimisation level for compile time alone, whatever that
+would do to the derive's speed.
 """
 
 import json
@@ -51,9 +54,9 @@ def _time(cmd, cwd=None):
     return time.perf_counter() - start
 
 
-def measure(root, target, profile, jobs, cxx="c++"):
+def measure(root, target, profile, jobs, cxx="c++", cheapest=True):
     """One clean build in `profile` at `jobs` (None: cargo's default) and its
-    floors."""
+    floors; the cheapest-compile one only with `cheapest`."""
     shutil.rmtree(target, ignore_errors=True)
     cmd = ["cargo", "build", "--offline", "-p", "vorlin-derive", "--lib", "--timings"]
     if profile == "release":
@@ -78,16 +81,24 @@ def measure(root, target, profile, jobs, cxx="c++"):
     probe = target / "std_headers.cpp"
     probe.write_text("".join(f"#include <{h}>\n" for h in headers))
     header_unit = _time([cxx, "-std=c++20", "-fPIC", units[0][0], "-c", str(probe), "-o", str(probe.with_suffix(".o"))])
+    compiled = None
+    if cheapest:
+        obj = target / "cheapest.o"
+        compiled = [min(_time([cxx, "-std=c++20", "-fPIC", o, *include, "-c", src, "-o", str(obj)])
+                        for o in dict.fromkeys(["-O0", "-Og", opt])) for opt, src in units]
     return {
         "whole": whole, "script": script, "script_run": script_run, "crate": crate,
         "units": len(units), "workers": workers,
         "front_floor": script + _makespan(front, workers) + crate,
         "header_floor": script + _makespan([header_unit] * len(units), workers) + crate,
+        "cheapest_floor": None if compiled is None else script + _makespan(compiled, workers) + crate,
         "headers": headers,
     }
 
 
 def summarise(rounds):
     keys = ["whole", "script", "script_run", "crate", "front_floor", "header_floor"]
+    cheapest = [r["cheapest_floor"] for r in rounds if r["cheapest_floor"] is not None]
     return {k: statistics.median(r[k] for r in rounds) for k in keys} | {
+        "cheapest_floor": statistics.median(cheapest) if cheapest else None,
         "units": rounds[0]["units"], "workers": rounds[0]["workers"], "headers": rounds[0]["headers"]}

@@ -336,7 +336,10 @@ def bench_floor(runs):
     for r in range(runs):
         log(f"build-floor round {r + 1}/{runs}")
         for p, j in configs:
-            rounds[(p, j)].append(build_floor.measure(ROOT, TARGET / "clean" / "floor", p, j))
+            # The build script compiles the core alike in both profiles, so
+            # the cheapest compile is measured once, in the first round.
+            rounds[(p, j)].append(build_floor.measure(ROOT, TARGET / "clean" / "floor", p, j,
+                                                      cheapest=r == 0))
             syn[(p, j)].append(clean_build("syn", p, j))
     return {"runs": runs, "floor": {c: build_floor.summarise(rounds[c]) for c in configs},
             "syn": {c: stats(syn[c]) for c in configs}}
@@ -452,7 +455,8 @@ def report(expand, core, build, quick, floor=None):
                          f"{fmt(s_['median'], 2)} [{fmt(s_['min'], 2)}, {fmt(s_['max'], 2)}] | {ratio:.2f}× |")
         lines.append("")
         if floor:
-            reach = [f"{p} -j{j or 'default'}: floor {f['front_floor']:.2f} s vs half the syn stack "
+            reach = [f"{p} -j{j or 'default'}: floors {f['front_floor']:.2f} s (front end) and "
+                     f"{f['cheapest_floor']:.2f} s (cheapest compile) vs half the syn stack "
                      f"{floor['syn'][(p, j)]['median'] / 2:.2f} s" for (p, j), f in floor["floor"].items()]
             detail.append("out of reach for this core (" + "; ".join(reach) + ")")
         verdicts.append(("Clean build of vorlin-derive at most half the syn stack's", ok, "; ".join(detail)))
@@ -464,13 +468,18 @@ def report(expand, core, build, quick, floor=None):
                   "unit the build script compiled run again with `-fsyntax-only`, scheduled on the same jobs. "
                   "Below it, the same with every unit replaced by one that only includes the standard headers "
                   f"the core uses (`{'`, `'.join(next(iter(floor['floor'].values()))['headers'])}`). "
+                  "Above it, the Rust steps plus every unit compiled for real at the cheapest of -O0, -Og and "
+                  "its own level (measured in the first round): what the build would cost if only compile time "
+                  "counted, whatever that would do to the derive's speed. "
                   f"{floor['runs']} rounds alternating with the syn stack's clean build; seconds, medians.", "",
                   "| profile | jobs | units | whole build | build script | C++ (build script run) | bridge crate | "
-                  "floor: Rust + front end | floor: Rust + headers only | half the syn stack |",
-                  "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
+                  "floor: Rust + cheapest compile | floor: Rust + front end | floor: Rust + headers only | "
+                  "half the syn stack |",
+                  "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
         for (p, j), f in floor["floor"].items():
             lines.append(f"| {p} | {j or 'default'} | {f['units']} | {fmt(f['whole'], 2)} | {fmt(f['script'], 2)} | "
-                         f"{fmt(f['script_run'], 2)} | {fmt(f['crate'], 2)} | {fmt(f['front_floor'], 2)} | "
+                         f"{fmt(f['script_run'], 2)} | {fmt(f['crate'], 2)} | {fmt(f['cheapest_floor'], 2)} | "
+                         f"{fmt(f['front_floor'], 2)} | "
                          f"{fmt(f['header_floor'], 2)} | {fmt(floor['syn'][(p, j)]['median'] / 2, 2)} |")
         lines.append("")
     lines[6:6] = ["## Targets", "", "| target | met | measured |", "|---|---|---|"] + \

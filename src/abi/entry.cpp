@@ -162,38 +162,37 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
   return std::nullopt;
 }
 
-// ASCII identifier bytes: 2 for `_` and letters, 1 for digits, 0 otherwise.
-constexpr auto ident_byte_table() -> std::array<uint8_t, 128> {
-  std::array<uint8_t, 128> t{};
-  for (int c = 0; c < 128; ++c) {
+// Identifier bytes, as bits that a byte is not: kNotStart (`_` or an ASCII
+// letter), kNotContinue (that or a digit), kNotAscii.
+constexpr uint8_t kNotStart = 1;
+constexpr uint8_t kNotContinue = 2;
+constexpr uint8_t kNotAscii = 4;
+constexpr auto ident_byte_table() -> std::array<uint8_t, 256> {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
     bool start = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    t[c] = start ? 2 : (c >= '0' && c <= '9') ? 1 : 0;
+    bool cont = start || (c >= '0' && c <= '9');
+    t[c] = static_cast<uint8_t>((start ? 0 : kNotStart) | (cont ? 0 : kNotContinue) |
+                                (c < 0x80 ? 0 : kNotAscii));
   }
   return t;
 }
-constexpr std::array<uint8_t, 128> kIdentByte = ident_byte_table();
+constexpr std::array<uint8_t, 256> kIdentByte = ident_byte_table();
 
 // Whether the compiler takes `text` as an identifier (`r#` for a raw one).
 // Non-ASCII text must be an input identifier's: the compiler has checked
 // those, and the core has no tables of its own to check them against.
 auto valid_ident(std::string_view text, const Loaded* input) -> bool {
-  bool raw = text.size() > 2 && text[0] == 'r' && text[1] == '#';
-  std::string_view name = raw ? text.substr(2) : text;
+  const bool raw = text.size() > 2 && text[0] == 'r' && text[1] == '#';
+  const std::string_view name = raw ? text.substr(2) : text;
   if (name.empty()) {
     return false;
   }
-  const auto first = static_cast<unsigned char>(name[0]);
-  bool ascii = first < 0x80;
-  uint8_t least = 2;  // the lowest class of the bytes after the first
-  for (char c : name.substr(1)) {
-    auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80) {
-      ascii = false;
-      break;
-    }
-    least = std::min(least, kIdentByte[b]);
+  uint8_t bits = kIdentByte[static_cast<unsigned char>(name[0])] & (kNotStart | kNotAscii);
+  for (size_t i = 1; i < name.size(); ++i) {
+    bits |= kIdentByte[static_cast<unsigned char>(name[i])] & (kNotContinue | kNotAscii);
   }
-  if (!ascii) {
+  if ((bits & kNotAscii) != 0) {
     if (input == nullptr) {
       return false;
     }
@@ -205,32 +204,8 @@ auto valid_ident(std::string_view text, const Loaded* input) -> bool {
     }
     return false;
   }
-  if (kIdentByte[first] != 2 || least == 0) {
-    return false;
-  }
-  return !raw ||
-         (name != "_" && name != "crate" && name != "self" && name != "super" && name != "Self");
-}
-
-// What is wrong with output record `t`, or null. The bridge builds the
-// compiler's tokens from the output without checking it again; the
-// compiler would panic on these two, and the bridge turns every other fault
-// (text out of range, unbalanced groups, unknown span ids) into an error or
-// the call site by itself.
-auto output_fault(const Token& t, std::string_view text, const Loaded* input) -> const char* {
-  if (t.source != kNoIndex) {
-    return nullptr;
-  }
-  if (t.kind == TokenKind::Punct) {
-    return valid_punct(t.ch) ? nullptr : "not a punctuation character";
-  }
-  if (t.kind == TokenKind::Ident) {
-    return uint64_t{t.text_begin} + t.text_len <= text.size() &&
-                   valid_ident(std::string_view(text.data() + t.text_begin, t.text_len), input)
-               ? nullptr
-               : "not an identifier";
-  }
-  return nullptr;
+  return bits == 0 && (!raw || (name != "_" && name != "crate" && name != "self" &&
+                                name != "super" && name != "Self"));
 }
 
 // A core fault caught at the boundary: output record `index` is malformed.
@@ -246,27 +221,55 @@ auto to_output(TokenStream&& ts, const Loaded* input) -> VlOutput* {
   const uint32_t n = ts.size();
   const uint32_t table = input == nullptr ? 0 : static_cast<uint32_t>(input->by_span_id.size());
   const Token* records = ts.tokens().data();
-  const char* text = ts.text().data();
+  const std::string_view text = ts.text();
+  // Whether record `i` repeats the input token that carries its span, which
+  // it then copies. Fixed tokens are on the call site, id 0, which copies
+  // nothing.
+  auto copies_input = [&](const Token& t, uint32_t i) {
+    const uint32_t id = t.span.id();
+    if (id == 0 || id >= table || t.span.resolves_at_call_site()) {
+      return false;
+    }
+    const uint32_t k = input->by_span_id[id];
+    if (k == kNoIndex) {
+      return false;
+    }
+    const Token& from = input->tokens[k];
+    if (from.kind != t.kind || from.text_len != t.text_len ||
+        uint64_t{t.text_begin} + t.text_len > text.size() ||
+        std::memcmp(input->tokens.text().data() + from.text_begin, text.data() + t.text_begin,
+                    t.text_len) != 0) {
+      return false;
+    }
+    ts.set_source(i, k);
+    return true;
+  };
+  // The bridge builds the compiler's tokens without checking them again;
+  // the compiler would panic on a bad identifier or punctuation character,
+  // and the bridge itself refuses text out of range and unbalanced groups
+  // and takes unknown span ids as the call site.
   for (uint32_t i = 0; i < n; ++i) {
     const Token& t = records[i];
-    const uint32_t id = t.span.id();
-    // Fixed tokens are on the call site, id 0, which copies nothing.
-    if (id != 0 && id < table && (t.kind == TokenKind::Ident || t.kind == TokenKind::Literal) &&
-        !t.span.resolves_at_call_site() && t.source == kNoIndex) {
-      const uint32_t k = input->by_span_id[id];
-      if (k != kNoIndex) {
-        const Token& from = input->tokens[k];
-        if (from.kind == t.kind && from.text_len == t.text_len &&
-            uint64_t{t.text_begin} + t.text_len <= ts.text().size() &&
-            std::memcmp(input->tokens.text().data() + from.text_begin, text + t.text_begin,
-                        t.text_len) == 0) {
-          ts.set_source(i, k);
-          continue;
+    switch (t.kind) {
+      case TokenKind::Punct:
+        if (!valid_punct(t.ch)) {
+          throw MalformedOutput{i, "not a punctuation character"};
         }
-      }
-    }
-    if (const char* fault = output_fault(t, ts.text(), input)) {
-      throw MalformedOutput{i, fault};
+        break;
+      case TokenKind::Ident:
+        if (t.source == kNoIndex && !copies_input(t, i) &&
+            (uint64_t{t.text_begin} + t.text_len > text.size() ||
+             !valid_ident(text.substr(t.text_begin, t.text_len), input))) {
+          throw MalformedOutput{i, "not an identifier"};
+        }
+        break;
+      case TokenKind::Literal:
+        if (t.source == kNoIndex) {
+          copies_input(t, i);
+        }
+        break;
+      default:
+        break;
     }
   }
   auto* out = new OwnedOutput();

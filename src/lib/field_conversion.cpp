@@ -1,26 +1,21 @@
 #include "lib/field_conversion.h"
 
-#include <charconv>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "lib/attrs.h"
 #include "lib/rewrite.h"
 #include "parse/parse_stream.h"
 #include "quote/token_builder.h"
+#include "structure/variants.h"
 #include "visitor/type_visitor.h"
 
 namespace vl {
 namespace {
 
-// `__binding_N` on the call-site span, without a temporary name.
+// `__binding_N` on the call-site span.
 void write_binding(size_t position, TokenBuilder& b) {
-  char text[32] = "__binding_";
-  constexpr size_t kPrefix = 10;
-  auto [end, ec] = std::to_chars(text + kPrefix, text + sizeof(text), position);
-  VL_CHECK(ec == std::errc());
-  b.out().ident(std::string_view(text, static_cast<size_t>(end - text)), Span::call_site());
+  write_binding(position, Span::call_site(), b.out());
 }
 
 // `>>::vor_lin(__binding_N)`, closing the trait call.
@@ -36,34 +31,53 @@ auto binding_ident(size_t position) -> Ident {
   return make_ident("__binding_" + std::to_string(position), Span::call_site());
 }
 
-auto plan_field(const Field& field, const ParamMap& param_map) -> FieldPlan {
+auto plan_field(Field& field, const ParamMap& param_map, RewriteSites& sites) -> FieldPlan {
   FieldPlan plan;
   if (has_attr(field.attrs, "clone")) {
     plan.clone = true;
     return plan;
   }
-  auto [found_param, found_borrow] = check_type_for_parameters(field.ty, param_map);
+  const size_t lifetimes = sites.lifetimes.size();
+  const size_t params = sites.params.size();
+  auto [found_param, found_borrow] = check_type_for_parameters(field.ty, param_map, sites);
   plan.found_param = found_param;
   plan.found_borrow = found_borrow;
+  if (!found_param && !found_borrow) {
+    // Copied as it is: its sites are not needed.
+    while (sites.lifetimes.size() > lifetimes) {
+      sites.lifetimes.pop_back();
+    }
+    while (sites.params.size() > params) {
+      sites.params.pop_back();
+    }
+  }
+  plan.lifetimes_begin = static_cast<uint32_t>(lifetimes);
+  plan.lifetimes_end = static_cast<uint32_t>(sites.lifetimes.size());
+  plan.params_begin = static_cast<uint32_t>(params);
+  plan.params_end = static_cast<uint32_t>(sites.params.size());
   return plan;
 }
 
 auto needs_predicate(const FieldPlan& plan) -> bool { return !plan.clone && plan.found_param; }
 
-FieldTypeWriter::FieldTypeWriter(const ParamMap& param_map)
-    : to_target_(custom_lt("'vl")), to_source_(custom_lt("'vl_inner"), param_map) {}
+FieldTypeWriter::FieldTypeWriter(const RewriteSites& sites)
+    : sites_(&sites), target_(custom_lt("'vl")), source_(custom_lt("'vl_inner")) {}
 
 namespace {
 
-// Copies `range` of the builder's stream to its end, or rewrites `ty` with
-// `rewriter` and prints it there, keeping where it went in `range`.
-void write_side(Type& ty, FieldTypes::Range& range, LifetimeRewriter& rewriter, TokenBuilder& b) {
+// Copies `range` of the builder's stream to its end, or prints `ty` there,
+// keeping where it went in `range`. False when printed.
+auto copy_side(FieldTypes::Range& range, TokenBuilder& b) -> bool {
   TokenStream& out = b.out();
-  if (range.begin != kNoIndex) {
-    out.append(out, range.begin, range.end);
-    return;
+  if (range.begin == kNoIndex) {
+    return false;
   }
-  rewriter.rewrite(ty);
+  out.append(out, range.begin, range.end);
+  return true;
+}
+
+void print_side(const Type& ty, FieldTypes::Range& range, TokenBuilder& b) {
+  TokenStream& out = b.out();
   range.begin = out.size();
   to_tokens(ty, out);
   range.end = out.size();
@@ -71,24 +85,39 @@ void write_side(Type& ty, FieldTypes::Range& range, LifetimeRewriter& rewriter, 
 
 }  // namespace
 
-void FieldTypeWriter::target(Type& ty, FieldTypes& types, TokenBuilder& b) {
-  write_side(ty, types.target, to_target_, b);
+void FieldTypeWriter::target(Type& ty, const FieldPlan& plan, FieldTypes& types, TokenBuilder& b) {
+  if (copy_side(types.target, b)) {
+    return;
+  }
+  for (uint32_t i = plan.lifetimes_begin; i < plan.lifetimes_end; ++i) {
+    *sites_->lifetimes[i] = target_;
+  }
+  print_side(ty, types.target, b);
 }
 
-void FieldTypeWriter::source(Type& ty, FieldTypes& types, TokenBuilder& b) {
+void FieldTypeWriter::source(Type& ty, const FieldPlan& plan, FieldTypes& types, TokenBuilder& b) {
+  if (copy_side(types.source, b)) {
+    return;
+  }
   // The source side's rewrite would replace what the target side reads.
   VL_CHECK(types.target.begin != kNoIndex);
-  write_side(ty, types.source, to_source_, b);
+  for (uint32_t i = plan.lifetimes_begin; i < plan.lifetimes_end; ++i) {
+    *sites_->lifetimes[i] = source_;
+  }
+  for (uint32_t i = plan.params_begin; i < plan.params_end; ++i) {
+    replace_with_counterpart(*sites_->params[i].first, *sites_->params[i].second);
+  }
+  print_side(ty, types.source, b);
 }
 
 void write_field_predicate(Type& ty, const FieldPlan& plan, FieldTypes& types,
                            FieldTypeWriter& writer, TokenBuilder& b) {
-  writer.target(ty, types, b);
+  writer.target(ty, plan, types, b);
   b.rust<": vorlin::VorLin<'vl, ">();
   if (plan.found_borrow) {
-    writer.source(ty, types, b);
+    writer.source(ty, plan, types, b);
   } else {
-    writer.target(ty, types, b);
+    writer.target(ty, plan, types, b);
   }
   b.rust<">">();
 }
@@ -106,31 +135,35 @@ void write_field_expr(Type& ty, const FieldPlan& plan, size_t position, FieldTyp
     return;
   }
   b.rust<"<">();
-  writer.target(ty, types, b);
+  writer.target(ty, plan, types, b);
   b.rust<" as vorlin::VorLin<'vl, ">();
-  writer.source(ty, types, b);
+  writer.source(ty, plan, types, b);
   write_call(position, b);
 }
 
 auto convert_field(const Field& field, size_t position, const ParamMap& param_map,
                    std::vector<WherePredicate>& where_predicates) -> TokenStream {
-  FieldPlan plan = plan_field(field, param_map);
-  FieldTypeWriter writer(param_map);
+  // A copy of the field for each of the two streams written.
+  Field copy = field;
+  RewriteSites sites;
+  FieldPlan plan = plan_field(copy, param_map, sites);
+  FieldTypeWriter writer(sites);
   if (needs_predicate(plan)) {
-    Type ty = field.ty;
     FieldTypes types;
     TokenStream predicate;
     TokenBuilder pb(predicate);
-    write_field_predicate(ty, plan, types, writer, pb);
+    write_field_predicate(copy.ty, plan, types, writer, pb);
     Parsed<WherePredicate> parsed = parse_all(predicate, parse_where_predicate);
     VL_CHECK(parsed.ok());
     where_predicates.push_back(std::move(parsed).value());
+    copy = field;
+    sites = RewriteSites();
+    plan = plan_field(copy, param_map, sites);
   }
-  Type ty = field.ty;
   FieldTypes types;
   TokenStream out;
   TokenBuilder b(out);
-  write_field_expr(ty, plan, position, types, writer, b);
+  write_field_expr(copy.ty, plan, position, types, writer, b);
   return out;
 }
 

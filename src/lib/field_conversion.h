@@ -10,6 +10,7 @@
 #include "lib/rewrite.h"
 #include "quote/token_builder.h"
 #include "syntax/syntax.h"
+#include "visitor/type_visitor.h"
 
 namespace vl {
 
@@ -26,10 +27,18 @@ struct FieldPlan {
   // The type holds a lifetime other than `'static` or names a borrowing
   // parameter.
   bool found_borrow = false;
+  // Where the type's rewrite sites are, for a converted field: lifetimes
+  // [lifetimes_begin, lifetimes_end) and paths [params_begin, params_end)
+  // of the sites the plan was made with.
+  uint32_t lifetimes_begin = 0;
+  uint32_t lifetimes_end = 0;
+  uint32_t params_begin = 0;
+  uint32_t params_end = 0;
 };
 
-// The field's plan: its attributes, then a walk of its type.
-auto plan_field(const Field& field, const ParamMap& param_map) -> FieldPlan;
+// The field's plan: its attributes, then a walk of its type. A converted
+// field's rewrite sites are appended to `sites`.
+auto plan_field(Field& field, const ParamMap& param_map, RewriteSites& sites) -> FieldPlan;
 
 // Whether the field's plan calls for a predicate: its type names a type
 // parameter.
@@ -49,19 +58,21 @@ struct FieldTypes {
 // Writes the two sides of converted fields' types: the target type, with
 // every lifetime replaced by `'vl`, and the source type, with every lifetime
 // replaced by `'vl_inner` and borrowing parameters by their counterparts.
-// Each side is rewritten in place and printed once; written again through a
-// builder on the same stream, it is copied from where it went. A type's
-// target side has to be written before its source side.
+// Each side is rewritten in place, through the sites its plan found, and
+// printed once; written again through a builder on the same stream, it is
+// copied from where it went. A type's target side has to be written before
+// its source side.
 class FieldTypeWriter {
  public:
-  explicit FieldTypeWriter(const ParamMap& param_map);
+  explicit FieldTypeWriter(const RewriteSites& sites);
 
-  void target(Type& ty, FieldTypes& types, TokenBuilder& b);
-  void source(Type& ty, FieldTypes& types, TokenBuilder& b);
+  void target(Type& ty, const FieldPlan& plan, FieldTypes& types, TokenBuilder& b);
+  void source(Type& ty, const FieldPlan& plan, FieldTypes& types, TokenBuilder& b);
 
  private:
-  ReplaceLifetime to_target_;
-  ReplaceLifetimeAndTy to_source_;
+  const RewriteSites* sites_;
+  Lifetime target_;
+  Lifetime source_;
 };
 
 // The predicate `#target: vorlin::VorLin<'vl, #source>`, or with the target

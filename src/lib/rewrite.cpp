@@ -28,7 +28,8 @@ constexpr size_t kScannedParams = 8;
 
 auto find_bare_param(const TypePath& path, const ParamMap& param_map)
     -> const std::optional<Ident>* {
-  if (path.qself || path.path.leading_colon || path.path.segments.size() != 1) {
+  if (param_map.empty() || path.qself || path.path.leading_colon ||
+      path.path.segments.size() != 1) {
     return nullptr;
   }
   const PathSegment& segment = path.path.segments.values.front();
@@ -66,13 +67,17 @@ auto custom_lt(std::string_view text) -> Lifetime {
   return Lifetime{Span::call_site(), Ident{std::string(text.substr(1)), Span::call_site()}};
 }
 
+void replace_with_counterpart(TypePath& path, const Ident& counterpart) {
+  // One segment without arguments: its identifier is all there is to keep.
+  path.path.segments.values.front().ident = counterpart;
+  path.path.segments.puncts.clear();
+}
+
 void LifetimeRewriter::visit(TypePath& node) {
   const std::optional<Ident>* entry =
       param_map_ != nullptr ? find_bare_param(node, *param_map_) : nullptr;
   if (entry != nullptr && entry->has_value()) {
-    Path path;
-    path.segments.push(PathSegment{**entry, PathArguments{}});
-    node = TypePath{std::nullopt, std::move(path)};
+    replace_with_counterpart(node, **entry);
     return;
   }
   walk_fields(node);

@@ -25,6 +25,9 @@ auto custom_lt(std::string_view text) -> Lifetime;
 auto find_bare_param(const TypePath& path, const ParamMap& param_map)
     -> const std::optional<Ident>*;
 
+// Makes `path`, a bare path as find_bare_param accepts, name `counterpart`.
+void replace_with_counterpart(TypePath& path, const Ident& counterpart);
+
 // The rewriting walk both rewriters share (one instantiation of the walk
 // serves both): every lifetime it reaches becomes a copy of the
 // replacement, span included; with a `param_map`, every bare one-segment

@@ -16,6 +16,18 @@ constexpr size_t kFirstText = 128;
 
 static_assert(std::is_trivially_copyable_v<Token> && std::is_trivially_destructible_v<Token>);
 
+namespace {
+
+// Identifier, literal and string value records point into the arena.
+inline auto has_text(const Token& t) -> bool {
+  constexpr unsigned kWithText = 1U << static_cast<unsigned>(TokenKind::Ident) |
+                                 1U << static_cast<unsigned>(TokenKind::Literal) |
+                                 1U << static_cast<unsigned>(TokenKind::StrValue);
+  return ((kWithText >> static_cast<unsigned>(t.kind)) & 1U) != 0;
+}
+
+}  // namespace
+
 template <class T>
 void FlatBuffer<T>::reserve(size_t n) {
   if (n <= capacity_) {
@@ -59,6 +71,26 @@ void FlatBuffer<T>::release() noexcept {
 
 template class FlatBuffer<Token>;
 template class FlatBuffer<char>;
+
+// Inline: every group opened or closed in this file comes through here.
+inline void TokenStream::link_open(uint32_t index, Span close) {
+  Token& o = tokens_[index];
+  o.match = innermost_open_;
+  o.ch = close.handle;
+  innermost_open_ = index;
+}
+
+inline void TokenStream::link_close(uint32_t index) {
+  const uint32_t open_index = innermost_open_;
+  Token& o = tokens_[open_index];
+  Token& t = tokens_[index];
+  innermost_open_ = o.match;
+  o.match = index;
+  o.ch = 0;
+  t.delim = o.delim;
+  t.group_span = o.group_span;
+  t.match = open_index;
+}
 
 void TokenStream::grow_tokens(size_t more) {
   tokens_.reserve(std::max({kFirstTokens, tokens_.size() + more, tokens_.capacity() * 2}));
@@ -123,25 +155,6 @@ void TokenStream::close(Span close_span) {
   link_close(size() - 1);
 }
 
-void TokenStream::link_open(uint32_t index, Span close) {
-  Token& o = tokens_[index];
-  o.match = innermost_open_;
-  o.ch = close.handle;
-  innermost_open_ = index;
-}
-
-void TokenStream::link_close(uint32_t index) {
-  const uint32_t open_index = innermost_open_;
-  Token& o = tokens_[open_index];
-  Token& t = tokens_[index];
-  innermost_open_ = o.match;
-  o.match = index;
-  o.ch = 0;
-  t.delim = o.delim;
-  t.group_span = o.group_span;
-  t.match = open_index;
-}
-
 void TokenStream::group(Delim delim, const GroupSpans& spans, const TokenStream& inner) {
   open(delim, spans);
   append(inner);
@@ -182,43 +195,58 @@ void TokenStream::append(const TokenStream& other, uint32_t begin, uint32_t end)
   if (begin >= end) {
     return;
   }
-  int64_t shift = static_cast<int64_t>(size()) - static_cast<int64_t>(begin);
-  if (tokens_.capacity() - tokens_.size() < end - begin) {
-    grow_tokens(end - begin);
+  const uint32_t n = end - begin;
+  if (tokens_.capacity() - tokens_.size() < n) {
+    grow_tokens(n);
   }
-  if (begin == 0 && end == other.size() && &other != this) {
-    // A whole stream: its arena in one piece, the records' offsets moved.
-    uint32_t base = add_text(other.text());
-    for (uint32_t i = 0; i < end; ++i) {
-      Token t = other.tokens_[i];
-      if (t.kind == TokenKind::Ident || t.kind == TokenKind::Literal ||
-          t.kind == TokenKind::StrValue) {
-        t.text_begin += base;
-      }
-      if (t.match != kNoIndex) {
-        t.match = static_cast<uint32_t>(static_cast<int64_t>(t.match) + shift);
-      }
-      tokens_.push_back(t);
-    }
-    return;
-  }
-  for (uint32_t i = begin; i < end; ++i) {
-    Token t = other.tokens_[i];
-    if (t.kind == TokenKind::Ident || t.kind == TokenKind::Literal ||
-        t.kind == TokenKind::StrValue) {
-      t.text_begin = add_text(other.text_of(other.tokens_[i]));
-    }
+  const auto shift = static_cast<int64_t>(size()) - static_cast<int64_t>(begin);
+  // After the growth: `other` may be this stream.
+  const Token* from = other.tokens_.data() + begin;
+  Token* to = tokens_.extend(n);
+  std::memcpy(static_cast<void*>(to), from, size_t{n} * sizeof(Token));
+  // The texts of the range, when they lie one after another in the arena (as
+  // a stream's own appends leave them, and a whole stream), move in one
+  // piece; otherwise one by one.
+  uint32_t text_begin = kNoIndex;
+  uint32_t text_end = 0;
+  bool in_order = true;
+  for (uint32_t i = 0; i < n; ++i) {
+    Token& t = to[i];
     if (t.match != kNoIndex) {
       t.match = static_cast<uint32_t>(static_cast<int64_t>(t.match) + shift);
     }
-    tokens_.push_back(t);
+    if (has_text(t)) {
+      if (text_begin == kNoIndex) {
+        text_begin = t.text_begin;
+      } else if (t.text_begin != text_end) {
+        in_order = false;
+      }
+      text_end = t.text_begin + t.text_len;
+    }
+  }
+  if (text_begin == kNoIndex) {
+    return;
+  }
+  if (in_order) {
+    const uint32_t base = add_text(other.text().substr(text_begin, text_end - text_begin));
+    for (uint32_t i = 0; i < n; ++i) {
+      if (has_text(to[i])) {
+        to[i].text_begin = to[i].text_begin - text_begin + base;
+      }
+    }
+    return;
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    if (has_text(to[i])) {
+      to[i].text_begin = add_text(other.text_of(to[i]));
+    }
   }
 }
 
 void TokenStream::push_raw(const Token& raw, std::string_view text) {
   Token t = raw;
   t.match = kNoIndex;
-  if (t.kind == TokenKind::Ident || t.kind == TokenKind::Literal || t.kind == TokenKind::StrValue) {
+  if (has_text(t)) {
     t.text_begin = add_text(text);
     t.text_len = static_cast<uint32_t>(text.size());
   } else {
@@ -235,31 +263,22 @@ auto TokenStream::load_records(const void* records, uint32_t count) -> bool {
     std::memcpy(static_cast<void*>(to), records, size_t{count} * sizeof(Token));
   }
   const uint32_t open_before = innermost_open_;
-  for (uint32_t i = first; i < size(); ++i) {
-    Token& t = tokens_[i];
+  for (uint32_t i = 0; i < count; ++i) {
+    Token& t = to[i];
     t.match = kNoIndex;
     t.source = kNoIndex;
-    switch (t.kind) {
-      case TokenKind::Ident:
-      case TokenKind::Literal:
-      case TokenKind::StrValue:
-        break;
-      case TokenKind::Open:
-        t.text_begin = 0;
-        t.text_len = 0;
-        link_open(i, t.span);
-        break;
-      case TokenKind::Close:
-        t.text_begin = 0;
-        t.text_len = 0;
-        if (innermost_open_ == open_before || tokens_[innermost_open_].delim != t.delim) {
-          return false;
-        }
-        link_close(i);
-        break;
-      default:
-        t.text_begin = 0;
-        t.text_len = 0;
+    if (has_text(t)) {
+      continue;
+    }
+    t.text_begin = 0;
+    t.text_len = 0;
+    if (t.kind == TokenKind::Open) {
+      link_open(first + i, t.span);
+    } else if (t.kind == TokenKind::Close) {
+      if (innermost_open_ == open_before || tokens_[innermost_open_].delim != t.delim) {
+        return false;
+      }
+      link_close(first + i);
     }
   }
   return innermost_open_ == open_before;

@@ -2,6 +2,7 @@
 // it borrow (a lifetime other than `'static`, or a borrowing parameter)?
 #pragma once
 
+#include <cstdint>
 #include <utility>
 
 #include "lib/param_map.h"
@@ -9,14 +10,26 @@
 #include "syntax/expr.h"
 #include "syntax/ty.h"
 #include "syntax/type_walker.h"
+#include "util/small_vector.h"
 
 namespace vl {
 
-// Read-only inspector for one walk (its hooks never write to the nodes);
-// the flags only ever turn true.
+// The places in types that the conversion's rewrites change, in walk
+// order: every lifetime the walk reaches, and every bare path naming a
+// borrowing parameter, with that parameter's counterpart. An item's usual
+// few are held inline.
+struct RewriteSites {
+  SmallVector<Lifetime*, 8> lifetimes;
+  SmallVector<std::pair<TypePath*, const Ident*>, 2> params;
+};
+
+// Inspector for one walk: its hooks never write to the nodes, and its flags
+// only ever turn true. Given sites, it also keeps the places it passes that
+// a rewrite changes.
 class TypeVisitor : public TypeWalker {
  public:
-  explicit TypeVisitor(const ParamMap& param_map) : param_map_(&param_map) {}
+  explicit TypeVisitor(const ParamMap& param_map, RewriteSites* sites = nullptr)
+      : param_map_(&param_map), sites_(sites) {}
 
   void visit(Lifetime& lt) override;
   void visit(TypePath& path) override;
@@ -26,6 +39,7 @@ class TypeVisitor : public TypeWalker {
 
  private:
   const ParamMap* param_map_;
+  RewriteSites* sites_;
   bool found_param_ = false;
   bool found_borrow_ = false;
 };
@@ -34,5 +48,10 @@ class TypeVisitor : public TypeWalker {
 // the item, and whether it holds a lifetime other than `'static` or names a
 // borrowing parameter. Walks the whole type.
 auto check_type_for_parameters(const Type& ty, const ParamMap& param_map) -> std::pair<bool, bool>;
+
+// The same, appending to `sites` the places of `ty` that the rewrites
+// change, through which `ty` may then be rewritten.
+auto check_type_for_parameters(Type& ty, const ParamMap& param_map, RewriteSites& sites)
+    -> std::pair<bool, bool>;
 
 }  // namespace vl

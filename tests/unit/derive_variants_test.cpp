@@ -73,6 +73,41 @@ TEST(DeriveVariants, PathsKeepTheItemsSpans) {
   EXPECT_EQ(out[6].span, test::span_of(in, "u8").located_call_site());
 }
 
+TEST(DeriveVariants, PositionalBindingsSitAtTheFirstTokenOfTheirType) {
+  const char* kTypes[] = {
+      "u8",
+      "::core::primitive::u8",
+      "<T as Tr>::A",
+      "&'a str",
+      "&mut u8",
+      "(u8, u16)",
+      "()",
+      "(u8)",
+      "[u8; 4]",
+      "[u8]",
+      "*const u8",
+      "fn(u8) -> u8",
+      "dyn Tr + 'a",
+      "!",
+      "m!(u8)",
+      "for<'a> fn(&'a u8)",
+      "Box<dyn for<'a> Fn(&'a u8)>",
+      "_",
+  };
+  for (const char* ty : kTypes) {
+    TokenStream in = test::lex_tokens(std::string("struct S(#[doc = \"d\"] pub ") + ty + ");");
+    DeriveInput item = test::parse_item(in);
+    Parsed<std::vector<VariantInfo>> view = build_variant_view(item);
+    ASSERT_TRUE(view.ok()) << ty;
+    ASSERT_EQ(view.value()[0].bindings.size(), 1U) << ty;
+    const BindingInfo& binding = view.value()[0].bindings[0];
+    TokenStream printed;
+    to_tokens(binding.field->ty, printed);
+    ASSERT_FALSE(printed.empty()) << ty;
+    EXPECT_EQ(binding.binding, printed[0].span.located_call_site()) << ty;
+  }
+}
+
 TEST(DeriveVariants, UnionIsRefusedOverTheWholeItem) {
   TokenStream in = test::lex_tokens("#[repr(C)] union U { a: u8, b: f32 }");
   DeriveInput item = test::parse_item(in);

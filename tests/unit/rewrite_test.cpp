@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/field_conversion.h"
 #include "lib/rewrite.h"
 #include "parse/parse_stream.h"
 #include "quote/token_builder.h"
@@ -171,6 +172,35 @@ TEST_P(RewriteTable, OuterAndInner) {
   const RewriteCase& c = GetParam();
   EXPECT_EQ(rewrite_outer(c.type), words(c.outer)) << c.type;
   EXPECT_EQ(rewrite_inner(c.type, borrowing_t()), words(c.inner)) << c.type;
+}
+
+// Rewritten through the sites its inspecting walk kept, a type prints as
+// the rewriting walks leave it, spans included.
+TEST_P(RewriteTable, ThroughKeptSitesAsTheWalksGive) {
+  const RewriteCase& c = GetParam();
+  const ParamMap map = borrowing_t();
+  const Type original = parse_ty(c.type);
+  Type ty = original;
+  RewriteSites sites;
+  (void)check_type_for_parameters(ty, map, sites);
+  FieldPlan plan;
+  plan.lifetimes_end = static_cast<uint32_t>(sites.lifetimes.size());
+  plan.params_end = static_cast<uint32_t>(sites.params.size());
+  FieldTypeWriter writer(sites);
+  FieldTypes types;
+  TokenStream target;
+  TokenBuilder tb(target);
+  writer.target(ty, plan, types, tb);
+  TokenStream source;
+  TokenBuilder sb(source);
+  writer.source(ty, plan, types, sb);
+
+  TokenStream outer;
+  to_tokens(replace_lifetime(original, custom_lt("'vl")), outer);
+  TokenStream inner;
+  to_tokens(replace_lifetime_and_type(original, custom_lt("'vl_inner"), map), inner);
+  EXPECT_EQ(target, outer) << c.type;
+  EXPECT_EQ(source, inner) << c.type;
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, RewriteTable, ::testing::ValuesIn(kRewriteExamples));
