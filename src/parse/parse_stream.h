@@ -202,7 +202,15 @@ class ParseStream {
     ++pos_;
     return t->span;
   }
-  auto expect_punct(char ch) -> Parsed<Span>;
+  // Answered in place as eat(Kw) is.
+  auto expect_punct(char ch) -> Parsed<Span> {
+    const Token* t = plain_next();
+    if (t != nullptr && t->kind == TokenKind::Punct && t->ch == static_cast<unsigned char>(ch)) {
+      ++pos_;
+      return t->span;
+    }
+    return expect_punct_slow(ch);
+  }
   auto eat_punct(char ch) -> std::optional<Span>;
   auto expect_punct2(std::string_view op) -> Parsed<std::array<Span, 2>>;
   auto eat_punct2(std::string_view op) -> std::optional<std::array<Span, 2>>;
@@ -250,6 +258,7 @@ class ParseStream {
 
   auto index_ahead_slow(size_t n) const -> uint32_t;
   auto eat_slow(Kw kw) -> std::optional<Span>;
+  auto expect_punct_slow(char ch) -> Parsed<Span>;
   // The identifier record at the next position, or nullptr.
   auto ident_ahead() const -> const Token*;
   // peek_none_group past the closing delimiters at the raw position.

@@ -48,6 +48,11 @@ class IdentText {
     return *this;
   }
   ~IdentText() { release(); }
+  // Replaces the text in place.
+  void assign(std::string_view text) {
+    release();
+    init(text);
+  }
 
   auto view() const -> std::string_view {
     return is_inline() ? std::string_view(inline_, static_cast<uint8_t>(inline_[kInline]))
