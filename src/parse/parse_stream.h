@@ -110,6 +110,15 @@ class ParseStream {
         return pos_;
       }
     }
+    // The token after an identifier or literal, the common second look.
+    if (n == 1 && pos_ + 1 < end_) {
+      const Token& t = (*ts_)[pos_];
+      const Token& u = (*ts_)[pos_ + 1];
+      if ((t.kind == TokenKind::Ident || t.kind == TokenKind::Literal) &&
+          ((u.kind != TokenKind::Open && u.kind != TokenKind::Close) || u.delim != Delim::None)) {
+        return pos_ + 1;
+      }
+    }
     return index_ahead_slow(n);
   }
   // The token at index_ahead(n), or nullptr.
@@ -124,9 +133,15 @@ class ParseStream {
     if (pos_ >= end_) {
       return false;
     }
-    if (test.kind == TokenTest::Kind::Group) {
-      if (const Token* t = plain_next()) {
-        return t->kind == TokenKind::Open && t->delim == test.delim;
+    if (const Token* t = plain_next()) {
+      switch (test.kind) {
+        case TokenTest::Kind::Group:
+          return t->kind == TokenKind::Open && t->delim == test.delim;
+        case TokenTest::Kind::Lifetime:
+          return t->kind == TokenKind::Punct && t->ch == '\'' && t->spacing == Spacing::Joint &&
+                 pos_ + 1 < end_ && t[1].kind == TokenKind::Ident;
+        default:
+          break;
       }
     }
     return peek_at(test, 0);
