@@ -1,26 +1,21 @@
 #include "lib/field_conversion.h"
 
-#include <charconv>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "lib/attrs.h"
 #include "lib/rewrite.h"
 #include "parse/parse_stream.h"
 #include "quote/token_builder.h"
+#include "structure/variants.h"
 #include "visitor/type_visitor.h"
 
 namespace vl {
 namespace {
 
-// `__binding_N` on the call-site span, without a temporary name.
+// `__binding_N` on the call-site span.
 void write_binding(size_t position, TokenBuilder& b) {
-  char text[32] = "__binding_";
-  constexpr size_t kPrefix = 10;
-  auto [end, ec] = std::to_chars(text + kPrefix, text + sizeof(text), position);
-  VL_CHECK(ec == std::errc());
-  b.out().ident(std::string_view(text, static_cast<size_t>(end - text)), Span::call_site());
+  write_binding(position, Span::call_site(), b.out());
 }
 
 // `>>::vor_lin(__binding_N)`, closing the trait call.
@@ -49,8 +44,12 @@ auto plan_field(Field& field, const ParamMap& param_map, RewriteSites& sites) ->
   plan.found_borrow = found_borrow;
   if (!found_param && !found_borrow) {
     // Copied as it is: its sites are not needed.
-    sites.lifetimes.resize(lifetimes);
-    sites.params.resize(params);
+    while (sites.lifetimes.size() > lifetimes) {
+      sites.lifetimes.pop_back();
+    }
+    while (sites.params.size() > params) {
+      sites.params.pop_back();
+    }
   }
   plan.lifetimes_begin = static_cast<uint32_t>(lifetimes);
   plan.lifetimes_end = static_cast<uint32_t>(sites.lifetimes.size());

@@ -11,6 +11,7 @@
 #include "quote/token_builder.h"
 #include "structure/variants.h"
 #include "syntax/syntax.h"
+#include "util/small_vector.h"
 
 namespace vl {
 namespace {
@@ -122,14 +123,18 @@ auto lifetime_free_impl(const DeriveInput& item, const Analysis& a) -> TokenStre
 // and the header's parameters) bounded by the input's size. Room that is
 // never written costs no memory once it spans whole pages.
 // A field of the borrowed impl: how it is rebuilt, and where its types went
-// once written.
+// once written. An item's usual few are held inline.
 struct PlannedField {
   FieldPlan plan;
   FieldTypes types;
 };
+using PlannedFields = SmallVector<PlannedField, 8>;
 
-auto borrowed_impl_size(const Analysis& a, const std::vector<PlannedField>& fields,
-                        size_t predicates) -> StreamSize {
+// `__binding_N` for the usual N.
+constexpr size_t kBindingText = 12;
+
+auto borrowed_impl_size(const Analysis& a, const PlannedFields& fields, size_t predicates)
+    -> StreamSize {
   StreamSize size{64 + 8 * a.impl_type_params.size(), 128};
   for (const Ident& name : a.type_param_names) {
     size.text += 3 * name.text.size();
@@ -141,8 +146,7 @@ auto borrowed_impl_size(const Analysis& a, const std::vector<PlannedField>& fiel
     for (const BindingInfo& f : v.bindings) {
       // `f: ref __binding_N,` and `f: #e,`, or `ref __binding_N,` and `#e,`
       size.tokens += v.style == FieldsStyle::Named ? 8 : 4;
-      size.text +=
-          2 * (f.binding.text.size() + (f.field->ident ? f.field->ident->text.size() : 0)) + 3;
+      size.text += 2 * (kBindingText + (f.field->ident ? f.field->ident->text.size() : 0)) + 3;
     }
   }
   bool converts = false;
@@ -173,15 +177,13 @@ auto borrowed_impl_size(const Analysis& a, const std::vector<PlannedField>& fiel
 // counterpart `K`. The fields are planned first, so that the header and then
 // the arms are written straight into the output.
 auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
-  std::vector<PlannedField> fields;
+  PlannedFields fields;
   size_t count = 0;
   for (const VariantInfo& v : a.variants) {
     count += v.bindings.size();
   }
   fields.reserve(count);
   RewriteSites sites;
-  // Room for a few lifetimes per field, most types' share.
-  sites.lifetimes.reserve(2 * count);
   size_t predicates = 0;
   for (const VariantInfo& v : a.variants) {
     for (const BindingInfo& f : v.bindings) {

@@ -210,9 +210,9 @@ class TokenBuilder {
   template <fixed_rust::Text S>
   auto rust() -> TokenBuilder& {
     constexpr const auto& kFixed = fixed_rust::kCompiled<S>;
-    // A token or two without a group, such as `,` or `::`, is pushed in
-    // place; longer texts are appended in one piece.
-    if constexpr (kFixed.groups.empty() && kFixed.records.size() <= 2) {
+    // A token or two, such as `,`, `::` or `)`, is pushed in place; longer
+    // texts are appended in one piece.
+    if constexpr (kFixed.records.size() <= 2) {
       push_fixed<S>(std::make_index_sequence<kFixed.records.size()>());
     } else {
       out_->append_fixed(kFixed.view(), span_);
@@ -274,6 +274,10 @@ class TokenBuilder {
     constexpr const Token& kToken = fixed_rust::kCompiled<S>.records[I];
     if constexpr (kToken.kind == TokenKind::Punct) {
       out_->punct(static_cast<char>(kToken.ch), kToken.spacing, span_);
+    } else if constexpr (kToken.kind == TokenKind::Open) {
+      out_->open(kToken.delim, GroupSpans::at(span_));
+    } else if constexpr (kToken.kind == TokenKind::Close) {
+      out_->close(span_);
     } else {
       constexpr std::string_view kText =
           fixed_rust::kCompiled<S>.view().text.substr(kToken.text_begin, kToken.text_len);

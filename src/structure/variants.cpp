@@ -85,40 +85,48 @@ auto field_list(Fields& fields) -> std::vector<Field>* {
   return nullptr;
 }
 
-auto make_variant(const Ident* prefix, const Ident& name, Fields& fields, TokenStream& scratch)
-    -> VariantInfo {
-  VariantInfo info{prefix, &name, style_of(fields), {}};
+// Appends the variant to the view, its bindings built in place.
+void add_variant(std::vector<VariantInfo>& view, const Ident* prefix, const Ident& name,
+                 Fields& fields, TokenStream& scratch) {
+  VariantInfo& info = view.emplace_back(VariantInfo{prefix, &name, style_of(fields), {}});
   std::vector<Field>* fields_list = field_list(fields);
   if (fields_list == nullptr) {
-    return info;
+    return;
   }
   std::vector<Field>& list = *fields_list;
   info.bindings.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
     Span at = binding_location(list[i], scratch).located_call_site();
-    char name[32] = "__binding_";
-    constexpr size_t kPrefix = 10;
-    auto [end, ec] = std::to_chars(name + kPrefix, name + sizeof(name), i);
-    VL_CHECK(ec == std::errc());
-    info.bindings.push_back(
-        BindingInfo{&list[i], i, Ident{std::string(name, static_cast<size_t>(end - name)), at}});
+    info.bindings.push_back(BindingInfo{&list[i], i, at});
   }
-  return info;
 }
 
 }  // namespace
+
+void write_binding(size_t position, Span span, TokenStream& out) {
+  char text[32] = "__binding_";
+  constexpr size_t kPrefix = 10;
+  if (position < 10) {
+    text[kPrefix] = static_cast<char>('0' + position);
+    out.ident(std::string_view(text, kPrefix + 1), span);
+    return;
+  }
+  auto [end, ec] = std::to_chars(text + kPrefix, text + sizeof(text), position);
+  VL_CHECK(ec == std::errc());
+  out.ident(std::string_view(text, static_cast<size_t>(end - text)), span);
+}
 
 auto build_variant_view(DeriveInput& item) -> Parsed<std::vector<VariantInfo>> {
   std::vector<VariantInfo> view;
   TokenStream scratch;
   if (auto* s = vl::get_if<DataStruct>(&item.data.kind)) {
-    view.push_back(make_variant(nullptr, item.ident, s->fields, scratch));
+    add_variant(view, nullptr, item.ident, s->fields, scratch);
     return view;
   }
   if (auto* e = vl::get_if<DataEnum>(&item.data.kind)) {
     view.reserve(e->variants.size());
     for (Variant& v : e->variants.values) {
-      view.push_back(make_variant(&item.ident, v.ident, v.fields, scratch));
+      add_variant(view, &item.ident, v.ident, v.fields, scratch);
     }
     return view;
   }
@@ -141,14 +149,18 @@ void write_pattern(const VariantInfo& variant, TokenBuilder& b) {
     case FieldsStyle::Named:
       b.group(Delim::Brace, [&](TokenBuilder& g) {
         for (const BindingInfo& f : variant.bindings) {
-          g.append(*f.field->ident).rust<": ref ">().append(f.binding).rust<",">();
+          g.append(*f.field->ident).rust<": ref ">();
+          write_binding(f.position, f.binding, g.out());
+          g.rust<",">();
         }
       });
       break;
     case FieldsStyle::Unnamed:
       b.group(Delim::Paren, [&](TokenBuilder& g) {
         for (const BindingInfo& f : variant.bindings) {
-          g.rust<"ref ">().append(f.binding).rust<",">();
+          g.rust<"ref ">();
+          write_binding(f.position, f.binding, g.out());
+          g.rust<",">();
         }
       });
       break;

@@ -9,17 +9,22 @@
 #include "parse/error.h"
 #include "quote/token_builder.h"
 #include "syntax/data.h"
+#include "util/small_vector.h"
 
 namespace vl {
 
 // One field of a variant, bound in the match pattern as `__binding_N`.
 struct BindingInfo {
-  Field* field;
-  size_t position;
-  // Resolves at the call site; located at the field's name, or at the
-  // first token of a positional field's type.
-  Ident binding;
+  Field* field = nullptr;
+  size_t position = 0;
+  // Where the binding name is located: at the field's name, or at the
+  // first token of a positional field's type; it resolves at the call site.
+  Span binding;
 };
+
+// Writes `__binding_N`, the binding name of the field at `position`, on
+// `span`.
+void write_binding(size_t position, Span span, TokenStream& out);
 
 enum class FieldsStyle { Named, Unnamed, Unit };
 
@@ -29,7 +34,8 @@ struct VariantInfo {
   const Ident* prefix;
   const Ident* name;
   FieldsStyle style;
-  std::vector<BindingInfo> bindings;
+  // Most variants have a few fields, held inline.
+  SmallVector<BindingInfo, 8> bindings;
 };
 
 // The variants of `item` in declaration order; a union is refused with

@@ -72,6 +72,26 @@ void FlatBuffer<T>::release() noexcept {
 template class FlatBuffer<Token>;
 template class FlatBuffer<char>;
 
+// Inline: every group opened or closed in this file comes through here.
+inline void TokenStream::link_open(uint32_t index, Span close) {
+  Token& o = tokens_[index];
+  o.match = innermost_open_;
+  o.ch = close.handle;
+  innermost_open_ = index;
+}
+
+inline void TokenStream::link_close(uint32_t index) {
+  const uint32_t open_index = innermost_open_;
+  Token& o = tokens_[open_index];
+  Token& t = tokens_[index];
+  innermost_open_ = o.match;
+  o.match = index;
+  o.ch = 0;
+  t.delim = o.delim;
+  t.group_span = o.group_span;
+  t.match = open_index;
+}
+
 void TokenStream::grow_tokens(size_t more) {
   tokens_.reserve(std::max({kFirstTokens, tokens_.size() + more, tokens_.capacity() * 2}));
 }
@@ -133,25 +153,6 @@ void TokenStream::close(Span close_span) {
   t.span = close_span;
   push(t);
   link_close(size() - 1);
-}
-
-void TokenStream::link_open(uint32_t index, Span close) {
-  Token& o = tokens_[index];
-  o.match = innermost_open_;
-  o.ch = close.handle;
-  innermost_open_ = index;
-}
-
-void TokenStream::link_close(uint32_t index) {
-  const uint32_t open_index = innermost_open_;
-  Token& o = tokens_[open_index];
-  Token& t = tokens_[index];
-  innermost_open_ = o.match;
-  o.match = index;
-  o.ch = 0;
-  t.delim = o.delim;
-  t.group_span = o.group_span;
-  t.match = open_index;
 }
 
 void TokenStream::group(Delim delim, const GroupSpans& spans, const TokenStream& inner) {

@@ -4,22 +4,23 @@
 
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 #include "lib/param_map.h"
 #include "lib/rewrite.h"
 #include "syntax/expr.h"
 #include "syntax/ty.h"
 #include "syntax/type_walker.h"
+#include "util/small_vector.h"
 
 namespace vl {
 
 // The places in types that the conversion's rewrites change, in walk
 // order: every lifetime the walk reaches, and every bare path naming a
-// borrowing parameter, with that parameter's counterpart.
+// borrowing parameter, with that parameter's counterpart. An item's usual
+// few are held inline.
 struct RewriteSites {
-  std::vector<Lifetime*> lifetimes;
-  std::vector<std::pair<TypePath*, const Ident*>> params;
+  SmallVector<Lifetime*, 8> lifetimes;
+  SmallVector<std::pair<TypePath*, const Ident*>, 2> params;
 };
 
 // Inspector for one walk: its hooks never write to the nodes, and its flags

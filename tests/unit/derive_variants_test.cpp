@@ -99,11 +99,12 @@ TEST(DeriveVariants, PositionalBindingsSitAtTheFirstTokenOfTheirType) {
     DeriveInput item = test::parse_item(in);
     Parsed<std::vector<VariantInfo>> view = build_variant_view(item);
     ASSERT_TRUE(view.ok()) << ty;
-    const BindingInfo& binding = view.value()[0].bindings.at(0);
+    ASSERT_EQ(view.value()[0].bindings.size(), 1U) << ty;
+    const BindingInfo& binding = view.value()[0].bindings[0];
     TokenStream printed;
     to_tokens(binding.field->ty, printed);
     ASSERT_FALSE(printed.empty()) << ty;
-    EXPECT_EQ(binding.binding.span, printed[0].span.located_call_site()) << ty;
+    EXPECT_EQ(binding.binding, printed[0].span.located_call_site()) << ty;
   }
 }
 
