@@ -116,20 +116,17 @@ auto parse_unnamed_field(ParseStream& in, Field& field) -> Status {
   return ok_status();
 }
 
-auto parse_fields_named(ParseStream& in) -> Parsed<FieldsNamed> {
-  FieldsNamed node;
+// The field groups are parsed into the node that keeps them, which is new.
+auto parse_fields_named_into(ParseStream& in, FieldsNamed& node) -> Status {
   VL_TRY(auto group, in.parse_group(Delim::Brace));
   node.brace = group.second;
-  VL_TRY(node.named, parse_terminated_in_place<Field>(group.first, parse_named_field));
-  return node;
+  return parse_terminated_into(group.first, node.named, parse_named_field);
 }
 
-auto parse_fields_unnamed(ParseStream& in) -> Parsed<FieldsUnnamed> {
-  FieldsUnnamed node;
+auto parse_fields_unnamed_into(ParseStream& in, FieldsUnnamed& node) -> Status {
   VL_TRY(auto group, in.parse_group(Delim::Paren));
   node.paren = group.second;
-  VL_TRY(node.unnamed, parse_terminated_in_place<Field>(group.first, parse_unnamed_field));
-  return node;
+  return parse_terminated_into(group.first, node.unnamed, parse_unnamed_field);
 }
 
 // attrs vis ident fields? (`=` expr)?
@@ -139,11 +136,9 @@ auto parse_variant(ParseStream& in, Variant& node) -> Status {
   VL_TRY_STATUS(parse_visibility_into(in, node.vis));
   VL_TRY_STATUS(in.parse_ident_into(node.ident));
   if (in.peek(kBrace)) {
-    VL_TRY(FieldsNamed named, parse_fields_named(in));
-    node.fields.kind = std::move(named);
+    VL_TRY_STATUS(parse_fields_named_into(in, node.fields.kind.emplace<FieldsNamed>()));
   } else if (in.peek(kParen)) {
-    VL_TRY(FieldsUnnamed unnamed, parse_fields_unnamed(in));
-    node.fields.kind = std::move(unnamed);
+    VL_TRY_STATUS(parse_fields_unnamed_into(in, node.fields.kind.emplace<FieldsUnnamed>()));
   } else {
     node.fields.kind = FieldsUnit{};
   }
@@ -157,16 +152,15 @@ auto parse_variant(ParseStream& in, Variant& node) -> Status {
 }
 
 // where? `{` fields `}`  |  `(` fields `)` where? `;`  |  where? `;`
-auto parse_struct_body(ParseStream& in, Generics& generics) -> Parsed<DataStruct> {
-  DataStruct data;
+// into `data`, which is new.
+auto parse_struct_body_into(ParseStream& in, Generics& generics, DataStruct& data) -> Status {
   Lookahead look = in.lookahead();
   if (look.peek(Kw{"where"})) {
     VL_TRY(generics.where_clause, parse_where_clause(in));
     look = in.lookahead();
   }
   if (!generics.where_clause && look.peek(kParen)) {
-    VL_TRY(FieldsUnnamed fields, parse_fields_unnamed(in));
-    data.fields.kind = std::move(fields);
+    VL_TRY_STATUS(parse_fields_unnamed_into(in, data.fields.kind.emplace<FieldsUnnamed>()));
     look = in.lookahead();
     if (look.peek(Kw{"where"})) {
       VL_TRY(generics.where_clause, parse_where_clause(in));
@@ -176,17 +170,15 @@ auto parse_struct_body(ParseStream& in, Generics& generics) -> Parsed<DataStruct
       return look.error();
     }
     data.semi_token = in.eat_punct(';');
-    return data;
+    return ok_status();
   }
   if (look.peek(kBrace)) {
-    VL_TRY(FieldsNamed fields, parse_fields_named(in));
-    data.fields.kind = std::move(fields);
-    return data;
+    return parse_fields_named_into(in, data.fields.kind.emplace<FieldsNamed>());
   }
   if (look.peek(Punct{";"})) {
-    data.fields.kind = FieldsUnit{};
+    data.fields.kind.emplace<FieldsUnit>();
     data.semi_token = in.eat_punct(';');
-    return data;
+    return ok_status();
   }
   return look.error();
 }
@@ -200,35 +192,32 @@ auto parse_derive_input(ParseStream& in) -> Parsed<DeriveInput> {
   VL_TRY_STATUS(parse_visibility_into(in, item.vis));
   Lookahead look = in.lookahead();
   if (look.peek(Kw{"struct"})) {
-    Span keyword = *in.eat(Kw{"struct"});
+    DataStruct& data = item.data.kind.emplace<DataStruct>();
+    data.struct_token = *in.eat(Kw{"struct"});
     VL_TRY_STATUS(in.parse_ident_into(item.ident));
-    VL_TRY(item.generics, parse_generics(in));
-    VL_TRY(DataStruct data, parse_struct_body(in, item.generics));
-    data.struct_token = keyword;
-    item.data.kind = std::move(data);
+    VL_TRY_STATUS(parse_generics_into(in, item.generics));
+    VL_TRY_STATUS(parse_struct_body_into(in, item.generics, data));
     return item;
   }
   if (look.peek(Kw{"enum"})) {
-    DataEnum data;
+    DataEnum& data = item.data.kind.emplace<DataEnum>();
     data.enum_token = *in.eat(Kw{"enum"});
     VL_TRY_STATUS(in.parse_ident_into(item.ident));
-    VL_TRY(item.generics, parse_generics(in));
+    VL_TRY_STATUS(parse_generics_into(in, item.generics));
     VL_TRY(item.generics.where_clause, parse_where_clause(in));
     VL_TRY(auto group, in.parse_group(Delim::Brace));
     data.brace = group.second;
-    VL_TRY(data.variants, parse_terminated_in_place<Variant>(group.first, parse_variant));
-    item.data.kind = std::move(data);
+    VL_TRY_STATUS(parse_terminated_into(group.first, data.variants, parse_variant));
     return item;
   }
   // `union` is a keyword only in front of the item's name.
   if (in.peek(Kw{"union"}) && in.peek2(kIdent)) {
-    DataUnion data;
+    DataUnion& data = item.data.kind.emplace<DataUnion>();
     data.union_token = *in.eat(Kw{"union"});
     VL_TRY_STATUS(in.parse_ident_into(item.ident));
-    VL_TRY(item.generics, parse_generics(in));
+    VL_TRY_STATUS(parse_generics_into(in, item.generics));
     VL_TRY(item.generics.where_clause, parse_where_clause(in));
-    VL_TRY(data.fields, parse_fields_named(in));
-    item.data.kind = std::move(data);
+    VL_TRY_STATUS(parse_fields_named_into(in, data.fields));
     return item;
   }
   look.expected(Kw{"union"});

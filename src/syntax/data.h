@@ -46,15 +46,18 @@ struct Field {
   VL_SHARED_NODE(Field, attrs, vis, unsafe_token, ident, colon_token, ty, eq_token, default_)
 };
 
+// Fields, with the commas of the usual few held in place.
+using FieldList = Punctuated<Field, Span, 0, 6>;
+
 struct FieldsNamed {
   GroupSpans brace;
-  Punctuated<Field> named;
+  FieldList named;
   VL_NODE(FieldsNamed, brace, named)
 };
 
 struct FieldsUnnamed {
   GroupSpans paren;
-  Punctuated<Field> unnamed;
+  FieldList unnamed;
   VL_NODE(FieldsUnnamed, paren, unnamed)
 };
 
@@ -91,10 +94,13 @@ struct DataStruct {
   VL_NODE(DataStruct, struct_token, fields, semi_token)
 };
 
+// Variants, with the commas of the usual few held in place.
+using VariantList = Punctuated<Variant, Span, 0, 4>;
+
 struct DataEnum {
   Span enum_token;
   GroupSpans brace;
-  Punctuated<Variant> variants;
+  VariantList variants;
   VL_NODE(DataEnum, enum_token, brace, variants)
 };
 

@@ -58,8 +58,8 @@ using walk_detail::IsVector;
 
 template <class T>
 struct IsPunctuated : std::false_type {};
-template <class T, class P, size_t N>
-struct IsPunctuated<Punctuated<T, P, N>> : std::true_type {};
+template <class T, class P, size_t N, size_t M>
+struct IsPunctuated<Punctuated<T, P, N, M>> : std::true_type {};
 template <class T>
 struct IsSpanArray : std::false_type {};
 template <size_t N>

@@ -76,10 +76,9 @@ auto parse_type_param(ParseStream& in) -> Parsed<TypeParam> {
 
 // (`<` (param `,`)* param? `>`)?
 // e.g. `<'a, T: Copy, const N: usize = 3>`
-auto parse_generics(ParseStream& in) -> Parsed<Generics> {
-  Generics node;
+auto parse_generics_into(ParseStream& in, Generics& node) -> Status {
   if (!in.peek(Punct{"<"})) {
-    return node;
+    return ok_status();
   }
   node.lt_token = in.eat_punct('<');
   while (!in.peek(Punct{">"})) {
@@ -105,6 +104,12 @@ auto parse_generics(ParseStream& in) -> Parsed<Generics> {
     node.params.push_punct(comma);
   }
   VL_TRY(node.gt_token, in.expect_punct('>'));
+  return ok_status();
+}
+
+auto parse_generics(ParseStream& in) -> Parsed<Generics> {
+  Generics node;
+  VL_TRY_STATUS(parse_generics_into(in, node));
   return node;
 }
 

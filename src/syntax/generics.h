@@ -72,13 +72,16 @@ struct WhereClause {
 // `<'a, T: X, const N: usize>` and the where clause.
 struct Generics {
   std::optional<Span> lt_token;
-  Punctuated<GenericParam> params;
+  // The commas of the usual few parameters held in place.
+  Punctuated<GenericParam, Span, 0, 4> params;
   std::optional<Span> gt_token;
   std::optional<WhereClause> where_clause;
   VL_SHARED_NODE(Generics, lt_token, params, gt_token, where_clause)
 };
 
 auto parse_generics(ParseStream& in) -> Parsed<Generics>;
+// The same into new generics the caller placed.
+auto parse_generics_into(ParseStream& in, Generics& node) -> Status;
 auto parse_type_param(ParseStream& in) -> Parsed<TypeParam>;
 auto parse_where_clause(ParseStream& in) -> Parsed<std::optional<WhereClause>>;
 auto parse_where_predicate(ParseStream& in) -> Parsed<WherePredicate>;

@@ -60,11 +60,12 @@ auto is_mod_style(const Path& path) -> bool;
 // Items separated by `,` up to the end of `in`, trailing `,` allowed;
 // `parse_one(in, value)` fills a value already placed in the list (large
 // nodes are never moved) and returns its status.
-template <class T, class F>
-auto parse_terminated_in_place(ParseStream& in, F&& parse_one) -> Parsed<Punctuated<T>> {
-  Punctuated<T> list;
+// `List` is the Punctuated to build; the _into form fills one the caller
+// placed, which is empty.
+template <class List, class F>
+auto parse_terminated_into(ParseStream& in, List& list, F&& parse_one) -> Status {
   if (in.is_empty()) {
-    return list;
+    return ok_status();
   }
   size_t commas = in.count_commas();
   list.values.reserve(commas + 1);
@@ -77,13 +78,19 @@ auto parse_terminated_in_place(ParseStream& in, F&& parse_one) -> Parsed<Punctua
     VL_TRY(Span comma, in.expect_punct(','));
     list.push_punct(comma);
   }
+  return ok_status();
+}
+template <class List, class F>
+auto parse_terminated_in_place(ParseStream& in, F&& parse_one) -> Parsed<List> {
+  List list;
+  VL_TRY_STATUS(parse_terminated_into(in, list, parse_one));
   return list;
 }
 
 // The same with `parse_one(in)` returning each item.
 template <class T, class F>
 auto parse_terminated(ParseStream& in, F&& parse_one) -> Parsed<Punctuated<T>> {
-  return parse_terminated_in_place<T>(in, [&](ParseStream& s, T& slot) -> Status {
+  return parse_terminated_in_place<Punctuated<T>>(in, [&](ParseStream& s, T& slot) -> Status {
     VL_TRY(slot, parse_one(s));
     return ok_status();
   });
@@ -100,8 +107,8 @@ inline void print_punct2(std::string_view op, const std::array<Span, 2>& spans, 
 inline void print_kw(std::string_view kw, Span span, TokenStream& out) { out.ident(kw, span); }
 
 // Values with `sep` after each one that had it.
-template <class T, size_t N, class F>
-void print_separated(const Punctuated<T, Span, N>& list, char sep, TokenStream& out,
+template <class T, size_t N, size_t M, class F>
+void print_separated(const Punctuated<T, Span, N, M>& list, char sep, TokenStream& out,
                      F&& print_one) {
   for (size_t i = 0; i < list.values.size(); ++i) {
     print_one(list.values[i]);
@@ -110,8 +117,8 @@ void print_separated(const Punctuated<T, Span, N>& list, char sep, TokenStream& 
     }
   }
 }
-template <class T, size_t N>
-void print_separated(const Punctuated<T, Span, N>& list, char sep, TokenStream& out) {
+template <class T, size_t N, size_t M>
+void print_separated(const Punctuated<T, Span, N, M>& list, char sep, TokenStream& out) {
   print_separated(list, sep, out, [&out](const auto& v) { to_tokens(v, out); });
 }
 

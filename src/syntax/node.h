@@ -107,11 +107,12 @@ struct ListStorage<T, 0> {
 // `puncts.size()` is `values.size()` (trailing separator) or one less.
 // P is Span for one-character separators, std::array<Span, 2> for `::`.
 // Lists that are nearly always short hold their first `Inline` values and
-// separators in place.
-template <class T, class P = Span, size_t Inline = 0>
+// `InlinePuncts` separators in place.
+template <class T, class P = Span, size_t Inline = 0, size_t InlinePuncts = Inline>
 struct Punctuated {
+  using value_type = T;
   typename ListStorage<T, Inline>::type values;
-  typename ListStorage<P, Inline>::type puncts;
+  typename ListStorage<P, InlinePuncts>::type puncts;
 
   auto empty() const -> bool { return values.empty(); }
   auto size() const -> size_t { return values.size(); }

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace vl {
@@ -82,8 +84,10 @@ class SmallVector {
     }
   }
   void clear() {
-    for (size_t i = 0; i < size_; ++i) {
-      data_[i].~T();
+    if constexpr (!std::is_trivially_destructible_v<T>) {
+      for (size_t i = 0; i < size_; ++i) {
+        data_[i].~T();
+      }
     }
     size_ = 0;
   }
@@ -157,9 +161,13 @@ class SmallVector {
       other.capacity_ = N;
       return;
     }
-    for (size_t i = 0; i < other.size_; ++i) {
-      new (data_ + i) T(std::move(other.data_[i]));
-      other.data_[i].~T();
+    if constexpr (std::is_trivially_copyable_v<T>) {
+      std::memcpy(static_cast<void*>(data_), other.data_, other.size_ * sizeof(T));
+    } else {
+      for (size_t i = 0; i < other.size_; ++i) {
+        new (data_ + i) T(std::move(other.data_[i]));
+        other.data_[i].~T();
+      }
     }
     size_ = other.size_;
     other.size_ = 0;
@@ -167,9 +175,14 @@ class SmallVector {
 
   void append_copies(const SmallVector& other) {
     reserve(other.size_);
-    for (size_t i = 0; i < other.size_; ++i) {
-      new (data_ + i) T(other.data_[i]);
-      ++size_;
+    if constexpr (std::is_trivially_copyable_v<T>) {
+      std::memcpy(static_cast<void*>(data_), other.data_, other.size_ * sizeof(T));
+      size_ = other.size_;
+    } else {
+      for (size_t i = 0; i < other.size_; ++i) {
+        new (data_ + i) T(other.data_[i]);
+        ++size_;
+      }
     }
   }
 
