@@ -166,11 +166,13 @@ impl Flat {
         }
     }
 
-    // Rebuilds the compiler's tokens from output records, which the core
-    // has checked (kinds, groups, span ids, identifiers, punctuation, copies).
-    // This runs for every output token, unoptimised in most builds: a plain
-    // loop, with no second pass and no per-token helper calls beyond the
-    // compiler's own.
+    // Rebuilds the compiler's tokens from output records. Text out of range,
+    // unbalanced groups and bad copies are refused here, unknown span ids
+    // become the call site; an identifier or punctuation character that the
+    // compiler refuses (a core fault) panics in its constructor, which
+    // `vl_derive` catches and reports. This runs for every output token,
+    // unoptimised in most builds: one plain loop, with no checking pass of
+    // its own, since the compiler's constructors check again anyway.
     pub fn rebuild(&self, records: &[VlToken], text: &[u8]) -> Result<TokenStream, String> {
         let Ok(text) = std::str::from_utf8(text) else {
             return Err("the output text is not UTF-8".to_owned());
@@ -272,7 +274,7 @@ fn delimiter(d: u8) -> Delimiter {
     }
 }
 
-// An identifier, raw for `r#` text (checked by the core).
+// An identifier, raw for `r#` text.
 fn make_ident(text: &str, span: Span) -> Ident {
     let bytes = text.as_bytes();
     if bytes.len() > 2 && bytes[0] == b'r' && bytes[1] == b'#' {

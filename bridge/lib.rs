@@ -23,7 +23,16 @@ pub fn vl_derive(input: TokenStream) -> TokenStream {
     match catch_unwind(AssertUnwindSafe(|| expand(input))) {
         Ok(Ok(tokens)) => tokens,
         Ok(Err(message)) => compile_error(&format!("vorlin-derive: internal error: {message}")),
-        Err(_) => compile_error("vorlin-derive: internal error: the token conversion panicked"),
+        Err(payload) => {
+            let why = payload
+                .downcast_ref::<&str>()
+                .map(|s| (*s).to_owned())
+                .or_else(|| payload.downcast_ref::<String>().cloned())
+                .unwrap_or_default();
+            compile_error(&format!(
+                "vorlin-derive: internal error: the token conversion panicked: {why}"
+            ))
+        }
     }
 }
 

@@ -54,11 +54,7 @@ typedef struct VlInput {
 typedef struct VlOutput VlOutput;
 
 /* Expands one derive input. Never returns null and never throws; faults
- * come back as compile-error tokens. Free the result with vl_output_free.
- * Identifiers are ones the compiler accepts (`r#` for raw ones; non-ASCII
- * text only as some input identifier's) and punctuation characters ones it
- * accepts, checked before the output is returned, so that the bridge can
- * build those tokens without checking them again. */
+ * come back as compile-error tokens. Free the result with vl_output_free. */
 VlOutput* vl_expand(const VlInput* input);
 /* The input back unchanged, through the same checks and conversions as
  * vl_expand: what crossing the boundary costs without the derive. */

@@ -162,58 +162,6 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
   return std::nullopt;
 }
 
-// Identifier bytes, as bits that a byte is not: kNotStart (`_` or an ASCII
-// letter), kNotContinue (that or a digit), kNotAscii.
-constexpr uint8_t kNotStart = 1;
-constexpr uint8_t kNotContinue = 2;
-constexpr uint8_t kNotAscii = 4;
-constexpr auto ident_byte_table() -> std::array<uint8_t, 256> {
-  std::array<uint8_t, 256> t{};
-  for (int c = 0; c < 256; ++c) {
-    bool start = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    bool cont = start || (c >= '0' && c <= '9');
-    t[c] = static_cast<uint8_t>((start ? 0 : kNotStart) | (cont ? 0 : kNotContinue) |
-                                (c < 0x80 ? 0 : kNotAscii));
-  }
-  return t;
-}
-constexpr std::array<uint8_t, 256> kIdentByte = ident_byte_table();
-
-// Whether the compiler takes `text` as an identifier (`r#` for a raw one).
-// Non-ASCII text must be an input identifier's: the compiler has checked
-// those, and the core has no tables of its own to check them against.
-auto valid_ident(std::string_view text, const Loaded* input) -> bool {
-  const bool raw = text.size() > 2 && text[0] == 'r' && text[1] == '#';
-  const std::string_view name = raw ? text.substr(2) : text;
-  if (name.empty()) {
-    return false;
-  }
-  uint8_t bits = kIdentByte[static_cast<unsigned char>(name[0])] & (kNotStart | kNotAscii);
-  for (size_t i = 1; i < name.size(); ++i) {
-    bits |= kIdentByte[static_cast<unsigned char>(name[i])] & (kNotContinue | kNotAscii);
-  }
-  if ((bits & kNotAscii) != 0) {
-    if (input == nullptr) {
-      return false;
-    }
-    const TokenStream& in = input->tokens;
-    for (const Token& t : in.tokens()) {
-      if (t.kind == TokenKind::Ident && in.text().substr(t.text_begin, t.text_len) == text) {
-        return true;
-      }
-    }
-    return false;
-  }
-  return bits == 0 && (!raw || (name != "_" && name != "crate" && name != "self" &&
-                                name != "super" && name != "Self"));
-}
-
-// A core fault caught at the boundary: output record `index` is malformed.
-struct MalformedOutput {
-  uint32_t index;
-  const char* what;
-};
-
 // The output records; identifiers and literals that repeat an input token
 // at its own span name that token as their source, so that the bridge
 // copies it instead of rebuilding it.
@@ -222,54 +170,23 @@ auto to_output(TokenStream&& ts, const Loaded* input) -> VlOutput* {
   const uint32_t table = input == nullptr ? 0 : static_cast<uint32_t>(input->by_span_id.size());
   const Token* records = ts.tokens().data();
   const std::string_view text = ts.text();
-  // Whether record `i` repeats the input token that carries its span, which
-  // it then copies. Fixed tokens are on the call site, id 0, which copies
-  // nothing.
-  auto copies_input = [&](const Token& t, uint32_t i) {
+  for (uint32_t i = 0; i < n && table != 0; ++i) {
+    const Token& t = records[i];
     const uint32_t id = t.span.id();
-    if (id == 0 || id >= table || t.span.resolves_at_call_site()) {
-      return false;
+    // Fixed tokens are on the call site, id 0, which copies nothing.
+    if (id == 0 || id >= table || (t.kind != TokenKind::Ident && t.kind != TokenKind::Literal) ||
+        t.span.resolves_at_call_site()) {
+      continue;
     }
     const uint32_t k = input->by_span_id[id];
     if (k == kNoIndex) {
-      return false;
+      continue;
     }
     const Token& from = input->tokens[k];
-    if (from.kind != t.kind || from.text_len != t.text_len ||
-        uint64_t{t.text_begin} + t.text_len > text.size() ||
+    if (from.kind == t.kind && from.text_len == t.text_len &&
         std::memcmp(input->tokens.text().data() + from.text_begin, text.data() + t.text_begin,
-                    t.text_len) != 0) {
-      return false;
-    }
-    ts.set_source(i, k);
-    return true;
-  };
-  // The bridge builds the compiler's tokens without checking them again;
-  // the compiler would panic on a bad identifier or punctuation character,
-  // and the bridge itself refuses text out of range and unbalanced groups
-  // and takes unknown span ids as the call site.
-  for (uint32_t i = 0; i < n; ++i) {
-    const Token& t = records[i];
-    switch (t.kind) {
-      case TokenKind::Punct:
-        if (!valid_punct(t.ch)) {
-          throw MalformedOutput{i, "not a punctuation character"};
-        }
-        break;
-      case TokenKind::Ident:
-        if (t.source == kNoIndex && !copies_input(t, i) &&
-            (uint64_t{t.text_begin} + t.text_len > text.size() ||
-             !valid_ident(text.substr(t.text_begin, t.text_len), input))) {
-          throw MalformedOutput{i, "not an identifier"};
-        }
-        break;
-      case TokenKind::Literal:
-        if (t.source == kNoIndex) {
-          copies_input(t, i);
-        }
-        break;
-      default:
-        break;
+                    t.text_len) == 0) {
+      ts.set_source(i, k);
     }
   }
   auto* out = new OwnedOutput();
@@ -315,12 +232,6 @@ auto expand_records(const VlInput* input, DeriveFn derive) noexcept -> VlOutput*
     }
     TokenStream result = derive(loaded.tokens);
     return to_output(std::move(result), &loaded);
-  } catch (const MalformedOutput& e) {
-    try {
-      return internal_error("output token " + std::to_string(e.index) + ": " + e.what);
-    } catch (...) {
-      return prebuilt(kOutOfMemory);
-    }
   } catch (const InternalError& e) {
     try {
       return internal_error(check_message(e));

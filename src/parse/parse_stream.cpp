@@ -314,7 +314,7 @@ auto ParseStream::expect(Kw kw) -> Parsed<Span> {
   return expected(kw);
 }
 
-auto ParseStream::eat(Kw kw) -> std::optional<Span> {
+auto ParseStream::eat_slow(Kw kw) -> std::optional<Span> {
   uint32_t i = index_ahead(0);
   if (i == kNoIndex) {
     return std::nullopt;
@@ -403,6 +403,54 @@ auto ParseStream::parse_any_ident() -> Parsed<Ident> {
   }
   pos_ = i + 1;
   return Ident{std::string(ts_->text_of(i)), (*ts_)[i].span};
+}
+
+auto ParseStream::ident_ahead() const -> const Token* {
+  uint32_t i = index_ahead(0);
+  if (i == kNoIndex || (*ts_)[i].kind != TokenKind::Ident) {
+    return nullptr;
+  }
+  return &(*ts_)[i];
+}
+
+auto ParseStream::parse_ident_into(Ident& out) -> Status {
+  const Token* t = ident_ahead();
+  if (t == nullptr) {
+    return expected(kIdent);
+  }
+  std::string_view text = ts_->text_of(*t);
+  if (is_keyword_any_edition(text)) {
+    return expected(kIdent);
+  }
+  pos_ = static_cast<uint32_t>(t - ts_->tokens().data()) + 1;
+  out.text = text;
+  out.span = t->span;
+  return ok_status();
+}
+
+auto ParseStream::parse_any_ident_into(Ident& out) -> Status {
+  const Token* t = ident_ahead();
+  if (t == nullptr) {
+    return expected(kIdent);
+  }
+  std::string_view text = ts_->text_of(*t);
+  pos_ = static_cast<uint32_t>(t - ts_->tokens().data()) + 1;
+  out.text = text;
+  out.span = t->span;
+  return ok_status();
+}
+
+auto ParseStream::parse_lifetime_into(Lifetime& out) -> Status {
+  if (!peek(kLifetime)) {
+    return expected(kLifetime);
+  }
+  uint32_t i = index_ahead(0);
+  pos_ = i + 2;
+  std::string_view text = ts_->text_of(i + 1);
+  out.apostrophe = (*ts_)[i].span;
+  out.ident.text = text;
+  out.ident.span = (*ts_)[i + 1].span;
+  return ok_status();
 }
 
 auto ParseStream::parse_lifetime() -> Parsed<Lifetime> {

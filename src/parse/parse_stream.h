@@ -189,7 +189,19 @@ class ParseStream {
 
   // Consumers. Each returns the spans of what it took.
   auto expect(Kw kw) -> Parsed<Span>;
-  auto eat(Kw kw) -> std::optional<Span>;
+  // Answered in place when the next record is no delimiter of a
+  // none-delimited group, as peek(Kw) is.
+  auto eat(Kw kw) -> std::optional<Span> {
+    const Token* t = plain_next();
+    if (t == nullptr) {
+      return eat_slow(kw);
+    }
+    if (t->kind != TokenKind::Ident || !same_text(ts_->text_of(*t), kw.text)) {
+      return std::nullopt;
+    }
+    ++pos_;
+    return t->span;
+  }
   auto expect_punct(char ch) -> Parsed<Span>;
   auto eat_punct(char ch) -> std::optional<Span>;
   auto expect_punct2(std::string_view op) -> Parsed<std::array<Span, 2>>;
@@ -201,6 +213,11 @@ class ParseStream {
   // Any identifier, keywords included (after a `.`, in paths' keyword slots).
   auto parse_any_ident() -> Parsed<Ident>;
   auto parse_lifetime() -> Parsed<Lifetime>;
+  // The same, into a node the caller placed: the text is copied once, where
+  // the tree keeps it. `out` is left as it was on a fault.
+  auto parse_ident_into(Ident& out) -> Status;
+  auto parse_any_ident_into(Ident& out) -> Status;
+  auto parse_lifetime_into(Lifetime& out) -> Status;
   // A literal token: its text and span.
   auto parse_literal() -> Parsed<std::pair<std::string, Span>>;
   // A delimited group: the stream over its contents and its spans.
@@ -232,6 +249,9 @@ class ParseStream {
   friend class DepthGuard;
 
   auto index_ahead_slow(size_t n) const -> uint32_t;
+  auto eat_slow(Kw kw) -> std::optional<Span>;
+  // The identifier record at the next position, or nullptr.
+  auto ident_ahead() const -> const Token*;
   // peek_none_group past the closing delimiters at the raw position.
   auto none_group_after_closes() const -> bool;
   // The record at the position unless it is the end or a delimiter of a

@@ -27,13 +27,15 @@ namespace {
 
 // path (delimited group | `=` tokens)?
 auto parse_meta(ParseStream& in, Attribute& attr) -> Status {
-  VL_TRY(attr.path, parse_path_mod_style(in));
+  VL_TRY_STATUS(parse_path_mod_style_into(in, attr.path));
   if (in.peek(kParen) || in.peek(kBracket) || in.peek(kBrace)) {
-    VL_TRY(DelimitedTokens group, parse_delimited(in));
+    // The tokens go straight into the attribute.
+    Delim delim = in.token_ahead(0)->delim;
+    VL_TRY(auto group, in.parse_group(delim));
     attr.args.kind = AttrArgs::Kind::Delimited;
-    attr.args.delim = group.delim;
-    attr.args.spans = group.spans;
-    attr.args.tokens = std::move(group.tokens);
+    attr.args.delim = delim;
+    attr.args.spans = group.second;
+    group.first.take_rest(attr.args.tokens);
   } else if (in.peek(Punct{"="})) {
     attr.args.kind = AttrArgs::Kind::NameValue;
     attr.args.eq_token = *in.eat_punct('=');
@@ -70,11 +72,16 @@ auto parse_attribute(ParseStream& in, bool inner, Attribute& attr) -> Status {
 
 }  // namespace
 
-auto parse_outer_attributes(ParseStream& in) -> Parsed<std::vector<Attribute>> {
-  std::vector<Attribute> attrs;
+auto parse_outer_attributes_into(ParseStream& in, std::vector<Attribute>& attrs) -> Status {
   while (in.peek(Punct{"#"})) {
     VL_TRY_STATUS(parse_attribute(in, false, attrs.emplace_back()));
   }
+  return ok_status();
+}
+
+auto parse_outer_attributes(ParseStream& in) -> Parsed<std::vector<Attribute>> {
+  std::vector<Attribute> attrs;
+  VL_TRY_STATUS(parse_outer_attributes_into(in, attrs));
   return attrs;
 }
 

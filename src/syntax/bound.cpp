@@ -8,8 +8,8 @@ namespace vl {
 // e.g. `'a: 'b + 'c`
 auto parse_lifetime_param(ParseStream& in) -> Parsed<LifetimeParam> {
   LifetimeParam node;
-  VL_TRY(node.attrs, parse_outer_attributes(in));
-  VL_TRY(node.lifetime, in.parse_lifetime());
+  VL_TRY_STATUS(parse_outer_attributes_into(in, node.attrs));
+  VL_TRY_STATUS(in.parse_lifetime_into(node.lifetime));
   if (in.peek(Punct{":"}) && !in.peek(Punct{"::"})) {
     node.colon_token = in.eat_punct(':');
     while (!in.is_empty() && !in.peek(Punct{","}) && !in.peek(Punct{">"})) {

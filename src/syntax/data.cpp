@@ -67,16 +67,17 @@ auto parse_boxed_expr(ParseStream& in) -> Parsed<Box<Expr>> {
 // attrs vis `unsafe`? ident `:` type (`=` expr)?
 // e.g. `#[vorlin(clone)] pub name: String = String::new()`
 auto parse_named_field(ParseStream& in, Field& field) -> Status {
-  VL_TRY(field.attrs, parse_outer_attributes(in));
+  VL_TRY_STATUS(parse_outer_attributes_into(in, field.attrs));
   VL_TRY(field.vis, parse_visibility(in));
   if (in.peek(Kw{"unsafe"}) && in.peek_any_ident(1) && in.peek3(Punct{":"})) {
     field.unsafe_token = in.eat(Kw{"unsafe"});
   }
   bool unnamed = in.peek(Kw{"_"});
+  Ident& ident = field.ident.emplace();
   if (unnamed) {
-    VL_TRY(field.ident, in.parse_any_ident());
+    VL_TRY_STATUS(in.parse_any_ident_into(ident));
   } else {
-    VL_TRY(field.ident, in.parse_ident());
+    VL_TRY_STATUS(in.parse_ident_into(ident));
   }
   VL_TRY(field.colon_token, in.expect_punct(':'));
   if (unnamed && (in.peek(Kw{"struct"}) || (in.peek(Kw{"union"}) && in.peek2(kBrace)))) {
@@ -97,7 +98,7 @@ auto parse_named_field(ParseStream& in, Field& field) -> Status {
 
 // attrs vis type
 auto parse_unnamed_field(ParseStream& in, Field& field) -> Status {
-  VL_TRY(field.attrs, parse_outer_attributes(in));
+  VL_TRY_STATUS(parse_outer_attributes_into(in, field.attrs));
   VL_TRY(field.vis, parse_visibility(in));
   VL_TRY_STATUS(parse_type_into(in, true, field.ty));
   return ok_status();
@@ -122,9 +123,9 @@ auto parse_fields_unnamed(ParseStream& in) -> Parsed<FieldsUnnamed> {
 // attrs vis ident fields? (`=` expr)?
 // e.g. `#[default] A { x: u8 } = 3`
 auto parse_variant(ParseStream& in, Variant& node) -> Status {
-  VL_TRY(node.attrs, parse_outer_attributes(in));
+  VL_TRY_STATUS(parse_outer_attributes_into(in, node.attrs));
   VL_TRY(node.vis, parse_visibility(in));
-  VL_TRY(node.ident, in.parse_ident());
+  VL_TRY_STATUS(in.parse_ident_into(node.ident));
   if (in.peek(kBrace)) {
     VL_TRY(FieldsNamed named, parse_fields_named(in));
     node.fields.kind = std::move(named);
@@ -183,12 +184,12 @@ auto parse_struct_body(ParseStream& in, Generics& generics) -> Parsed<DataStruct
 // attrs vis (`struct` | `enum` | `union`) ident generics body
 auto parse_derive_input(ParseStream& in) -> Parsed<DeriveInput> {
   DeriveInput item;
-  VL_TRY(item.attrs, parse_outer_attributes(in));
+  VL_TRY_STATUS(parse_outer_attributes_into(in, item.attrs));
   VL_TRY(item.vis, parse_visibility(in));
   Lookahead look = in.lookahead();
   if (look.peek(Kw{"struct"})) {
     Span keyword = *in.eat(Kw{"struct"});
-    VL_TRY(item.ident, in.parse_ident());
+    VL_TRY_STATUS(in.parse_ident_into(item.ident));
     VL_TRY(item.generics, parse_generics(in));
     VL_TRY(DataStruct data, parse_struct_body(in, item.generics));
     data.struct_token = keyword;
@@ -198,7 +199,7 @@ auto parse_derive_input(ParseStream& in) -> Parsed<DeriveInput> {
   if (look.peek(Kw{"enum"})) {
     DataEnum data;
     data.enum_token = *in.eat(Kw{"enum"});
-    VL_TRY(item.ident, in.parse_ident());
+    VL_TRY_STATUS(in.parse_ident_into(item.ident));
     VL_TRY(item.generics, parse_generics(in));
     VL_TRY(item.generics.where_clause, parse_where_clause(in));
     VL_TRY(auto group, in.parse_group(Delim::Brace));
@@ -211,7 +212,7 @@ auto parse_derive_input(ParseStream& in) -> Parsed<DeriveInput> {
   if (in.peek(Kw{"union"}) && in.peek2(kIdent)) {
     DataUnion data;
     data.union_token = *in.eat(Kw{"union"});
-    VL_TRY(item.ident, in.parse_ident());
+    VL_TRY_STATUS(in.parse_ident_into(item.ident));
     VL_TRY(item.generics, parse_generics(in));
     VL_TRY(item.generics.where_clause, parse_where_clause(in));
     VL_TRY(data.fields, parse_fields_named(in));

@@ -32,7 +32,7 @@ auto parse_const_param(ParseStream& in, std::vector<Attribute> attrs) -> Parsed<
   ConstParam node;
   node.attrs = std::move(attrs);
   VL_TRY(node.const_token, in.expect(Kw{"const"}));
-  VL_TRY(node.ident, in.parse_ident());
+  VL_TRY_STATUS(in.parse_ident_into(node.ident));
   VL_TRY(node.colon_token, in.expect_punct(':'));
   VL_TRY(node.ty, parse_type(in));
   if (auto eq = in.eat_punct('=')) {
@@ -48,10 +48,10 @@ auto parse_type_param_after_attrs(ParseStream& in, std::vector<Attribute> attrs)
   TypeParam node;
   node.attrs = std::move(attrs);
   if (in.peek(Kw{"_"})) {
-    VL_TRY(node.ident, in.parse_any_ident());
+    VL_TRY_STATUS(in.parse_any_ident_into(node.ident));
     return node;
   }
-  VL_TRY(node.ident, in.parse_ident());
+  VL_TRY_STATUS(in.parse_ident_into(node.ident));
   if (in.peek(Punct{":"}) && !in.peek(Punct{"::"})) {
     node.colon_token = in.eat_punct(':');
     VL_TRY(node.bounds, parse_bound_list(in, [](const ParseStream& s) {
@@ -113,7 +113,7 @@ auto parse_generics(ParseStream& in) -> Parsed<Generics> {
 auto parse_where_predicate(ParseStream& in) -> Parsed<WherePredicate> {
   if (in.peek(kLifetime) && in.peek2(Punct{":"})) {
     PredicateLifetime node;
-    VL_TRY(node.lifetime, in.parse_lifetime());
+    VL_TRY_STATUS(in.parse_lifetime_into(node.lifetime));
     node.colon_token = *in.eat_punct(':');
     while (!in.is_empty() && !ends_where_list(in) && !in.peek(Punct{":"})) {
       VL_TRY(Lifetime lt, in.parse_lifetime());

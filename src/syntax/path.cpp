@@ -170,13 +170,12 @@ VL_NOINLINE auto parse_qself_path(ParseStream& in, bool expr_style)
 auto parse_path_segment_into(ParseStream& in, bool expr_style, PathSegment& seg) -> Status {
   std::string_view word = in.ident_text_ahead();
   if (same_text(word, "super") || same_text(word, "self") || same_text(word, "crate")) {
-    VL_TRY(seg.ident, in.parse_any_ident());
-    return ok_status();
+    return in.parse_any_ident_into(seg.ident);
   }
   if (same_text(word, "Self")) {
-    VL_TRY(seg.ident, in.parse_any_ident());
+    VL_TRY_STATUS(in.parse_any_ident_into(seg.ident));
   } else {
-    VL_TRY(seg.ident, in.parse_ident());
+    VL_TRY_STATUS(in.parse_ident_into(seg.ident));
   }
   // Arguments start with `<`, `::` or `(`; most segments have none.
   const Token* next = in.token_ahead(0);
@@ -245,14 +244,27 @@ auto parse_path_type_style(ParseStream& in) -> Parsed<Path> { return parse_path_
 
 auto parse_path_expr_style(ParseStream& in) -> Parsed<Path> { return parse_path_helper(in, true); }
 
+namespace {
+
+// An identifier that is no keyword, or one of the keywords that name a
+// path's start.
+auto peek_mod_segment(const ParseStream& in) -> bool {
+  const Token* t = in.token_ahead(0);
+  if (t == nullptr || t->kind != TokenKind::Ident) {
+    return false;
+  }
+  std::string_view word = in.stream().text_of(*t);
+  return !is_keyword_any_edition(word) || same_text(word, "super") || same_text(word, "self") ||
+         same_text(word, "Self") || same_text(word, "crate");
+}
+
+}  // namespace
+
 // `::`? ident (`::` ident)*, as in attributes and `pub(in path)`.
-auto parse_path_mod_style(ParseStream& in) -> Parsed<Path> {
-  Path path;
+auto parse_path_mod_style_into(ParseStream& in, Path& path) -> Status {
   path.leading_colon = in.eat_punct2("::");
-  while (in.peek(kIdent) || in.peek(Kw{"super"}) || in.peek(Kw{"self"}) || in.peek(Kw{"Self"}) ||
-         in.peek(Kw{"crate"})) {
-    VL_TRY(Ident id, in.parse_any_ident());
-    path.segments.push(PathSegment{std::move(id), {}});
+  while (peek_mod_segment(in)) {
+    VL_TRY_STATUS(in.parse_any_ident_into(path.segments.values.emplace_back().ident));
     if (!in.peek(Punct{"::"})) {
       break;
     }
@@ -264,6 +276,12 @@ auto parse_path_mod_style(ParseStream& in) -> Parsed<Path> {
   if (path.segments.trailing()) {
     return in.error("expected path segment after `::`");
   }
+  return ok_status();
+}
+
+auto parse_path_mod_style(ParseStream& in) -> Parsed<Path> {
+  Path path;
+  VL_TRY_STATUS(parse_path_mod_style_into(in, path));
   return path;
 }
 

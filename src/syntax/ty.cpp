@@ -291,17 +291,29 @@ auto name_goes_on(const ParseStream& in) -> bool {
 // segment without arguments. The next token is an identifier (type_form
 // saw it), so the type is returned in place, without a move.
 VL_NOINLINE auto parse_name_type(ParseStream& in) -> Parsed<Type> {
-  Parsed<Ident> name = in.parse_any_ident();
-  VL_CHECK(name.ok());
   Parsed<Type> ty(TypePath{});
-  vl::get<TypePath>(ty.value().kind).path.segments.values.emplace_back().ident =
-      std::move(name).value();
+  Status named = in.parse_any_ident_into(
+      vl::get<TypePath>(ty.value().kind).path.segments.values.emplace_back().ident);
+  VL_CHECK(named.ok());
   return ty;
 }
+
+// The levels the expression parser takes for a lone literal, and then
+// some: below this distance from the depth limit it cannot reach it.
+constexpr uint32_t kLiteralDepth = 64;
 
 VL_NOINLINE auto finish_array(ParseStream& content, GroupSpans bracket, Box<Type> elem)
     -> Parsed<Type> {
   Span semi = *content.eat_punct(';');
+  // The usual length, one literal, is built without the expression parser.
+  const Token* t = content.raw();
+  if (t != nullptr && t->kind == TokenKind::Literal && content.pos() + 1 == content.end() &&
+      content.depth() + kLiteralDepth <= kMaxParseDepth) {
+    ExprLit lit;
+    lit.lit = Lit{std::string(content.stream().text_of(*t)), t->span};
+    content.skip_tree();
+    return TypeArray{bracket, std::move(elem), semi, box(Expr(std::move(lit)))};
+  }
   VL_TRY(Expr len, parse_expr(content));
   VL_TRY_STATUS(content.expect_end());
   return TypeArray{bracket, std::move(elem), semi, box(std::move(len))};
@@ -340,7 +352,7 @@ VL_NOINLINE auto parse_reference(ParseStream& in) -> Parsed<Type> {
   TypeReference node;
   node.and_token = *in.eat_punct('&');
   if (in.peek(kLifetime)) {
-    VL_TRY(node.lifetime, in.parse_lifetime());
+    VL_TRY_STATUS(in.parse_lifetime_into(node.lifetime.emplace()));
   }
   node.mut_token = in.eat(Kw{"mut"});
   VL_TRY(node.elem, parse_type_boxed(in, false));
@@ -579,10 +591,9 @@ auto peek_lone_name(const ParseStream& in) -> bool {
 
 auto parse_type_into(ParseStream& in, bool allow_plus, Type& slot) -> Status {
   if (peek_lone_name(in)) {
-    Parsed<Ident> name = in.parse_any_ident();
-    VL_CHECK(name.ok());
-    slot.kind.emplace<TypePath>().path.segments.values.emplace_back().ident =
-        std::move(name).value();
+    Status named = in.parse_any_ident_into(
+        slot.kind.emplace<TypePath>().path.segments.values.emplace_back().ident);
+    VL_CHECK(named.ok());
     return ok_status();
   }
   VL_TRY(slot, parse_type_ambig(in, allow_plus));
