@@ -115,11 +115,6 @@ auto lifetime_free_impl(const DeriveInput& item, const Analysis& a) -> TokenStre
   return out;
 }
 
-// Room for the borrowed impl, so that its output is allocated once: the
-// arms' own tokens counted exactly, and what comes from the item's tokens
-// (field types, printed twice in an expression and twice in a predicate,
-// and the header's parameters) bounded by the input's size. Room that is
-// never written costs no memory once it spans whole pages.
 // A field of the borrowed impl: how it is rebuilt, and where its types went
 // once written. An item's usual few are held inline.
 struct PlannedField {
@@ -131,6 +126,11 @@ using PlannedFields = SmallVector<PlannedField, 8>;
 // `__binding_N` for the usual N.
 constexpr size_t kBindingText = 12;
 
+// Room for the borrowed impl, so that its output is allocated once: the
+// arms' own tokens counted exactly, and what comes from the item's tokens
+// (field types, twice in an expression and twice in a predicate, and the
+// header's parameters) bounded by the input's size. Room that is never
+// written costs no memory once it spans whole pages.
 auto borrowed_impl_size(const Analysis& a, const PlannedFields& fields, size_t predicates)
     -> StreamSize {
   StreamSize size{64 + 8 * a.impl_type_params.size(), 128};
