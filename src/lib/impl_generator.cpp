@@ -27,7 +27,7 @@ struct Analysis {
   std::vector<TypeParam> impl_type_params;
   std::vector<Ident> type_param_names;
   size_t lifetime_count = 0;
-  std::vector<VariantInfo> variants;
+  VariantView variants;
   ParamMap param_map;
   StreamSize input;
 };
@@ -272,7 +272,7 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
 auto vl_derive_impl(DeriveInput&& item, StreamSize input) -> TokenStream {
   Analysis a;
   a.input = input;
-  Parsed<std::vector<VariantInfo>> view = build_variant_view(item);
+  Parsed<VariantView> view = build_variant_view(item);
   if (!view.ok()) {
     return refuse(std::move(view).error());
   }
