@@ -107,13 +107,11 @@ auto lifetime_free_impl(const DeriveInput& item, const Analysis& a) -> TokenStre
       e.rust<": Copy + 'static">();
     }
   });
-  b.rust<"{ fn vor_lin(this: &'vl Self) -> Self {">();
   if (needs_clone) {
-    b.rust<"this.clone()">();
+    b.rust<"{ fn vor_lin(this: &'vl Self) -> Self { this.clone() } }">();
   } else {
-    b.rust<"*this">();
+    b.rust<"{ fn vor_lin(this: &'vl Self) -> Self { *this } }">();
   }
-  b.rust<"} }">();
   return out;
 }
 
