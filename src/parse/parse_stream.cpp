@@ -238,9 +238,10 @@ auto ParseStream::none_group_after_closes() const -> bool {
 }
 
 auto ParseStream::count_commas() const -> size_t {
+  const Token* tokens = ts_->tokens().data();
   size_t n = 0;
   for (uint32_t i = pos_; i < end_;) {
-    const Token& t = (*ts_)[i];
+    const Token& t = tokens[i];
     if (t.kind == TokenKind::Open && t.match > i && t.match < end_) {
       i = t.match + 1;
       continue;
@@ -327,7 +328,7 @@ auto ParseStream::eat_slow(Kw kw) -> std::optional<Span> {
   return t.span;
 }
 
-auto ParseStream::expect_punct(char ch) -> Parsed<Span> {
+auto ParseStream::expect_punct_slow(char ch) -> Parsed<Span> {
   uint32_t i = index_ahead(0);
   if (i != kNoIndex && (*ts_)[i].kind == TokenKind::Punct &&
       (*ts_)[i].ch == static_cast<unsigned char>(ch)) {
@@ -423,7 +424,7 @@ auto ParseStream::parse_ident_into(Ident& out) -> Status {
     return expected(kIdent);
   }
   pos_ = static_cast<uint32_t>(t - ts_->tokens().data()) + 1;
-  out.text = text;
+  out.text.assign(text);
   out.span = t->span;
   return ok_status();
 }
@@ -435,7 +436,7 @@ auto ParseStream::parse_any_ident_into(Ident& out) -> Status {
   }
   std::string_view text = ts_->text_of(*t);
   pos_ = static_cast<uint32_t>(t - ts_->tokens().data()) + 1;
-  out.text = text;
+  out.text.assign(text);
   out.span = t->span;
   return ok_status();
 }
@@ -448,7 +449,7 @@ auto ParseStream::parse_lifetime_into(Lifetime& out) -> Status {
   pos_ = i + 2;
   std::string_view text = ts_->text_of(i + 1);
   out.apostrophe = (*ts_)[i].span;
-  out.ident.text = text;
+  out.ident.text.assign(text);
   out.ident.span = (*ts_)[i + 1].span;
   return ok_status();
 }

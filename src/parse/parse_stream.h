@@ -110,6 +110,15 @@ class ParseStream {
         return pos_;
       }
     }
+    // The token after an identifier or literal, the common second look.
+    if (n == 1 && pos_ + 1 < end_) {
+      const Token& t = (*ts_)[pos_];
+      const Token& u = (*ts_)[pos_ + 1];
+      if ((t.kind == TokenKind::Ident || t.kind == TokenKind::Literal) &&
+          ((u.kind != TokenKind::Open && u.kind != TokenKind::Close) || u.delim != Delim::None)) {
+        return pos_ + 1;
+      }
+    }
     return index_ahead_slow(n);
   }
   // The token at index_ahead(n), or nullptr.
@@ -124,9 +133,15 @@ class ParseStream {
     if (pos_ >= end_) {
       return false;
     }
-    if (test.kind == TokenTest::Kind::Group) {
-      if (const Token* t = plain_next()) {
-        return t->kind == TokenKind::Open && t->delim == test.delim;
+    if (const Token* t = plain_next()) {
+      switch (test.kind) {
+        case TokenTest::Kind::Group:
+          return t->kind == TokenKind::Open && t->delim == test.delim;
+        case TokenTest::Kind::Lifetime:
+          return t->kind == TokenKind::Punct && t->ch == '\'' && t->spacing == Spacing::Joint &&
+                 pos_ + 1 < end_ && t[1].kind == TokenKind::Ident;
+        default:
+          break;
       }
     }
     return peek_at(test, 0);
@@ -202,7 +217,15 @@ class ParseStream {
     ++pos_;
     return t->span;
   }
-  auto expect_punct(char ch) -> Parsed<Span>;
+  // Answered in place as eat(Kw) is.
+  auto expect_punct(char ch) -> Parsed<Span> {
+    const Token* t = plain_next();
+    if (t != nullptr && t->kind == TokenKind::Punct && t->ch == static_cast<unsigned char>(ch)) {
+      ++pos_;
+      return t->span;
+    }
+    return expect_punct_slow(ch);
+  }
   auto eat_punct(char ch) -> std::optional<Span>;
   auto expect_punct2(std::string_view op) -> Parsed<std::array<Span, 2>>;
   auto eat_punct2(std::string_view op) -> std::optional<std::array<Span, 2>>;
@@ -250,6 +273,7 @@ class ParseStream {
 
   auto index_ahead_slow(size_t n) const -> uint32_t;
   auto eat_slow(Kw kw) -> std::optional<Span>;
+  auto expect_punct_slow(char ch) -> Parsed<Span>;
   // The identifier record at the next position, or nullptr.
   auto ident_ahead() const -> const Token*;
   // peek_none_group past the closing delimiters at the raw position.

@@ -18,20 +18,23 @@ auto Fields::list() const -> const std::vector<Field>& {
   return kNone;
 }
 
-// `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`, or nothing.
+// `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`, or nothing,
+// into `vis` (inherited when nothing is written).
 // `pub (crate::A, B)` in a tuple field is `pub` and a tuple type.
-auto parse_visibility(ParseStream& in) -> Parsed<Visibility> {
+auto parse_visibility_into(ParseStream& in, Visibility& vis) -> Status {
   if (in.peek_none_group()) {
     ParseStream ahead = in.fork();
     VL_TRY(auto group, ahead.parse_none_group());
     if (group.first.is_empty()) {
       in.advance_to(ahead);
-      return Visibility{VisInherited{}};
+      vis.kind.emplace<VisInherited>();
+      return ok_status();
     }
   }
   std::optional<Span> pub_token = in.eat(Kw{"pub"});
   if (!pub_token) {
-    return Visibility{VisInherited{}};
+    vis.kind.emplace<VisInherited>();
+    return ok_status();
   }
   Span pub = *pub_token;
   if (in.peek(kParen)) {
@@ -44,17 +47,26 @@ auto parse_visibility(ParseStream& in) -> Parsed<Visibility> {
         in.advance_to(ahead);
         VisRestricted node{pub, group.second, std::nullopt, {}};
         node.path.segments.push(PathSegment{std::move(id), {}});
-        return Visibility{box(std::move(node))};
+        vis.kind = box(std::move(node));
+        return ok_status();
       }
     } else if (content.peek(Kw{"in"})) {
       VisRestricted node{pub, group.second, content.eat(Kw{"in"}), {}};
       VL_TRY(node.path, parse_path_mod_style(content));
       VL_TRY_STATUS(content.expect_end());
       in.advance_to(ahead);
-      return Visibility{box(std::move(node))};
+      vis.kind = box(std::move(node));
+      return ok_status();
     }
   }
-  return Visibility{VisPublic{pub}};
+  vis.kind.emplace<VisPublic>(VisPublic{pub});
+  return ok_status();
+}
+
+auto parse_visibility(ParseStream& in) -> Parsed<Visibility> {
+  Visibility vis;
+  VL_TRY_STATUS(parse_visibility_into(in, vis));
+  return vis;
 }
 
 namespace {
@@ -68,7 +80,7 @@ auto parse_boxed_expr(ParseStream& in) -> Parsed<Box<Expr>> {
 // e.g. `#[vorlin(clone)] pub name: String = String::new()`
 auto parse_named_field(ParseStream& in, Field& field) -> Status {
   VL_TRY_STATUS(parse_outer_attributes_into(in, field.attrs));
-  VL_TRY(field.vis, parse_visibility(in));
+  VL_TRY_STATUS(parse_visibility_into(in, field.vis));
   if (in.peek(Kw{"unsafe"}) && in.peek_any_ident(1) && in.peek3(Punct{":"})) {
     field.unsafe_token = in.eat(Kw{"unsafe"});
   }
@@ -99,7 +111,7 @@ auto parse_named_field(ParseStream& in, Field& field) -> Status {
 // attrs vis type
 auto parse_unnamed_field(ParseStream& in, Field& field) -> Status {
   VL_TRY_STATUS(parse_outer_attributes_into(in, field.attrs));
-  VL_TRY(field.vis, parse_visibility(in));
+  VL_TRY_STATUS(parse_visibility_into(in, field.vis));
   VL_TRY_STATUS(parse_type_into(in, true, field.ty));
   return ok_status();
 }
@@ -124,7 +136,7 @@ auto parse_fields_unnamed(ParseStream& in) -> Parsed<FieldsUnnamed> {
 // e.g. `#[default] A { x: u8 } = 3`
 auto parse_variant(ParseStream& in, Variant& node) -> Status {
   VL_TRY_STATUS(parse_outer_attributes_into(in, node.attrs));
-  VL_TRY(node.vis, parse_visibility(in));
+  VL_TRY_STATUS(parse_visibility_into(in, node.vis));
   VL_TRY_STATUS(in.parse_ident_into(node.ident));
   if (in.peek(kBrace)) {
     VL_TRY(FieldsNamed named, parse_fields_named(in));
@@ -185,7 +197,7 @@ auto parse_struct_body(ParseStream& in, Generics& generics) -> Parsed<DataStruct
 auto parse_derive_input(ParseStream& in) -> Parsed<DeriveInput> {
   DeriveInput item;
   VL_TRY_STATUS(parse_outer_attributes_into(in, item.attrs));
-  VL_TRY(item.vis, parse_visibility(in));
+  VL_TRY_STATUS(parse_visibility_into(in, item.vis));
   Lookahead look = in.lookahead();
   if (look.peek(Kw{"struct"})) {
     Span keyword = *in.eat(Kw{"struct"});

@@ -120,6 +120,8 @@ struct DeriveInput {
 };
 
 auto parse_visibility(ParseStream& in) -> Parsed<Visibility>;
+// The same into a visibility the caller placed.
+auto parse_visibility_into(ParseStream& in, Visibility& vis) -> Status;
 // The whole item: attributes, visibility, `struct`/`enum`/`union`, name,
 // generics, body and where clause. Does not check for leftover tokens.
 auto parse_derive_input(ParseStream& in) -> Parsed<DeriveInput>;

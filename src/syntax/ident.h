@@ -48,6 +48,11 @@ class IdentText {
     return *this;
   }
   ~IdentText() { release(); }
+  // Replaces the text in place.
+  void assign(std::string_view text) {
+    release();
+    init(text);
+  }
 
   auto view() const -> std::string_view {
     return is_inline() ? std::string_view(inline_, static_cast<uint8_t>(inline_[kInline]))
@@ -94,14 +99,29 @@ class IdentText {
 
   auto is_inline() const -> bool { return inline_[kInline] != kOnHeap; }
 
+  // Copies `n` bytes, at most kInline, by loads of a fixed size (which
+  // compile to moves, where a call to memcpy would cost more than the copy);
+  // the loads overlap and never reach past `from + n`.
+  static void copy_short(char* to, const char* from, size_t n) {
+    if (n >= 8) {
+      for (size_t i = 0; i + 8 < n; i += 8) {
+        std::memcpy(to + i, from + i, 8);
+      }
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
+
   void init(std::string_view text) {
     std::memset(inline_, 0, sizeof inline_);
     if (text.size() <= kInline) {
-      // A short loop: identifiers average a few bytes, which a call to
-      // memcpy would cost more than.
-      for (size_t i = 0; i < text.size(); ++i) {
-        inline_[i] = text[i];
-      }
+      copy_short(inline_, text.data(), text.size());
       inline_[kInline] = static_cast<char>(text.size());
       return;
     }

@@ -493,8 +493,9 @@ VL_NOINLINE auto no_type_form(const ParseStream& in, Lookahead* look) -> Spanned
 // The type forms by their first token; `lifetimes` is a binder already read,
 // `look` the tests that found it.
 VL_NOINLINE auto parse_type_form(ParseStream& in, bool allow_plus, Lookahead* look,
-                                 std::optional<BoundLifetimes>* lifetimes) -> Parsed<Type> {
-  switch (type_form(in)) {
+                                 std::optional<BoundLifetimes>* lifetimes, TypeForm form)
+    -> Parsed<Type> {
+  switch (form) {
     case TypeForm::Paren:
       return parse_paren_type(in, allow_plus);
     case TypeForm::BareFn:
@@ -552,7 +553,7 @@ VL_NOINLINE auto parse_type_after_binder(ParseStream& in, bool allow_plus) -> Pa
   if (!found) {
     return look.error();
   }
-  return parse_type_form(in, allow_plus, &look, &lifetimes);
+  return parse_type_form(in, allow_plus, &look, &lifetimes, type_form(in));
 }
 
 }  // namespace
@@ -568,10 +569,40 @@ auto parse_type_ambig(ParseStream& in, bool allow_plus) -> Parsed<Type> {
   if (in.peek(Kw{"for"})) {
     return parse_type_after_binder(in, allow_plus);
   }
-  return parse_type_form(in, allow_plus, nullptr, nullptr);
+  return parse_type_form(in, allow_plus, nullptr, nullptr, type_form(in));
 }
 
 namespace {
+
+// A path type (no binder before it) built in `slot`: parse_path_type
+// without the move of its result.
+VL_NOINLINE auto parse_path_type_into(ParseStream& in, bool allow_plus, Type& slot) -> Status {
+  if (in.peek(Punct{"<"})) {
+    VL_TRY(auto qpath, parse_qpath(in, false));
+    slot.kind.emplace<TypePath>(TypePath{std::move(qpath.first), std::move(qpath.second)});
+    return ok_status();
+  }
+  Path& path = slot.kind.emplace<TypePath>().path;
+  VL_TRY_STATUS(parse_path_into(in, false, path));
+  if (in.peek(Punct{"!"}) && !in.peek(Punct{"!="}) && is_mod_style(path)) {
+    VL_TRY(slot, finish_type_macro(in, std::move(path)));
+  } else if (allow_plus && in.peek(Punct{"+"})) {
+    VL_TRY(slot, finish_bare_object(in, allow_plus, nullptr, std::move(path)));
+  }
+  return ok_status();
+}
+
+// `&` lifetime? `mut`? type_no_bounds, built in `slot`.
+VL_NOINLINE auto parse_reference_into(ParseStream& in, Type& slot) -> Status {
+  TypeReference& node = slot.kind.emplace<TypeReference>();
+  node.and_token = *in.eat_punct('&');
+  if (in.peek(kLifetime)) {
+    VL_TRY_STATUS(in.parse_lifetime_into(node.lifetime.emplace()));
+  }
+  node.mut_token = in.eat(Kw{"mut"});
+  VL_TRY(node.elem, parse_type_boxed(in, false));
+  return ok_status();
+}
 
 // A lone name where a type starts, decided by the tests parse_type_ambig
 // and parse_type_form make on the way to parse_name_type.
@@ -596,7 +627,30 @@ auto parse_type_into(ParseStream& in, bool allow_plus, Type& slot) -> Status {
     VL_CHECK(named.ok());
     return ok_status();
   }
-  VL_TRY(slot, parse_type_ambig(in, allow_plus));
+  // parse_type_ambig, with paths and references built in place.
+  DepthGuard guard(in);
+  if (!guard.ok()) {
+    return guard.error();
+  }
+  if (in.peek_none_group()) {
+    VL_TRY(slot, parse_type_group(in));
+    return ok_status();
+  }
+  if (in.peek(Kw{"for"})) {
+    VL_TRY(slot, parse_type_after_binder(in, allow_plus));
+    return ok_status();
+  }
+  TypeForm form = type_form(in);
+  switch (form) {
+    case TypeForm::Name:
+    case TypeForm::Path:
+      return parse_path_type_into(in, allow_plus, slot);
+    case TypeForm::Reference:
+      return parse_reference_into(in, slot);
+    default:
+      break;
+  }
+  VL_TRY(slot, parse_type_form(in, allow_plus, nullptr, nullptr, form));
   return ok_status();
 }
 
