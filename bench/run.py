@@ -244,16 +244,18 @@ def expand_instructions(all_sets, env, quick):
             vals = []
             for _ in range(1 if quick else 3):
                 (crate / "lib.rs").touch()
-                proc = run(["perf", "stat", "-x,", "-e", "instructions:u", "--", "cargo", "+nightly", "rustc",
+                proc = run(["perf", "stat", "-x,", "-e", "instructions:u,branch-misses:u", "--", "cargo", "+nightly", "rustc",
                             "--offline", "--profile", "check", "--lib", "-p", s.crate(kind)],
                            cwd=WORK, env=cargo_env(env), check=False)
                 m = re.search(r"^(\d+),[^,]*,instructions", proc.stderr, re.M)
+                b = re.search(r"^(\d+),[^,]*,branch-misses", proc.stderr, re.M)
                 if proc.returncode != 0 or not m:
                     return None
-                vals.append(int(m.group(1)))
-            counts[kind] = statistics.median(vals)
+                vals.append((int(m.group(1)), int(b.group(1)) if b else 0))
+            counts[kind] = [statistics.median(v[i] for v in vals) for i in range(2)]
         items = len(s.items)
-        out[s.key] = {"items": items, "extra": (counts["derive"] - counts["replay"]) / items}
+        out[s.key] = {"items": items, "extra": (counts["derive"][0] - counts["replay"][0]) / items,
+                      "branch_misses": (counts["derive"][1] - counts["replay"][1]) / items}
     return out
 
 
@@ -386,7 +388,11 @@ def report(expand, core, build, quick, floor=None):
         if ins:
             lines += ["Instructions (`perf stat -e instructions:u`, whole compiler run, median of 3 runs, 1 with --quick) that the derive "
                       "executes beyond the replay floor, per item: " +
-                      ", ".join(f"{v['extra'] / 1e3:,.1f} k at {v['items']:,} items" for v in ins.values()) + "."]
+                      ", ".join(f"{v['extra'] / 1e3:,.1f} k at {v['items']:,} items" for v in ins.values()) +
+                      "; branch mispredictions beyond the floor's, per item: " +
+                      ", ".join(f"{v['branch_misses']:,.0f}" for v in ins.values()) +
+                      ". The core runs with cold caches and predictors inside the compiler, so its time there "
+                      "is well above its instructions' worth in a warm benchmark loop (The core alone, below)."]
         fixed = expand["fixed"]
         lines += ["", "Fixed cost of a one-item crate beyond the crate without derive (loading the macro and one "
                   "call), ms: " + ", ".join(f"{k} {fixed[k] * 1e3:.2f}" for k in KINDS if k != "none") + ".", ""]

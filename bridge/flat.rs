@@ -1,5 +1,7 @@
 // The compiler's tokens as flat records for the core, and back.
 
+use std::fmt::Write;
+
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 use crate::abi::{self, VlToken};
@@ -24,6 +26,9 @@ struct OpenFrame {
 const MAX_SPANS: usize = (u32::MAX >> 1) as usize;
 
 impl Flat {
+    // Runs for every input token, unoptimised in most builds: records are
+    // written whole, and identifier and literal text is formatted straight
+    // into the arena instead of through a String of its own.
     pub fn new(input: TokenStream) -> Result<Flat, String> {
         let mut flat = Flat {
             records: Vec::new(),
@@ -41,74 +46,67 @@ impl Flat {
             let Some(tree) = frame.iter.next() else {
                 let frame = stack.pop().expect("frame");
                 if !stack.is_empty() {
-                    flat.push(
-                        VlToken {
-                            kind: abi::KIND_CLOSE,
-                            delim: frame.delim,
-                            span: frame.close_span,
-                            group_span: frame.group_span,
-                            ..record()
-                        },
-                        None,
-                    );
+                    let mut r = RECORD;
+                    r.kind = abi::KIND_CLOSE;
+                    r.delim = frame.delim;
+                    r.span = frame.close_span;
+                    r.group_span = frame.group_span;
+                    flat.records.push(r);
+                    flat.originals.push(None);
                 }
                 continue;
             };
+            let mut r = RECORD;
+            r.span = (flat.spans.len() as u32).wrapping_shl(1);
             match &tree {
                 TokenTree::Group(g) => {
-                    let delim = match g.delimiter() {
+                    r.kind = abi::KIND_OPEN;
+                    r.delim = match g.delimiter() {
                         Delimiter::Parenthesis => abi::DELIM_PAREN,
                         Delimiter::Bracket => abi::DELIM_BRACKET,
                         Delimiter::Brace => abi::DELIM_BRACE,
                         Delimiter::None => abi::DELIM_NONE,
                     };
-                    let open = flat.span(g.span_open());
-                    let close_span = flat.span(g.span_close());
-                    let group_span = flat.span(g.span());
-                    flat.push(
-                        VlToken {
-                            kind: abi::KIND_OPEN,
-                            delim,
-                            span: open,
-                            group_span,
-                            ..record()
-                        },
-                        None,
-                    );
+                    // Open, close and whole group: three ids in a row.
+                    r.group_span = r.span + 4;
+                    flat.spans.push(g.span_open());
+                    flat.spans.push(g.span_close());
+                    flat.spans.push(g.span());
+                    flat.records.push(r);
+                    flat.originals.push(None);
                     stack.push(OpenFrame {
                         iter: g.stream().into_iter(),
-                        delim,
-                        close_span,
-                        group_span,
+                        delim: r.delim,
+                        close_span: r.span + 2,
+                        group_span: r.group_span,
                     });
+                    continue;
                 }
                 TokenTree::Ident(i) => {
-                    let (span, text) = (i.span(), i.to_string());
-                    flat.push_text(abi::KIND_IDENT, span, &text, tree);
+                    r.kind = abi::KIND_IDENT;
+                    flat.spans.push(i.span());
+                    r.text_begin = flat.text.len() as u32;
+                    let _ = write!(flat.text, "{i}");
+                    r.text_len = (flat.text.len() as u32).wrapping_sub(r.text_begin);
                 }
                 TokenTree::Punct(p) => {
-                    let span = flat.span(p.span());
-                    let spacing = if p.spacing() == Spacing::Joint {
-                        abi::SPACING_JOINT
-                    } else {
-                        abi::SPACING_ALONE
-                    };
-                    flat.push(
-                        VlToken {
-                            kind: abi::KIND_PUNCT,
-                            spacing,
-                            ch: p.as_char() as u32,
-                            span,
-                            ..record()
-                        },
-                        Some(tree),
-                    );
+                    r.kind = abi::KIND_PUNCT;
+                    flat.spans.push(p.span());
+                    if p.spacing() == Spacing::Joint {
+                        r.spacing = abi::SPACING_JOINT;
+                    }
+                    r.ch = p.as_char() as u32;
                 }
                 TokenTree::Literal(l) => {
-                    let (span, text) = (l.span(), l.to_string());
-                    flat.push_text(abi::KIND_LITERAL, span, &text, tree);
+                    r.kind = abi::KIND_LITERAL;
+                    flat.spans.push(l.span());
+                    r.text_begin = flat.text.len() as u32;
+                    let _ = write!(flat.text, "{l}");
+                    r.text_len = (flat.text.len() as u32).wrapping_sub(r.text_begin);
                 }
             }
+            flat.records.push(r);
+            flat.originals.push(Some(tree));
         }
         if flat.spans.len() > MAX_SPANS
             || flat.text.len() > u32::MAX as usize
@@ -117,39 +115,6 @@ impl Flat {
             return Err("the item is too large for the derive".to_owned());
         }
         Ok(flat)
-    }
-
-    fn span(&mut self, span: Span) -> u32 {
-        let id = self.spans.len() as u32;
-        self.spans.push(span);
-        id.wrapping_shl(1)
-    }
-
-    fn add_text(&mut self, s: &str) -> (u32, u32) {
-        let begin = self.text.len() as u32;
-        self.text.push_str(s);
-        (begin, s.len() as u32)
-    }
-
-    // An identifier or literal record with its text.
-    fn push_text(&mut self, kind: u8, span: Span, text: &str, original: TokenTree) {
-        let span = self.span(span);
-        let (text_begin, text_len) = self.add_text(text);
-        self.push(
-            VlToken {
-                kind,
-                span,
-                text_begin,
-                text_len,
-                ..record()
-            },
-            Some(original),
-        );
-    }
-
-    fn push(&mut self, token: VlToken, original: Option<TokenTree>) {
-        self.records.push(token);
-        self.originals.push(original);
     }
 
     // A span handle: (id << 1) | flag; the flag asks for call-site resolution
@@ -257,13 +222,20 @@ impl Flat {
     }
 }
 
-fn record() -> VlToken {
-    VlToken {
-        source: abi::NO_INDEX,
-        match_: abi::NO_INDEX,
-        ..VlToken::default()
-    }
-}
+// A record with no text, copy or match.
+const RECORD: VlToken = VlToken {
+    kind: 0,
+    spacing: abi::SPACING_ALONE,
+    delim: 0,
+    reserved: 0,
+    ch: 0,
+    span: 0,
+    group_span: 0,
+    text_begin: 0,
+    text_len: 0,
+    source: abi::NO_INDEX,
+    match_: abi::NO_INDEX,
+};
 
 fn delimiter(d: u8) -> Delimiter {
     match d {

@@ -27,7 +27,7 @@ struct Analysis {
   std::vector<TypeParam> impl_type_params;
   std::vector<Ident> type_param_names;
   size_t lifetime_count = 0;
-  std::vector<VariantInfo> variants;
+  VariantView variants;
   ParamMap param_map;
   StreamSize input;
 };
@@ -107,21 +107,14 @@ auto lifetime_free_impl(const DeriveInput& item, const Analysis& a) -> TokenStre
       e.rust<": Copy + 'static">();
     }
   });
-  b.rust<"{ fn vor_lin(this: &'vl Self) -> Self {">();
   if (needs_clone) {
-    b.rust<"this.clone()">();
+    b.rust<"{ fn vor_lin(this: &'vl Self) -> Self { this.clone() } }">();
   } else {
-    b.rust<"*this">();
+    b.rust<"{ fn vor_lin(this: &'vl Self) -> Self { *this } }">();
   }
-  b.rust<"} }">();
   return out;
 }
 
-// Room for the borrowed impl, so that its output is allocated once: the
-// arms' own tokens counted exactly, and what comes from the item's tokens
-// (field types, printed twice in an expression and twice in a predicate,
-// and the header's parameters) bounded by the input's size. Room that is
-// never written costs no memory once it spans whole pages.
 // A field of the borrowed impl: how it is rebuilt, and where its types went
 // once written. An item's usual few are held inline.
 struct PlannedField {
@@ -133,6 +126,11 @@ using PlannedFields = SmallVector<PlannedField, 8>;
 // `__binding_N` for the usual N.
 constexpr size_t kBindingText = 12;
 
+// Room for the borrowed impl, so that its output is allocated once: the
+// arms' own tokens counted exactly, and what comes from the item's tokens
+// (field types, twice in an expression and twice in a predicate, and the
+// header's parameters) bounded by the input's size. Room that is never
+// written costs no memory once it spans whole pages.
 auto borrowed_impl_size(const Analysis& a, const PlannedFields& fields, size_t predicates)
     -> StreamSize {
   StreamSize size{64 + 8 * a.impl_type_params.size(), 128};
@@ -274,7 +272,7 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
 auto vl_derive_impl(DeriveInput&& item, StreamSize input) -> TokenStream {
   Analysis a;
   a.input = input;
-  Parsed<std::vector<VariantInfo>> view = build_variant_view(item);
+  Parsed<VariantView> view = build_variant_view(item);
   if (!view.ok()) {
     return refuse(std::move(view).error());
   }

@@ -86,8 +86,8 @@ auto field_list(Fields& fields) -> std::vector<Field>* {
 }
 
 // Appends the variant to the view, its bindings built in place.
-void add_variant(std::vector<VariantInfo>& view, const Ident* prefix, const Ident& name,
-                 Fields& fields, TokenStream& scratch) {
+void add_variant(VariantView& view, const Ident* prefix, const Ident& name, Fields& fields,
+                 TokenStream& scratch) {
   VariantInfo& info = view.emplace_back(VariantInfo{prefix, &name, style_of(fields), {}});
   std::vector<Field>* fields_list = field_list(fields);
   if (fields_list == nullptr) {
@@ -116,8 +116,8 @@ void write_binding(size_t position, Span span, TokenStream& out) {
   out.ident(std::string_view(text, static_cast<size_t>(end - text)), span);
 }
 
-auto build_variant_view(DeriveInput& item) -> Parsed<std::vector<VariantInfo>> {
-  std::vector<VariantInfo> view;
+auto build_variant_view(DeriveInput& item) -> Parsed<VariantView> {
+  VariantView view;
   TokenStream scratch;
   if (auto* s = vl::get_if<DataStruct>(&item.data.kind)) {
     add_variant(view, nullptr, item.ident, s->fields, scratch);

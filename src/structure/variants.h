@@ -38,11 +38,14 @@ struct VariantInfo {
   SmallVector<BindingInfo, 8> bindings;
 };
 
+// The variants of an item; a struct's one is held inline.
+using VariantView = SmallVector<VariantInfo, 1>;
+
 // The variants of `item` in declaration order; a union is refused with
 // "unexpected unsupported untagged union" over the whole item. The view
 // points into `item`, which must outlive it; its fields may be changed
 // through it.
-auto build_variant_view(DeriveInput& item) -> Parsed<std::vector<VariantInfo>>;
+auto build_variant_view(DeriveInput& item) -> Parsed<VariantView>;
 
 // `P::V { f: ref __binding_0, }`, `P::V(ref __binding_0,)` or `P::V`.
 void write_pattern(const VariantInfo& variant, TokenBuilder& b);

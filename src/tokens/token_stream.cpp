@@ -101,13 +101,29 @@ auto TokenStream::grow_text(std::string_view s) -> std::string_view {
   const auto arena = reinterpret_cast<uintptr_t>(text_.data());
   const auto from = reinterpret_cast<uintptr_t>(s.data());
   const bool inside = arena != 0 && from >= arena && from < arena + text_.size();
-  text_.reserve(std::max({kFirstText, text_.size() + s.size(), text_.capacity() * 2}));
+  reserve_text(std::max({kFirstText, text_.size() + s.size(), text_.capacity() * 2}));
   return inside ? std::string_view(text_.data() + (from - arena), s.size()) : s;
 }
 
+void TokenStream::reserve_text(size_t n) {
+  if (!text_borrowed_) {
+    text_.reserve(n);
+    return;
+  }
+  FlatBuffer<char> own;
+  own.reserve(std::max(n, text_.size()));
+  if (!text_.empty()) {
+    std::memcpy(own.extend(text_.size()), text_.data(), text_.size());
+  }
+  disown_text();
+  text_ = std::move(own);
+}
+
 void TokenStream::set_arena(std::string_view arena) {
+  disown_text();
   text_ = FlatBuffer<char>();
-  add_text(arena);
+  text_.adopt(arena.data(), arena.size());
+  text_borrowed_ = true;
 }
 
 void TokenStream::punct_run(std::string_view op, const Span* spans) {

@@ -91,6 +91,20 @@ class FlatBuffer {
   }
   // Room for at least `n` elements; grows at least twofold.
   void reserve(size_t n);
+  // For an owner that keeps track of whose the elements are: adopt takes
+  // `data[0, n)` as the elements of this empty buffer without owning them,
+  // and disown lets go of them without freeing. Between the two the owner
+  // lets nothing grow, write, assign or free the buffer.
+  void adopt(const T* data, size_t n) {
+    data_ = const_cast<T*>(data);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    size_ = n;
+    capacity_ = n;
+  }
+  void disown() noexcept {
+    data_ = nullptr;
+    size_ = 0;
+    capacity_ = 0;
+  }
 
  private:
   void assign(const FlatBuffer& other);
@@ -107,6 +121,34 @@ extern template class FlatBuffer<char>;
 class TokenStream {
  public:
   TokenStream() = default;
+  // A copy owns its text, also when the original reads a borrowed arena.
+  TokenStream(const TokenStream& other)
+      : tokens_(other.tokens_), text_(other.text_), innermost_open_(other.innermost_open_) {}
+  TokenStream(TokenStream&& other) noexcept
+      : tokens_(std::move(other.tokens_)),
+        text_(std::move(other.text_)),
+        innermost_open_(other.innermost_open_),
+        text_borrowed_(std::exchange(other.text_borrowed_, false)) {}
+  auto operator=(const TokenStream& other) -> TokenStream& {
+    if (this != &other) {
+      disown_text();
+      tokens_ = other.tokens_;
+      text_ = other.text_;
+      innermost_open_ = other.innermost_open_;
+    }
+    return *this;
+  }
+  auto operator=(TokenStream&& other) noexcept -> TokenStream& {
+    if (this != &other) {
+      disown_text();
+      tokens_ = std::move(other.tokens_);
+      text_ = std::move(other.text_);
+      innermost_open_ = other.innermost_open_;
+      text_borrowed_ = std::exchange(other.text_borrowed_, false);
+    }
+    return *this;
+  }
+  ~TokenStream() { disown_text(); }
 
   auto size() const -> uint32_t { return static_cast<uint32_t>(tokens_.size()); }
   auto empty() const -> bool { return tokens_.empty(); }
@@ -120,7 +162,9 @@ class TokenStream {
 
   void reserve(size_t tokens, size_t text) {
     tokens_.reserve(tokens);
-    text_.reserve(text);
+    if (text > text_.capacity()) {
+      reserve_text(text);
+    }
   }
 
   // Inline, as every identifier the printers write comes through here.
@@ -156,8 +200,10 @@ class TokenStream {
   void append(const TokenStream& other) { append(other, 0, other.size()); }
   // Appends a raw record, copying its text from `other`; used when loading.
   void push_raw(const Token& t, std::string_view text);
-  // Loading records whose text lies in one arena: set_arena copies the
-  // arena into an empty stream; load_records appends `count` raw records
+  // Loading records whose text lies in one arena: set_arena makes `arena`
+  // the text of an empty stream, read in place without a copy (the caller
+  // keeps it alive and unchanged for the stream's life; adding text copies
+  // it first); load_records appends `count` raw records
   // laid out as Token (those with text checked by the caller to lie inside
   // the arena), copied in one piece, then clears their sources and links
   // their groups. False when groups are unbalanced.
@@ -190,6 +236,15 @@ class TokenStream {
   // Room for `s` more in the arena; returns `s`, moved along with the arena
   // when it lay inside it.
   auto grow_text(std::string_view s) -> std::string_view;
+  // Room for `n` bytes of text in an arena of the stream's own.
+  void reserve_text(size_t n);
+  // Lets go of a borrowed arena without freeing it.
+  void disown_text() noexcept {
+    if (text_borrowed_) {
+      text_.disown();
+      text_borrowed_ = false;
+    }
+  }
   // An identifier, literal or string value record with its text.
   void push_text(TokenKind kind, std::string_view text, Span span) {
     Token t;
@@ -219,6 +274,8 @@ class TokenStream {
   // the span its closing record will take in `ch`; the open groups need no
   // storage of their own.
   uint32_t innermost_open_ = kNoIndex;
+  // The arena is the caller's (set_arena), never grown, written or freed.
+  bool text_borrowed_ = false;
 };
 
 // Renders tokens as Rust text: tokens separated by single spaces, except that

@@ -16,7 +16,7 @@ struct ViewCase {
   const char* rendered;
 };
 
-auto render(const std::vector<VariantInfo>& view) -> std::string {
+auto render(const VariantView& view) -> std::string {
   TokenStream out;
   TokenBuilder b(out);
   for (const VariantInfo& v : view) {
@@ -50,7 +50,7 @@ TEST(DeriveVariants, PatternsAndConstructors) {
   };
   for (const ViewCase& c : kCases) {
     DeriveInput item = test::parse_item(test::lex_tokens(c.item));
-    Parsed<std::vector<VariantInfo>> view = build_variant_view(item);
+    Parsed<VariantView> view = build_variant_view(item);
     ASSERT_TRUE(view.ok()) << c.item;
     EXPECT_EQ(render(view.value()), test::expected_text(c.rendered)) << c.item;
   }
@@ -59,7 +59,7 @@ TEST(DeriveVariants, PatternsAndConstructors) {
 TEST(DeriveVariants, PathsKeepTheItemsSpans) {
   TokenStream in = test::lex_tokens("enum E { V(u8) }");
   DeriveInput item = test::parse_item(in);
-  Parsed<std::vector<VariantInfo>> view = build_variant_view(item);
+  Parsed<VariantView> view = build_variant_view(item);
   ASSERT_TRUE(view.ok());
   TokenStream out;
   TokenBuilder b(out);
@@ -97,7 +97,7 @@ TEST(DeriveVariants, PositionalBindingsSitAtTheFirstTokenOfTheirType) {
   for (const char* ty : kTypes) {
     TokenStream in = test::lex_tokens(std::string("struct S(#[doc = \"d\"] pub ") + ty + ");");
     DeriveInput item = test::parse_item(in);
-    Parsed<std::vector<VariantInfo>> view = build_variant_view(item);
+    Parsed<VariantView> view = build_variant_view(item);
     ASSERT_TRUE(view.ok()) << ty;
     ASSERT_EQ(view.value()[0].bindings.size(), 1U) << ty;
     const BindingInfo& binding = view.value()[0].bindings[0];
@@ -111,7 +111,7 @@ TEST(DeriveVariants, PositionalBindingsSitAtTheFirstTokenOfTheirType) {
 TEST(DeriveVariants, UnionIsRefusedOverTheWholeItem) {
   TokenStream in = test::lex_tokens("#[repr(C)] union U { a: u8, b: f32 }");
   DeriveInput item = test::parse_item(in);
-  Parsed<std::vector<VariantInfo>> view = build_variant_view(item);
+  Parsed<VariantView> view = build_variant_view(item);
   ASSERT_FALSE(view.ok());
   EXPECT_EQ(view.error().message, "unexpected unsupported untagged union");
   EXPECT_EQ(view.error().start, test::span_of(in, "#"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "parse/error.h"
 #include "parse/parse_stream.h"
 #include "quote/token_builder.h"
@@ -226,6 +228,43 @@ TEST(TokenStream, AppendsAPartOfItselfAsTheArenaGrows) {
     want += " first ( second )";
   }
   EXPECT_EQ(to_text(ts), want);
+}
+
+TEST(TokenStream, ReadsALoadedArenaInPlaceUntilItsTextGrows) {
+  const std::string arena = "alpha beta";
+  Token records[2];
+  for (Token& r : records) {
+    r.kind = TokenKind::Ident;
+    r.span = Span::from_id(5);
+  }
+  records[0].text_len = 5;
+  records[1].text_begin = 6;
+  records[1].text_len = 4;
+  auto load = [&](TokenStream& ts) {
+    ts.set_arena(arena);
+    ASSERT_TRUE(ts.load_records(records, 2));
+  };
+
+  TokenStream ts;
+  load(ts);
+  EXPECT_EQ(ts.text().data(), arena.data());
+  TokenStream copy = ts;  // a copy owns its text
+  EXPECT_NE(copy.text().data(), arena.data());
+  EXPECT_EQ(copy, ts);
+  ts.ident("gamma", Span::from_id(6));  // the arena is copied out first
+  EXPECT_EQ(to_text(ts), "alpha beta gamma");
+  TokenStream moved = std::move(ts);
+  EXPECT_EQ(to_text(moved), "alpha beta gamma");
+
+  TokenStream assigned;
+  load(assigned);
+  assigned = copy;  // into a stream still reading the arena
+  EXPECT_EQ(assigned, copy);
+  TokenStream reloaded;
+  load(reloaded);
+  TokenStream taken = std::move(reloaded);  // the arena goes along unread
+  EXPECT_EQ(taken.text().data(), arena.data());
+  EXPECT_EQ(arena, "alpha beta");
 }
 
 }  // namespace vl
