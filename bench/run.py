@@ -389,8 +389,9 @@ def report(expand, core, build, quick, floor=None):
             lines += ["Instructions (`perf stat -e instructions:u`, whole compiler run, median of 3 runs, 1 with --quick) that the derive "
                       "executes beyond the replay floor, per item: " +
                       ", ".join(f"{v['extra'] / 1e3:,.1f} k at {v['items']:,} items" for v in ins.values()) +
-                      "; branch mispredictions beyond the floor's, per item: " +
-                      ", ".join(f"{v['branch_misses']:,.0f}" for v in ins.values()) +
+                      ("; branch mispredictions beyond the floor's, per item: " +
+                       ", ".join(f"{v['branch_misses']:,.0f}" for v in ins.values())
+                       if all("branch_misses" in v for v in ins.values()) else "") +
                       ". The core runs with cold caches and predictors inside the compiler, so its time there "
                       "is well above its instructions' worth in a warm benchmark loop (The core alone, below)."]
         fixed = expand["fixed"]
