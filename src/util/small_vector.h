@@ -128,7 +128,13 @@ class SmallVector {
   auto grow_and_emplace(Args&&... args) -> T& {
     size_t n = size_t{capacity_} * 2;
     T* fresh = allocate(n);
-    T* slot = new (fresh + size_) T(std::forward<Args>(args)...);
+    T* slot = nullptr;
+    try {
+      slot = new (fresh + size_) T(std::forward<Args>(args)...);
+    } catch (...) {
+      ::operator delete(fresh);
+      throw;
+    }
     for (size_t i = 0; i < size_; ++i) {
       new (fresh + i) T(std::move(data_[i]));
       data_[i].~T();
