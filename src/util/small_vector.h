@@ -111,8 +111,10 @@ class SmallVector {
   static auto allocate(size_t n) -> T* { return static_cast<T*>(::operator new(n * sizeof(T))); }
 
   // Moves the elements into heap storage for `n`.
-  void relocate(size_t n) {
-    T* fresh = allocate(n);
+  void relocate(size_t n) { adopt(allocate(n), n); }
+
+  // Moves the elements into `fresh`, heap storage for `n`, and keeps it.
+  void adopt(T* fresh, size_t n) {
     for (size_t i = 0; i < size_; ++i) {
       new (fresh + i) T(std::move(data_[i]));
       data_[i].~T();
@@ -135,13 +137,7 @@ class SmallVector {
       ::operator delete(fresh);
       throw;
     }
-    for (size_t i = 0; i < size_; ++i) {
-      new (fresh + i) T(std::move(data_[i]));
-      data_[i].~T();
-    }
-    release();
-    data_ = fresh;
-    capacity_ = static_cast<uint32_t>(n);
+    adopt(fresh, n);
     ++size_;
     return *slot;
   }
