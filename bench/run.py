@@ -239,7 +239,7 @@ def expand_instructions(all_sets, env, quick):
         if s.unit != "item" or s.key == "n1":
             continue
         counts = {}
-        for kind in ("replay", "derive", "none"):
+        for kind in ("replay", "derive"):
             crate = WORK / "crates" / s.crate(kind)
             vals = []
             for _ in range(1 if quick else 3):

@@ -142,7 +142,6 @@ impl Flat {
         let Ok(text) = std::str::from_utf8(text) else {
             return Err("the output text is not UTF-8".to_owned());
         };
-        let call_site = self.spans[0];
         // The trees of every open group, innermost last, in one vector
         // sized once; each open group keeps where its trees begin.
         let mut trees: Vec<TokenTree> = Vec::with_capacity(records.len());
@@ -157,11 +156,7 @@ impl Flat {
                     _ => return Err(format!("output token {}: bad copy", i - 1)),
                 }
             } else {
-                let span = if r.span == 0 {
-                    call_site
-                } else {
-                    self.resolve(r.span)
-                };
+                let span = self.resolve(r.span);
                 match r.kind {
                     abi::KIND_PUNCT => {
                         let spacing = if r.spacing == abi::SPACING_JOINT {

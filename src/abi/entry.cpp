@@ -89,7 +89,7 @@ constexpr auto punct_table() -> std::array<uint64_t, 2> {
 }
 constexpr std::array<uint64_t, 2> kPunct = punct_table();
 
-inline auto valid_punct(uint32_t ch) -> bool {
+auto valid_punct(uint32_t ch) -> bool {
   return ch < 128 && ((kPunct[ch / 64] >> (ch % 64)) & 1) != 0;
 }
 
@@ -166,10 +166,13 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
 // at its own span name that token as their source, so that the bridge
 // copies it instead of rebuilding it.
 auto to_output(TokenStream&& ts, const Loaded* input) -> VlOutput* {
-  const uint32_t n = ts.size();
+  auto* out = new OwnedOutput();
+  out->stream = std::move(ts);
+  TokenStream& result = out->stream;
+  const uint32_t n = result.size();
   const uint32_t table = input == nullptr ? 0 : static_cast<uint32_t>(input->by_span_id.size());
-  const Token* records = ts.tokens().data();
-  const std::string_view text = ts.text();
+  const Token* records = result.tokens().data();
+  const char* text = result.text().data();
   for (uint32_t i = 0; i < n && table != 0; ++i) {
     const Token& t = records[i];
     const uint32_t id = t.span.id();
@@ -184,14 +187,11 @@ auto to_output(TokenStream&& ts, const Loaded* input) -> VlOutput* {
     }
     const Token& from = input->tokens[k];
     if (from.kind == t.kind && from.text_len == t.text_len &&
-        std::memcmp(input->tokens.text().data() + from.text_begin, text.data() + t.text_begin,
+        std::memcmp(input->tokens.text().data() + from.text_begin, text + t.text_begin,
                     t.text_len) == 0) {
-      ts.set_source(i, k);
+      result.set_source(i, k);
     }
   }
-  auto* out = new OwnedOutput();
-  out->stream = std::move(ts);
-  const TokenStream& result = out->stream;
   // Token and VlToken share their layout (checked above); the bridge reads
   // the records as VlToken.
   out->tokens = reinterpret_cast<const VlToken*>(result.tokens().data());

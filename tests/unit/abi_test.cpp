@@ -136,7 +136,7 @@ TEST(AbiRecords, RoundTripKeepsEveryFieldAndMapsCopies) {
   }
 }
 
-// Input `a "s" b` on spans 1, 2, 4; the derive writes tokens that do or do
+// Input `a "s" b` on spans 1, 2, 3; the derive writes tokens that do or do
 // not qualify as verbatim copies.
 auto mixed(const TokenStream& in) -> TokenStream {
   TokenStream out;
@@ -149,7 +149,7 @@ auto mixed(const TokenStream& in) -> TokenStream {
   out.ident("s", in[1].span);                      // kind differs
   out.punct('+', Spacing::Alone, in[2].span);      // punctuation is rebuilt
   out.ident("b", in[2].span);                      // copy of 2
-  out.ident("b", Span::from_id(3));                // a span id no token carries
+  out.ident("b", Span::from_id(99));               // unknown span id
   return out;
 }
 
@@ -157,7 +157,7 @@ TEST(AbiRecords, SourceIsSetOnlyForSameKindSpanAndText) {
   TokenStream in;
   in.ident("a", Span::from_id(1));
   in.literal("\"s\"", Span::from_id(2));
-  in.ident("b", Span::from_id(4));
+  in.ident("b", Span::from_id(3));
   Records rec = records_of(in);
   VlInput input = rec.input();
   Output out(expand_records(&input, &mixed));
