@@ -1,6 +1,7 @@
 // The core alone, per item and per token: the lexer over a whole file of
 // items, the parser and the derive on each item, and the derive through the
-// C boundary as the bridge calls it (records in, records out).
+// C boundary as the bridge calls it (records in, records out), warm and with
+// the caches as the compiler leaves them.
 //
 //   vl_core_bench [--items=FILE] [benchmark flags]
 //
@@ -8,8 +9,12 @@
 // writes them; bench/run.py passes 2,000 items of its mix). Without it, a
 // small built-in mix is used.
 #include <benchmark/benchmark.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include <bit>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,7 +29,21 @@
 #include "syntax/syntax.h"
 #include "vl/abi.h"
 
+// The bounds of the program's code, from the GNU linkers.
+extern "C" char __executable_start;
+extern "C" char etext;
+
 namespace {
+
+// Evicts the program's code, the core's included, from every cache level.
+void flush_code() {
+#if defined(__x86_64__) || defined(__i386__)
+  for (const char* at = &__executable_start; at < &etext; at += 64) {
+    _mm_clflush(at);
+  }
+  _mm_mfence();
+#endif
+}
 
 constexpr std::string_view kBuiltin =
     "pub struct Plain { pub a: u32, pub b: f64, pub c: [u8; 4], pub d: (u16, i64) }\n\n"
@@ -146,10 +165,54 @@ void BM_Expand(benchmark::State& state) {
   set_rates(state, c.items.size(), c.tokens);
 }
 
+// As BM_Expand, with the caches as the compiler leaves them between two
+// derive calls: flush 0 times the calls back to back; flush 1 walks a buffer
+// twice the size of a core's L2 before each call, so the code and data come
+// from the shared L3; flush 2 also flushes the program's code from every
+// cache level, so it comes from memory. Only the calls are timed.
+void BM_ExpandCold(benchmark::State& state) {
+  const Corpus& c = corpus_storage();
+  std::vector<std::vector<VlToken>> records;
+  for (const vl::TokenStream& item : c.items) {
+    auto& r = records.emplace_back();
+    for (const vl::Token& t : item.tokens()) {
+      r.push_back(std::bit_cast<VlToken>(t));
+    }
+  }
+  const int64_t mode = state.range(0);
+  std::vector<unsigned char> walk(mode > 0 ? size_t{4} << 20 : 0);
+  for (auto _ : state) {
+    double seconds = 0;
+    for (size_t i = 0; i < c.items.size(); ++i) {
+      for (size_t at = 0; at < walk.size(); at += 64) {
+        walk[at] = static_cast<unsigned char>(walk[at] + 1);
+      }
+      if (mode == 2) {
+        flush_code();
+      }
+      std::string_view text = c.items[i].text();
+      VlInput in{records[i].data(), records[i].size(), text.data(), text.size()};
+      auto start = std::chrono::steady_clock::now();
+      VlOutput* out = vl_expand(&in);
+      benchmark::DoNotOptimize(out);
+      vl_output_free(out);
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.SetIterationTime(seconds);
+  }
+  benchmark::DoNotOptimize(walk.data());
+  set_rates(state, c.items.size(), c.tokens);
+}
+
 BENCHMARK(BM_Lex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Derive)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Expand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpandCold)
+    ->ArgName("flush")
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -283,7 +283,7 @@ def bench_core(quick):
     for b in out["benchmarks"]:
         if b.get("aggregate_name", "median") != "median":
             continue
-        name = b.get("run_name", b["name"]).split("/")[0]
+        name = b.get("run_name", b["name"]).removesuffix("/manual_time")
         results[name] = b
     return {"flags": flags, "default": default, "results": results}
 
@@ -441,6 +441,11 @@ def report(expand, core, build, quick, floor=None):
             per = f"{1e6 / ips:.2f} µs" if ips else ""
             lines.append(f"| {name} | {per} | {ips:,.0f} | {tps:,.0f} |" if ips and tps else f"| {name} | {per} | | |")
         lines.append("")
+        if any(n.startswith("BM_ExpandCold") for n in res):
+            lines += ["BM_ExpandCold times only the calls of BM_Expand, with the caches as the compiler "
+                      "leaves them between two derive calls: flush:0 back to back, flush:1 after walking "
+                      "4 MiB of data (the code and data come from the shared L3), flush:2 with the program's "
+                      "code also flushed from every cache level (it comes from memory).", ""]
         if expand and "BM_Expand" in res:
             core_us = 1e6 / res["BM_Expand"]["items_per_second"]
             key = f"n{2000 if any(s.key == 'n2000' for s in expand['sets']) else 200}"

@@ -18,6 +18,8 @@ auto render_compile_error(const SpannedError& error) -> TokenStream {
   return out;
 }
 
+void fault_path() noexcept {}
+
 void check_failed(const char* what, const char* file, int line) {
   throw InternalError{what, file, line};
 }

@@ -57,11 +57,16 @@ inline auto ok_status() -> Status { return Status(Unit{}); }
 #define VL_CONCAT_INNER_(a, b) a##b
 #define VL_CONCAT_(a, b) VL_CONCAT_INNER_(a, b)
 
+// Marks the path it is on as a fault path, which the compiler then lays out
+// away from the paths every input takes.
+[[gnu::cold, gnu::noinline]] void fault_path() noexcept;
+
 // Evaluates `expr` (a Parsed<T>); on a fault returns it from the enclosing
 // function, else assigns the value to `lhs`.
 #define VL_TRY(lhs, expr)                                    \
   auto VL_CONCAT_(vl_try_, __LINE__) = (expr);               \
-  if (!VL_CONCAT_(vl_try_, __LINE__).ok()) {                 \
+  if (!VL_CONCAT_(vl_try_, __LINE__).ok()) [[unlikely]] {    \
+    ::vl::fault_path();                                      \
     return std::move(VL_CONCAT_(vl_try_, __LINE__)).error(); \
   }                                                          \
   lhs = std::move(VL_CONCAT_(vl_try_, __LINE__)).value()
@@ -70,7 +75,8 @@ inline auto ok_status() -> Status { return Status(Unit{}); }
 #define VL_TRY_STATUS(expr)                     \
   do {                                          \
     auto vl_try_status_ = (expr);               \
-    if (!vl_try_status_.ok()) {                 \
+    if (!vl_try_status_.ok()) [[unlikely]] {    \
+      ::vl::fault_path();                       \
       return std::move(vl_try_status_).error(); \
     }                                           \
   } while (0)

@@ -265,8 +265,8 @@ class ParseStream {
 
   // Faults located at the next token, or at the scope span (with
   // "unexpected end of input, " prefixed) when nothing is left.
-  auto error(std::string_view message) const -> SpannedError;
-  auto expected(const TokenTest& test) const -> SpannedError;
+  [[gnu::cold]] auto error(std::string_view message) const -> SpannedError;
+  [[gnu::cold]] auto expected(const TokenTest& test) const -> SpannedError;
 
  private:
   friend class DepthGuard;
@@ -315,7 +315,7 @@ class DepthGuard {
 
   auto ok() const -> bool { return in_->depth_ <= kMaxParseDepth; }
   // "nesting too deep" at the next token.
-  auto error() const -> SpannedError;
+  [[gnu::cold]] auto error() const -> SpannedError;
 
  private:
   ParseStream* in_;
@@ -357,7 +357,7 @@ class Lookahead {
     }
     ++count_;
   }
-  auto error() const -> SpannedError;
+  [[gnu::cold]] auto error() const -> SpannedError;
 
  private:
   auto expected_at(size_t i) const -> const TokenTest& {
