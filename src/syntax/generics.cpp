@@ -175,12 +175,14 @@ auto parse_where_predicate(ParseStream& in) -> Parsed<WherePredicate> {
 }
 
 // (`where` (predicate `,`)* predicate?)?
-auto parse_where_clause(ParseStream& in) -> Parsed<std::optional<WhereClause>> {
-  if (!in.peek(Kw{"where"})) {
-    return std::optional<WhereClause>();
+// into `clause`, which is empty; it stays empty without `where`.
+auto parse_where_clause_into(ParseStream& in, std::optional<WhereClause>& clause) -> Status {
+  std::optional<Span> where_token = in.eat(Kw{"where"});
+  if (!where_token) {
+    return ok_status();
   }
-  WhereClause node;
-  node.where_token = *in.eat(Kw{"where"});
+  WhereClause& node = clause.emplace();
+  node.where_token = *where_token;
   while (!in.is_empty() && !ends_where_list(in)) {
     VL_TRY(WherePredicate pred, parse_where_predicate(in));
     node.predicates.push(std::move(pred));
@@ -189,7 +191,13 @@ auto parse_where_clause(ParseStream& in) -> Parsed<std::optional<WhereClause>> {
     }
     node.predicates.push_punct(*in.eat_punct(','));
   }
-  return std::optional<WhereClause>(std::move(node));
+  return ok_status();
+}
+
+auto parse_where_clause(ParseStream& in) -> Parsed<std::optional<WhereClause>> {
+  std::optional<WhereClause> clause;
+  VL_TRY_STATUS(parse_where_clause_into(in, clause));
+  return clause;
 }
 
 // ---- Printing ----
