@@ -35,6 +35,9 @@ auto parse_path_segment(ParseStream& in, bool expr_style) -> Parsed<PathSegment>
 auto parse_path_segment_into(ParseStream& in, bool expr_style, PathSegment& seg) -> Status;
 auto parse_path_into(ParseStream& in, bool expr_style, Path& path) -> Status;
 auto parse_path_mod_style_into(ParseStream& in, Path& path) -> Status;
+// Generic arguments into `node`, which is new.
+auto parse_angle_bracketed_into(ParseStream& in, bool turbofish,
+                                AngleBracketedGenericArguments& node) -> Status;
 // Outer attributes, appended to `attrs`.
 auto parse_outer_attributes_into(ParseStream& in, std::vector<Attribute>& attrs) -> Status;
 // `-> T` where a `+` may not follow T (function pointers, `Fn(A) -> B`).

@@ -655,7 +655,7 @@ auto parse_type_into(ParseStream& in, bool allow_plus, Type& slot) -> Status {
 }
 
 auto parse_type_boxed(ParseStream& in, bool allow_plus) -> Parsed<Box<Type>> {
-  Box<Type> ty(Type{});
+  Box<Type> ty(std::in_place);
   VL_TRY_STATUS(parse_type_into(in, allow_plus, *ty));
   return ty;
 }
