@@ -168,7 +168,7 @@ auto parse_where_predicate(ParseStream& in) -> Parsed<WherePredicate> {
   if (in.peek(Kw{"for"})) {
     VL_TRY(node.lifetimes, parse_bound_lifetimes(in));
   }
-  VL_TRY(node.bounded_ty, parse_type(in));
+  VL_TRY_STATUS(parse_type_into(in, true, node.bounded_ty));
   VL_TRY(node.colon_token, in.expect_punct(':'));
   VL_TRY_STATUS(parse_bound_list_into(in, node.bounds, ends_where_list));
   return WherePredicate{std::move(node)};

@@ -97,9 +97,7 @@ VL_NOINLINE auto parse_parenthesized(ParseStream& in) -> Parsed<ParenthesizedGen
   node.paren = group.second;
   VL_TRY(node.inputs,
          parse_terminated<Box<Type>>(group.first, [](ParseStream& content) -> Parsed<Box<Type>> {
-           Box<Type> ty;
-           VL_TRY_BOX(ty, parse_type(content));
-           return ty;
+           return parse_type_boxed(content, true);
          }));
   VL_TRY(node.output, parse_return_type_no_plus(in));
   return node;
@@ -109,7 +107,7 @@ auto parse_return_type_impl(ParseStream& in, bool allow_plus) -> Parsed<ReturnTy
   ReturnType node;
   if (auto arrow = in.eat_punct2("->")) {
     node.arrow = *arrow;
-    VL_TRY_BOX(node.ty, parse_type_ambig(in, allow_plus));
+    VL_TRY(node.ty, parse_type_boxed(in, allow_plus));
   }
   return node;
 }
@@ -130,7 +128,7 @@ VL_NOINLINE auto parse_qself_path(ParseStream& in, bool expr_style)
   }
   QSelf qself;
   qself.lt_token = *in.eat_punct('<');
-  VL_TRY_BOX(qself.ty, parse_type(in));
+  VL_TRY(qself.ty, parse_type_boxed(in, true));
   std::optional<Path> trait_path;
   if (auto as = in.eat(Kw{"as"})) {
     qself.as_token = *as;
