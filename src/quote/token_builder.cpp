@@ -25,6 +25,8 @@ auto TokenBuilder::rust(std::string_view text) -> TokenBuilder& {
   return *this;
 }
 
+void TokenBuilder::punct_alone(char ch) { out_->punct(ch, Spacing::Alone, span_); }
+
 auto TokenBuilder::ident(std::string_view text) -> TokenBuilder& {
   out_->ident(text, span_);
   return *this;
