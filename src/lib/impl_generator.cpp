@@ -195,8 +195,8 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
   std::vector<Ident> source_type_args = a.type_param_names;
   std::vector<size_t> borrowing;
   for (size_t i = 0; i < a.type_param_names.size(); ++i) {
-    auto entry = a.param_map.find(a.type_param_names[i].text);
-    if (entry != a.param_map.end() && entry->second) {
+    const ParamMap::Entry* entry = a.param_map.find(a.type_param_names[i].text);
+    if (entry != nullptr && entry->second) {
       borrowing.push_back(i);
     }
   }
@@ -307,8 +307,8 @@ auto vl_derive_impl(DeriveInput&& item, StreamSize input) -> TokenStream {
   }
   const MayBorrowSet& set = vl::get<MayBorrowSet>(may_borrow);
   for (TypeParam& p : a.impl_type_params) {
-    auto [name, counterpart] = classify_type_param(p, set);
-    a.param_map.insert_or_assign(std::move(name), std::move(counterpart));
+    std::optional<Ident> counterpart = classify_type_param(p, set);
+    a.param_map.insert_or_assign(p.ident.text, std::move(counterpart));
   }
   bool borrowing = has_borrowing_param(a.param_map);
 

@@ -27,6 +27,11 @@ auto TokenBuilder::rust(std::string_view text) -> TokenBuilder& {
 
 void TokenBuilder::punct_alone(char ch) { out_->punct(ch, Spacing::Alone, span_); }
 
+auto TokenBuilder::append(const Ident& id) -> TokenBuilder& {
+  to_tokens(id, *out_);
+  return *this;
+}
+
 auto TokenBuilder::ident(std::string_view text) -> TokenBuilder& {
   out_->ident(text, span_);
   return *this;

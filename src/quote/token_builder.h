@@ -249,6 +249,8 @@ class TokenBuilder {
     to_tokens(node, *out_);
     return *this;
   }
+  // Out of line: names are the syntax appended most.
+  auto append(const Ident& id) -> TokenBuilder&;
   auto append(const TokenStream& ts) -> TokenBuilder& {
     out_->append(ts);
     return *this;
