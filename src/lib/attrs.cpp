@@ -1,5 +1,6 @@
 #include "lib/attrs.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "parse/parse_stream.h"
@@ -32,7 +33,7 @@ auto parse_word_list(ParseStream& in, MayBorrowSet& into) -> bool {
     if (!word) {
       return false;
     }
-    into.insert(std::move(word->text));
+    into.emplace_back(word->text.view());
     if (in.is_empty()) {
       break;
     }
@@ -93,6 +94,10 @@ auto get_may_borrow_attr(const std::vector<Attribute>& attrs) -> OneOf<MayBorrow
     if (!parse_word_list(*list, set)) {
       return attr.pound_token;
     }
+  }
+  if (set.size() > 1) {
+    std::sort(set.begin(), set.end());
+    set.erase(std::unique(set.begin(), set.end()), set.end());
   }
   return set;
 }

@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 #include "util/variant.h"
 
@@ -12,8 +11,9 @@
 
 namespace vl {
 
-// Names listed by item-level `may_borrow(...)` attributes, by text.
-using MayBorrowSet = std::unordered_set<std::string>;
+// Names listed by item-level `may_borrow(...)` attributes, by text: sorted,
+// each once.
+using MayBorrowSet = std::vector<std::string>;
 
 // True when some attribute's delimited arguments are exactly one identifier
 // whose text is `name`, whatever the attribute's path and delimiter. Strict

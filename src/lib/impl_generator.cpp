@@ -24,8 +24,8 @@ constexpr std::string_view kLifetimesMessage =
 
 // What the analysis leaves for the two impls.
 struct Analysis {
-  std::vector<TypeParam> impl_type_params;
-  std::vector<Ident> type_param_names;
+  // The item's type parameters as the impl declares them.
+  std::vector<TypeParam> type_params;
   size_t lifetime_count = 0;
   VariantView variants;
   ParamMap param_map;
@@ -62,51 +62,99 @@ void write_type_param(const TypeParam& param, TokenBuilder& b) {
   }
 }
 
-void write_type_params(const std::vector<TypeParam>& params, TokenBuilder& b) {
-  b.separated<",">(params, [](TokenBuilder& e, const TypeParam& p) { write_type_param(p, e); });
+// The counterpart of a borrowing parameter, or null.
+auto counterpart_of(const Analysis& a, const TypeParam& param) -> const Ident* {
+  const ParamMap::Entry* entry = a.param_map.find(param.ident.text);
+  return entry != nullptr && entry->second ? &*entry->second : nullptr;
 }
 
-void write_names(const std::vector<Ident>& names, TokenBuilder& b) {
-  b.separated<",">(names, [](TokenBuilder& e, const Ident& n) { e.append(n); });
+// The lifetime argument a self type starts with.
+enum class SelfLifetime { None, Vl, VlInner };
+
+// `#name<#lifetime, #params>`, each borrowing parameter replaced by its
+// counterpart in the `source` type; the caller closes the arguments.
+void write_self_type(const DeriveInput& item, const Analysis& a, SelfLifetime lifetime, bool source,
+                     TokenBuilder& b) {
+  b.append(item.ident).rust<"<">();
+  if (lifetime == SelfLifetime::Vl) {
+    b.rust<"'vl,">();
+  } else if (lifetime == SelfLifetime::VlInner) {
+    b.rust<"'vl_inner,">();
+  }
+  for (size_t i = 0; i < a.type_params.size(); ++i) {
+    if (i > 0) {
+      b.rust<",">();
+    }
+    const Ident* counterpart = source ? counterpart_of(a, a.type_params[i]) : nullptr;
+    b.append(counterpart != nullptr ? *counterpart : a.type_params[i].ident);
+  }
 }
 
-auto refuse(SpannedError error) -> TokenStream { return render_compile_error(error); }
+// impl<'vl, #params> vorlin::VorLin<'vl, #name<#names>> for #name<#names> where
+//
+// or for the borrowed impl, each borrowing parameter's counterpart declared
+// after the item's own parameters and taking the parameter's place in the
+// source type:
+//
+// impl<'vl, 'vl_inner, #params, #counterparts> vorlin::VorLin<'vl,
+// #name<'vl_inner, #source_args>> for #name<'vl, #names> where
+void write_impl_head(const DeriveInput& item, const Analysis& a, bool borrowed, TokenBuilder& b) {
+  if (borrowed) {
+    b.rust<"impl<'vl, 'vl_inner, ">();
+  } else {
+    b.rust<"impl<'vl, ">();
+  }
+  for (size_t i = 0; i < a.type_params.size(); ++i) {
+    if (i > 0) {
+      b.rust<",">();
+    }
+    write_type_param(a.type_params[i], b);
+  }
+  if (borrowed) {
+    for (const TypeParam& p : a.type_params) {
+      if (const Ident* counterpart = counterpart_of(a, p)) {
+        b.rust<",">().append(*counterpart);
+      }
+    }
+  }
+  b.rust<"> vorlin::VorLin<'vl, ">();
+  const bool lifetime = borrowed && a.lifetime_count == 1;
+  write_self_type(item, a, lifetime ? SelfLifetime::VlInner : SelfLifetime::None, borrowed, b);
+  b.rust<">> for ">();
+  write_self_type(item, a, lifetime ? SelfLifetime::Vl : SelfLifetime::None, false, b);
+  b.rust<"> where ">();
+}
 
-// impl<'vl, #params> vorlin::VorLin<'vl, #name<#names>> for #name<#names>
-// where #names: Copy + 'static, ... { fn vor_lin(this: &'vl Self) -> Self { *this } }
+[[gnu::cold, gnu::noinline]] auto refuse(Span at, std::string_view message) -> TokenStream {
+  return render_compile_error(SpannedError::at(at, std::string(message)));
+}
+
+// #head #names: Copy + 'static, ... { fn vor_lin(this: &'vl Self) -> Self { *this } },
+// or with `Clone` and `this.clone()` when a field is cloned.
 auto lifetime_free_impl(const DeriveInput& item, const Analysis& a) -> TokenStream {
   bool needs_clone = false;
   for (const VariantInfo& v : a.variants) {
     for (const BindingInfo& f : v.bindings) {
-      if (has_attr(f.field->attrs, "clone")) {
-        needs_clone = true;
-        break;
-      }
-    }
-    if (needs_clone) {
-      break;
+      needs_clone = needs_clone || has_attr(f.field->attrs, "clone");
     }
   }
   TokenStream out;
   // The fixed tokens, `#name: Copy + 'static,` per parameter, and the
   // parameters' own tokens, bounded by the input's size.
-  out.reserve(40 + 12 * a.type_param_names.size() + a.input.tokens, 64 + a.input.text);
+  out.reserve(40 + 12 * a.type_params.size() + a.input.tokens, 64 + a.input.text);
   TokenBuilder b(out);
-  b.rust<"impl<'vl, ">();
-  write_type_params(a.impl_type_params, b);
-  b.rust<"> vorlin::VorLin<'vl, ">().append(item.ident).rust<"<">();
-  write_names(a.type_param_names, b);
-  b.rust<">> for ">().append(item.ident).rust<"<">();
-  write_names(a.type_param_names, b);
-  b.rust<"> where ">();
-  b.separated<",">(a.type_param_names, [&](TokenBuilder& e, const Ident& n) {
-    e.append(n);
-    if (needs_clone) {
-      e.rust<": Clone + 'static">();
-    } else {
-      e.rust<": Copy + 'static">();
+  write_impl_head(item, a, false, b);
+  for (size_t i = 0; i < a.type_params.size(); ++i) {
+    if (i > 0) {
+      b.rust<",">();
     }
-  });
+    b.append(a.type_params[i].ident);
+    if (needs_clone) {
+      b.rust<": Clone + 'static">();
+    } else {
+      b.rust<": Copy + 'static">();
+    }
+  }
   if (needs_clone) {
     b.rust<"{ fn vor_lin(this: &'vl Self) -> Self { this.clone() } }">();
   } else {
@@ -126,117 +174,93 @@ using PlannedFields = SmallVector<PlannedField, 8>;
 // `__binding_N` for the usual N.
 constexpr size_t kBindingText = 12;
 
-// Room for the borrowed impl, so that its output is allocated once: the
-// arms' own tokens counted exactly, and what comes from the item's tokens
-// (field types, twice in an expression and twice in a predicate, and the
-// header's parameters) bounded by the input's size. Room that is never
-// written costs no memory once it spans whole pages.
-auto borrowed_impl_size(const Analysis& a, const PlannedFields& fields, size_t predicates)
-    -> StreamSize {
-  StreamSize size{64 + 8 * a.impl_type_params.size(), 128};
-  for (const Ident& name : a.type_param_names) {
-    size.text += 3 * name.text.size();
+// The fields' plans, in order (variants in order), and the room the
+// borrowed impl takes, so that its output is allocated once: the arms' own
+// tokens counted exactly, a converted field's trait call taken for every
+// field, and what comes from the item's tokens (field types, twice in an
+// expression and twice in a predicate, and the header's parameters) bounded
+// by the input's size. Room that is never written costs no memory once it
+// spans whole pages.
+struct BorrowedPlan {
+  PlannedFields fields;
+  RewriteSites sites;
+  size_t predicates = 0;
+  size_t borrowing = 0;
+  StreamSize room;
+};
+
+void plan_borrowed_impl(const Analysis& a, BorrowedPlan& plan) {
+  size_t count = 0;
+  for (const VariantInfo& v : a.variants) {
+    count += v.bindings.size();
   }
+  plan.fields.reserve(count);
+  StreamSize& size = plan.room;
+  size = StreamSize{64 + 8 * a.type_params.size(), 128};
+  for (const TypeParam& p : a.type_params) {
+    size.text += 3 * p.ident.text.size();
+    plan.borrowing += counterpart_of(a, p) != nullptr ? 1 : 0;
+  }
+  size.tokens += 8 * plan.borrowing;
+  bool converts = false;
   for (const VariantInfo& v : a.variants) {
     // `P::V (...) => { P::V (...) }`
     size.tokens += (v.prefix != nullptr ? 8 : 2) + 4 + (v.style != FieldsStyle::Unit ? 4 : 0);
     size.text += 2 * (v.name->text.size() + (v.prefix != nullptr ? v.prefix->text.size() : 0));
     for (const BindingInfo& f : v.bindings) {
-      // `f: ref __binding_N,` and `f: #e,`, or `ref __binding_N,` and `#e,`
-      size.tokens += v.style == FieldsStyle::Named ? 8 : 4;
-      size.text += 2 * (kBindingText + (f.field->ident ? f.field->ident->text.size() : 0)) + 3;
+      const FieldPlan& p =
+          plan.fields.emplace_back(PlannedField{plan_field(*f.field, a.param_map, plan.sites), {}})
+              .plan;
+      plan.predicates += needs_predicate(p) ? 1 : 0;
+      converts = converts || (!p.clone && (p.found_param || p.found_borrow));
+      // `f: ref __binding_N,` and `f: #e,`, or `ref __binding_N,` and `#e,`,
+      // and at most the trait call around both types
+      size.tokens += (v.style == FieldsStyle::Named ? 8 : 4) + 18;
+      size.text += 2 * (kBindingText + (f.field->ident ? f.field->ident->text.size() : 0)) + 26;
     }
   }
-  bool converts = false;
-  for (const PlannedField& field : fields) {
-    const FieldPlan& p = field.plan;
-    bool convert = !p.clone && (p.found_param || p.found_borrow);
-    converts = converts || convert;
-    // `__binding_N.clone()`, `*__binding_N`, or the trait call around both types
-    size.tokens += p.clone ? 5 : convert ? 18 : 2;
-    size.text += p.clone ? 5 : convert ? 23 : 0;
-  }
+  const size_t predicates = plan.predicates + plan.borrowing;
   // `#out: vorlin::VorLin<'vl, #in>,`
   size.tokens += 11 * predicates;
   size.text += 14 * predicates;
-  size_t copies = (converts ? 2 : 1) + (predicates > 0 ? 2 : 0);
+  const size_t copies = (converts ? 2 : 1) + (predicates > 0 ? 2 : 0);
   size.tokens += copies * a.input.tokens;
   // A lifetime (two tokens) may grow to `'vl_inner`.
   size.text += copies * (a.input.text + 4 * a.input.tokens);
-  return size;
 }
 
-// impl<'vl, 'vl_inner, #params> vorlin::VorLin<'vl, #name<'vl_inner, #source_args>>
-// for #name<'vl, #names> where #predicates, { fn vor_lin(this: &'vl
-// #name<'vl_inner, #source_args>) -> Self { match *this { #arms } } }
+// The arms' field expressions, fields in order.
+class ArmExprs final : public FieldExprWriter {
+ public:
+  ArmExprs(PlannedField* first, FieldTypeWriter& writer) : next_(first), writer_(&writer) {}
+  void write(const BindingInfo& f, TokenBuilder& b) override {
+    write_field_expr(f.field->ty, next_->plan, f.position, next_->types, *writer_, b);
+    ++next_;
+  }
+
+ private:
+  PlannedField* next_;
+  FieldTypeWriter* writer_;
+};
+
+// #head #predicates, { fn vor_lin(this: &'vl #name<'vl_inner, #source_args>)
+// -> Self { match *this { #arms } } }
 //
 // The predicates are the fields' (fields in order, variants in order), then
 // one `K: vorlin::VorLin<'vl_inner, T>` per borrowing parameter `T` with
 // counterpart `K`. The fields are planned first, so that the header and then
 // the arms are written straight into the output.
-auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
-  PlannedFields fields;
-  size_t count = 0;
-  for (const VariantInfo& v : a.variants) {
-    count += v.bindings.size();
-  }
-  fields.reserve(count);
-  RewriteSites sites;
-  size_t predicates = 0;
-  for (const VariantInfo& v : a.variants) {
-    for (const BindingInfo& f : v.bindings) {
-      fields.push_back(PlannedField{plan_field(*f.field, a.param_map, sites), {}});
-      predicates += needs_predicate(fields.back().plan) ? 1 : 0;
-    }
-  }
-
-  // Each borrowing parameter's counterpart takes its place in the source
-  // type and is declared after the item's own parameters.
-  std::vector<Ident> source_type_args = a.type_param_names;
-  std::vector<size_t> borrowing;
-  for (size_t i = 0; i < a.type_param_names.size(); ++i) {
-    auto entry = a.param_map.find(a.type_param_names[i].text);
-    if (entry != a.param_map.end() && entry->second) {
-      borrowing.push_back(i);
-    }
-  }
-  a.impl_type_params.reserve(a.impl_type_params.size() + borrowing.size());
-  for (size_t i : borrowing) {
-    const Ident& counterpart = *a.param_map.find(a.type_param_names[i].text)->second;
-    source_type_args[i] = counterpart;
-    TypeParam bare;
-    bare.ident = counterpart;
-    a.impl_type_params.push_back(std::move(bare));
-  }
-  predicates += borrowing.size();
-
-  bool has_lifetime = a.lifetime_count == 1;
-  auto borrowed_from = [&](TokenBuilder& e) {
-    e.append(item.ident).rust<"<">();
-    if (has_lifetime) {
-      e.rust<"'vl_inner,">();
-    }
-    write_names(source_type_args, e);
-  };
-
+auto borrowed_impl(const DeriveInput& item, const Analysis& a) -> TokenStream {
+  BorrowedPlan plan;
+  plan_borrowed_impl(a, plan);
   TokenStream out;
-  StreamSize room = borrowed_impl_size(a, fields, predicates);
-  out.reserve(room.tokens, room.text);
+  out.reserve(plan.room.tokens, plan.room.text);
   TokenBuilder b(out);
-  b.rust<"impl<'vl, 'vl_inner, ">();
-  write_type_params(a.impl_type_params, b);
-  b.rust<"> vorlin::VorLin<'vl, ">();
-  borrowed_from(b);
-  b.rust<">> for ">().append(item.ident).rust<"<">();
-  if (has_lifetime) {
-    b.rust<"'vl,">();
-  }
-  write_names(a.type_param_names, b);
-  b.rust<"> where ">();
+  write_impl_head(item, a, true, b);
   // A field with a predicate has its types printed once, for its predicate
   // here, and copied from there for its expression in its arm below.
-  FieldTypeWriter writer(sites);
-  PlannedField* field = fields.data();
+  FieldTypeWriter writer(plan.sites);
+  PlannedField* field = plan.fields.data();
   for (const VariantInfo& v : a.variants) {
     for (const BindingInfo& f : v.bindings) {
       if (needs_predicate(field->plan)) {
@@ -246,22 +270,22 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
       ++field;
     }
   }
-  for (size_t i : borrowing) {
-    b.append(source_type_args[i]).rust<": vorlin::VorLin<'vl_inner, ">();
-    b.append(a.type_param_names[i]).rust<">,">();
+  for (const TypeParam& p : a.type_params) {
+    if (const Ident* counterpart = counterpart_of(a, p)) {
+      b.append(*counterpart).rust<": vorlin::VorLin<'vl_inner, ">();
+      b.append(p.ident).rust<">,">();
+    }
   }
   b.rust<"{ fn vor_lin(this: &'vl ">();
-  borrowed_from(b);
+  write_self_type(item, a, a.lifetime_count == 1 ? SelfLifetime::VlInner : SelfLifetime::None, true,
+                  b);
   b.rust<">) -> Self { match *this {">();
-  field = fields.data();
+  ArmExprs exprs(plan.fields.data(), writer);
   for (const VariantInfo& v : a.variants) {
     write_pattern(v, b);
-    b.rust<"=>">().group(Delim::Brace, [&](TokenBuilder& g) {
-      write_constructor(v, g, [&](const BindingInfo& f, TokenBuilder& e) {
-        write_field_expr(f.field->ty, field->plan, f.position, field->types, writer, e);
-        ++field;
-      });
-    });
+    b.rust<"=> {">();
+    write_constructor(v, exprs, b);
+    b.rust<"}">();
   }
   b.rust<"} } }">();
   return out;
@@ -272,11 +296,10 @@ auto borrowed_impl(const DeriveInput& item, Analysis& a) -> TokenStream {
 auto vl_derive_impl(DeriveInput&& item, StreamSize input) -> TokenStream {
   Analysis a;
   a.input = input;
-  Parsed<VariantView> view = build_variant_view(item);
+  Status view = fill_variant_view(item, a.variants);
   if (!view.ok()) {
-    return refuse(std::move(view).error());
+    return render_compile_error(view.error());
   }
-  a.variants = std::move(view).value();
 
   size_t type_params = 0;
   for (const GenericParam& param : item.generics.params.values) {
@@ -287,28 +310,24 @@ auto vl_derive_impl(DeriveInput&& item, StreamSize input) -> TokenStream {
     }
   }
   if (type_params > 0) {
-    // Room for a counterpart per parameter, declared after them.
-    a.impl_type_params.reserve(2 * type_params);
-    a.type_param_names.reserve(type_params);
+    a.type_params.reserve(type_params);
     a.param_map.reserve(type_params);
     for (GenericParam& param : item.generics.params.values) {
       if (auto* tp = vl::get_if<TypeParam>(&param.kind)) {
-        TypeParam& p = a.impl_type_params.emplace_back(std::move(*tp));
+        TypeParam& p = a.type_params.emplace_back(std::move(*tp));
         p.eq_token.reset();
         p.default_.reset();
-        a.type_param_names.push_back(p.ident);
       }
     }
   }
 
   OneOf<MayBorrowSet, Span> may_borrow = get_may_borrow_attr(item.attrs);
   if (const Span* at = vl::get_if<Span>(&may_borrow)) {
-    return refuse(SpannedError::at(*at, std::string(kMayBorrowMessage)));
+    return refuse(*at, kMayBorrowMessage);
   }
   const MayBorrowSet& set = vl::get<MayBorrowSet>(may_borrow);
-  for (TypeParam& p : a.impl_type_params) {
-    auto [name, counterpart] = classify_type_param(p, set);
-    a.param_map.insert_or_assign(std::move(name), std::move(counterpart));
+  for (TypeParam& p : a.type_params) {
+    a.param_map.insert_or_assign(p.ident.text, classify_type_param(p, set));
   }
   bool borrowing = has_borrowing_param(a.param_map);
 
@@ -316,8 +335,7 @@ auto vl_derive_impl(DeriveInput&& item, StreamSize input) -> TokenStream {
     return lifetime_free_impl(item, a);
   }
   if (a.lifetime_count > 1) {
-    Span lt = item.generics.lt_token.value_or(Span::call_site());
-    return refuse(SpannedError::at(lt, std::string(kLifetimesMessage)));
+    return refuse(item.generics.lt_token.value_or(Span::call_site()), kLifetimesMessage);
   }
   return borrowed_impl(item, a);
 }

@@ -1,9 +1,15 @@
 #include "lib/params.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "syntax/syntax.h"
 
 namespace vl {
 namespace {
+
+// Up to this many type parameters, a scan beats an index.
+constexpr size_t kScannedParams = 8;
 
 // `?Sized`, also parenthesised or behind `for<...>`; not `?path::Sized`.
 auto is_maybe_sized(const TypeParamBound& bound) -> bool {
@@ -19,15 +25,98 @@ auto is_maybe_sized(const TypeParamBound& bound) -> bool {
 
 }  // namespace
 
+ParamMap::ParamMap(std::initializer_list<Entry> entries) {
+  entries_.reserve(entries.size());
+  for (const Entry& e : entries) {
+    insert_or_assign(e.first, e.second);
+  }
+}
+
+auto ParamMap::find(std::string_view name) const -> const Entry* {
+  if (!by_name_.empty()) {
+    return find_sorted(name);
+  }
+  for (const Entry& e : entries_) {
+    if (e.first == name) {
+      return &e;
+    }
+  }
+  return nullptr;
+}
+
+auto ParamMap::find_either_spelling(std::string_view name) const -> const Entry* {
+  if (const Entry* exact = find(name)) {
+    return exact;
+  }
+  if (name.size() > 2 && name.starts_with("r#")) {
+    return find(name.substr(2));
+  }
+  if (!by_name_.empty()) {
+    return find_sorted("r#" + std::string(name));
+  }
+  for (const Entry& e : entries_) {
+    const std::string_view n = e.first;
+    if (n.size() == name.size() + 2 && n.starts_with("r#") && n.substr(2) == name) {
+      return &e;
+    }
+  }
+  return nullptr;
+}
+
+auto ParamMap::find_sorted(std::string_view name) const -> const Entry* {
+  auto at = std::lower_bound(by_name_.begin(), by_name_.end(), name,
+                             [&](uint32_t i, std::string_view n) { return entries_[i].first < n; });
+  return at != by_name_.end() && entries_[*at].first == name ? &entries_[*at] : nullptr;
+}
+
+void ParamMap::insert_or_assign(std::string_view name, std::optional<Ident> counterpart) {
+  if (const Entry* e = find(name)) {
+    const_cast<Entry*>(e)->second = std::move(counterpart);  // NOLINT: this map's own entry
+    return;
+  }
+  add(name, std::move(counterpart));
+}
+
+auto ParamMap::emplace(std::string_view name, std::optional<Ident> counterpart) -> bool {
+  if (find(name) != nullptr) {
+    return false;
+  }
+  add(name, std::move(counterpart));
+  return true;
+}
+
+auto ParamMap::operator[](std::string_view name) -> std::optional<Ident>& {
+  if (const Entry* e = find(name)) {
+    return const_cast<Entry*>(e)->second;  // NOLINT: this map's own entry
+  }
+  return add(name, std::nullopt).second;
+}
+
+auto ParamMap::add(std::string_view name, std::optional<Ident> counterpart) -> Entry& {
+  entries_.emplace_back(std::string(name), std::move(counterpart));
+  const auto index = static_cast<uint32_t>(entries_.size() - 1);
+  auto by_text = [&](uint32_t a, uint32_t b) { return entries_[a].first < entries_[b].first; };
+  if (!by_name_.empty()) {
+    by_name_.insert(std::upper_bound(by_name_.begin(), by_name_.end(), index, by_text), index);
+  } else if (entries_.size() > kScannedParams) {
+    by_name_.resize(entries_.size());
+    std::iota(by_name_.begin(), by_name_.end(), 0U);
+    std::sort(by_name_.begin(), by_name_.end(), by_text);
+  }
+  return entries_.back();
+}
+
 auto counterpart_ident(const Ident& param) -> Ident {
   return Ident{std::string(param.unraw()) + "VLParamC", param.span};
 }
 
-auto classify_type_param(TypeParam& param, const MayBorrowSet& may_borrow)
-    -> std::pair<std::string, std::optional<Ident>> {
-  bool borrowing = has_attr(param.attrs, "may_borrow") || may_borrow.contains(param.ident.text);
+auto classify_type_param(TypeParam& param, const MayBorrowSet& may_borrow) -> std::optional<Ident> {
+  const std::string_view name = param.ident.text;
+  bool borrowing =
+      has_attr(param.attrs, "may_borrow") ||
+      (!may_borrow.empty() && std::binary_search(may_borrow.begin(), may_borrow.end(), name));
   if (!borrowing) {
-    return {param.ident.text, std::nullopt};
+    return std::nullopt;
   }
   Punctuated<TypeParamBound> taken = std::move(param.bounds);
   param.bounds = Punctuated<TypeParamBound>{};
@@ -50,7 +139,7 @@ auto classify_type_param(TypeParam& param, const MayBorrowSet& may_borrow)
   if (param.bounds.empty()) {
     param.colon_token.reset();
   }
-  return {param.ident.text, counterpart_ident(param.ident)};
+  return counterpart_ident(param.ident);
 }
 
 auto has_borrowing_param(const ParamMap& param_map) -> bool {

@@ -19,9 +19,8 @@ auto counterpart_ident(const Ident& param) -> Ident;
 // Classifies one copied type parameter. It borrows when it carries a
 // `may_borrow` marker or is named in `may_borrow`. A borrowing parameter
 // loses its `?Sized` bounds and keeps the others in reverse order; a plain
-// one is left untouched. Returns the name and the counterpart, if any.
-auto classify_type_param(TypeParam& param, const MayBorrowSet& may_borrow)
-    -> std::pair<std::string, std::optional<Ident>>;
+// one is left untouched. Returns the counterpart, if any.
+auto classify_type_param(TypeParam& param, const MayBorrowSet& may_borrow) -> std::optional<Ident>;
 
 // True when some parameter of the map has a counterpart.
 auto has_borrowing_param(const ParamMap& param_map) -> bool;

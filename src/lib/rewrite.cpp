@@ -21,9 +21,6 @@ auto is_lifetime_text(std::string_view text) -> bool {
   return true;
 }
 
-// Up to this many type parameters, a scan beats hashing the name.
-constexpr size_t kScannedParams = 8;
-
 }  // namespace
 
 auto find_bare_param(const TypePath& path, const ParamMap& param_map)
@@ -36,30 +33,8 @@ auto find_bare_param(const TypePath& path, const ParamMap& param_map)
   if (!segment.arguments.is_none()) {
     return nullptr;
   }
-  // The exact spelling, then the other one (`r#T` for `T` and back): by a
-  // scan over the usual few parameters, by hash over many.
-  const Ident& ident = segment.ident;
-  if (param_map.size() > kScannedParams) {
-    auto it = param_map.find(ident.text);
-    if (it == param_map.end()) {
-      it = param_map.find(ident.is_raw() ? std::string(ident.unraw()) : "r#" + ident.text);
-    }
-    return it == param_map.end() ? nullptr : &it->second;
-  }
-  for (const auto& [name, counterpart] : param_map) {
-    if (name == ident.text) {
-      return &counterpart;
-    }
-  }
-  const std::string_view bare = ident.unraw();
-  const bool raw = ident.is_raw();
-  for (const auto& [name, counterpart] : param_map) {
-    const bool name_raw = name.size() > 2 && name[0] == 'r' && name[1] == '#';
-    if (name_raw != raw && std::string_view(name).substr(name_raw ? 2 : 0) == bare) {
-      return &counterpart;
-    }
-  }
-  return nullptr;
+  const ParamMap::Entry* entry = param_map.find_either_spelling(segment.ident.text);
+  return entry == nullptr ? nullptr : &entry->second;
 }
 
 auto custom_lt(std::string_view text) -> Lifetime {

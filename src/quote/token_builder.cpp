@@ -25,6 +25,13 @@ auto TokenBuilder::rust(std::string_view text) -> TokenBuilder& {
   return *this;
 }
 
+void TokenBuilder::punct_alone(char ch) { out_->punct(ch, Spacing::Alone, span_); }
+
+auto TokenBuilder::append(const Ident& id) -> TokenBuilder& {
+  to_tokens(id, *out_);
+  return *this;
+}
+
 auto TokenBuilder::ident(std::string_view text) -> TokenBuilder& {
   out_->ident(text, span_);
   return *this;

@@ -193,6 +193,9 @@ consteval auto compile() {
 template <Text S>
 inline constexpr auto kCompiled = compile<S>();
 
+template <Text S>
+inline constexpr FixedRecords kFixed = kCompiled<S>.view();
+
 }  // namespace fixed_rust
 
 class TokenBuilder {
@@ -209,13 +212,14 @@ class TokenBuilder {
   // may open in one call and close in a later one.
   template <fixed_rust::Text S>
   auto rust() -> TokenBuilder& {
-    constexpr const auto& kFixed = fixed_rust::kCompiled<S>;
-    // A token or two, such as `,`, `::` or `)`, is pushed in place; longer
-    // texts are appended in one piece.
-    if constexpr (kFixed.records.size() <= 2) {
-      push_fixed<S>(std::make_index_sequence<kFixed.records.size()>());
+    // One call, with the records as data: the text's tokens cost no code of
+    // their own at the call site. A lone punctuation character, the most
+    // frequent text, takes the shortest path.
+    constexpr const auto& kCompiled = fixed_rust::kCompiled<S>;
+    if constexpr (kCompiled.records.size() == 1 && kCompiled.records[0].kind == TokenKind::Punct) {
+      punct_alone(static_cast<char>(kCompiled.records[0].ch));
     } else {
-      out_->append_fixed(kFixed.view(), span_);
+      out_->append_fixed(fixed_rust::kFixed<S>, span_);
     }
     return *this;
   }
@@ -245,6 +249,8 @@ class TokenBuilder {
     to_tokens(node, *out_);
     return *this;
   }
+  // Out of line: names are the syntax appended most.
+  auto append(const Ident& id) -> TokenBuilder&;
   auto append(const TokenStream& ts) -> TokenBuilder& {
     out_->append(ts);
     return *this;
@@ -265,29 +271,8 @@ class TokenBuilder {
   }
 
  private:
-  template <fixed_rust::Text S, size_t... I>
-  void push_fixed(std::index_sequence<I...> /*records*/) {
-    (push_record<S, I>(), ...);
-  }
-  template <fixed_rust::Text S, size_t I>
-  void push_record() {
-    constexpr const Token& kToken = fixed_rust::kCompiled<S>.records[I];
-    if constexpr (kToken.kind == TokenKind::Punct) {
-      out_->punct(static_cast<char>(kToken.ch), kToken.spacing, span_);
-    } else if constexpr (kToken.kind == TokenKind::Open) {
-      out_->open(kToken.delim, GroupSpans::at(span_));
-    } else if constexpr (kToken.kind == TokenKind::Close) {
-      out_->close(span_);
-    } else {
-      constexpr std::string_view kText =
-          fixed_rust::kCompiled<S>.view().text.substr(kToken.text_begin, kToken.text_len);
-      if constexpr (kToken.kind == TokenKind::Ident) {
-        out_->ident(kText, span_);
-      } else {
-        out_->literal(kText, span_);
-      }
-    }
-  }
+  // One punctuation character, alone, on the builder's span.
+  void punct_alone(char ch);
 
   TokenStream* out_;
   Span span_;

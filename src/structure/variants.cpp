@@ -116,24 +116,32 @@ void write_binding(size_t position, Span span, TokenStream& out) {
   out.ident(std::string_view(text, static_cast<size_t>(end - text)), span);
 }
 
-auto build_variant_view(DeriveInput& item) -> Parsed<VariantView> {
-  VariantView view;
+auto fill_variant_view(DeriveInput& item, VariantView& view) -> Status {
   TokenStream scratch;
   if (auto* s = vl::get_if<DataStruct>(&item.data.kind)) {
     add_variant(view, nullptr, item.ident, s->fields, scratch);
-    return view;
+    return Unit{};
   }
   if (auto* e = vl::get_if<DataEnum>(&item.data.kind)) {
     view.reserve(e->variants.size());
     for (Variant& v : e->variants.values) {
       add_variant(view, &item.ident, v.ident, v.fields, scratch);
     }
-    return view;
+    return Unit{};
   }
   TokenStream printed;
   to_tokens(item, printed);
   return SpannedError{"unexpected unsupported untagged union", printed.first_span(),
                       printed.last_span()};
+}
+
+auto build_variant_view(DeriveInput& item) -> Parsed<VariantView> {
+  VariantView view;
+  Status filled = fill_variant_view(item, view);
+  if (!filled.ok()) {
+    return std::move(filled).error();
+  }
+  return view;
 }
 
 void write_variant_path(const VariantInfo& variant, TokenBuilder& b) {
@@ -143,37 +151,60 @@ void write_variant_path(const VariantInfo& variant, TokenBuilder& b) {
   b.append(*variant.name);
 }
 
-void write_pattern(const VariantInfo& variant, TokenBuilder& b) {
+namespace {
+
+// The path, then the fields in their group: bound by reference in a
+// pattern (no `exprs`), or with their expressions in a constructor.
+void write_fields(const VariantInfo& variant, FieldExprWriter* exprs, TokenBuilder& b) {
   write_variant_path(variant, b);
-  switch (variant.style) {
-    case FieldsStyle::Named:
-      b.group(Delim::Brace, [&](TokenBuilder& g) {
-        for (const BindingInfo& f : variant.bindings) {
-          g.append(*f.field->ident).rust<": ref ">();
-          write_binding(f.position, f.binding, g.out());
-          g.rust<",">();
-        }
-      });
-      break;
-    case FieldsStyle::Unnamed:
-      b.group(Delim::Paren, [&](TokenBuilder& g) {
-        for (const BindingInfo& f : variant.bindings) {
-          g.rust<"ref ">();
-          write_binding(f.position, f.binding, g.out());
-          g.rust<",">();
-        }
-      });
-      break;
-    case FieldsStyle::Unit:
-      break;
+  if (variant.style == FieldsStyle::Unit) {
+    return;
   }
+  const bool named = variant.style == FieldsStyle::Named;
+  TokenStream& out = b.out();
+  out.open(named ? Delim::Brace : Delim::Paren, GroupSpans::at(b.span()));
+  for (const BindingInfo& f : variant.bindings) {
+    if (named) {
+      b.append(*f.field->ident);
+    }
+    if (exprs == nullptr) {
+      if (named) {
+        b.rust<": ref">();
+      } else {
+        b.rust<"ref">();
+      }
+      write_binding(f.position, f.binding, out);
+    } else {
+      if (named) {
+        b.rust<":">();
+      }
+      exprs->write(f, b);
+    }
+    b.rust<",">();
+  }
+  out.close(b.span());
+}
+
+}  // namespace
+
+void write_pattern(const VariantInfo& variant, TokenBuilder& b) {
+  write_fields(variant, nullptr, b);
+}
+
+void write_constructor(const VariantInfo& variant, FieldExprWriter& exprs, TokenBuilder& b) {
+  write_fields(variant, &exprs, b);
 }
 
 void write_constructor(const VariantInfo& variant, const std::vector<TokenStream>& exprs,
                        TokenBuilder& b) {
   VL_CHECK(exprs.size() == variant.bindings.size());
-  write_constructor(variant, b,
-                    [&](const BindingInfo& f, TokenBuilder& g) { g.append(exprs[f.position]); });
+  struct Listed final : FieldExprWriter {
+    const std::vector<TokenStream>* exprs;
+    explicit Listed(const std::vector<TokenStream>& e) : exprs(&e) {}
+    void write(const BindingInfo& f, TokenBuilder& g) override { g.append((*exprs)[f.position]); }
+  };
+  Listed listed(exprs);
+  write_fields(variant, &listed, b);
 }
 
 }  // namespace vl

@@ -46,40 +46,27 @@ using VariantView = SmallVector<VariantInfo, 1>;
 // points into `item`, which must outlive it; its fields may be changed
 // through it.
 auto build_variant_view(DeriveInput& item) -> Parsed<VariantView>;
-
-// `P::V { f: ref __binding_0, }`, `P::V(ref __binding_0,)` or `P::V`.
-void write_pattern(const VariantInfo& variant, TokenBuilder& b);
+// The same, into an empty `view`.
+auto fill_variant_view(DeriveInput& item, VariantView& view) -> Status;
 
 // `P::V` or `S`: the variant's path.
 void write_variant_path(const VariantInfo& variant, TokenBuilder& b);
 
-// `P::V { f: #e0, }`, `P::V(#e0,)` or `P::V`, where `write_expr(binding, g)`
-// writes the expression of each field in turn.
-template <class F>
-void write_constructor(const VariantInfo& variant, TokenBuilder& b, F&& write_expr) {
-  write_variant_path(variant, b);
-  switch (variant.style) {
-    case FieldsStyle::Named:
-      b.group(Delim::Brace, [&](TokenBuilder& g) {
-        for (const BindingInfo& f : variant.bindings) {
-          g.append(*f.field->ident).rust<":">();
-          write_expr(f, g);
-          g.rust<",">();
-        }
-      });
-      break;
-    case FieldsStyle::Unnamed:
-      b.group(Delim::Paren, [&](TokenBuilder& g) {
-        for (const BindingInfo& f : variant.bindings) {
-          write_expr(f, g);
-          g.rust<",">();
-        }
-      });
-      break;
-    case FieldsStyle::Unit:
-      break;
-  }
-}
+// Writes the expression of each field of a constructor in turn.
+class FieldExprWriter {
+ public:
+  virtual void write(const BindingInfo& field, TokenBuilder& b) = 0;
+
+ protected:
+  ~FieldExprWriter() = default;
+};
+
+// `P::V { f: ref __binding_0, }`, `P::V(ref __binding_0,)` or `P::V`.
+void write_pattern(const VariantInfo& variant, TokenBuilder& b);
+
+// `P::V { f: #e0, }`, `P::V(#e0,)` or `P::V`, with each field's expression
+// from `exprs`.
+void write_constructor(const VariantInfo& variant, FieldExprWriter& exprs, TokenBuilder& b);
 
 // The same with `exprs[i]` the expression of the field at position i.
 void write_constructor(const VariantInfo& variant, const std::vector<TokenStream>& exprs,

@@ -182,8 +182,14 @@ void TokenStream::append_fixed(const FixedRecords& fixed, Span span) {
   if (tokens_.capacity() - tokens_.size() < n) {
     grow_tokens(n);
   }
+  const uint32_t first = size();
   Token* to = tokens_.extend(n);
-  std::memcpy(static_cast<void*>(to), fixed.records.data(), n * sizeof(Token));
+  // Most texts are a token or two: their records are copied one by one,
+  // with no call.
+  const Token* from = fixed.records.data();
+  for (size_t i = 0; i < n; ++i) {
+    std::memcpy(static_cast<void*>(to + i), from + i, sizeof(Token));
+  }
   // The records are built on the call site, where most fixed text goes.
   if (!span.is_call_site()) {
     for (size_t i = 0; i < n; ++i) {
@@ -193,13 +199,19 @@ void TokenStream::append_fixed(const FixedRecords& fixed, Span span) {
   if (!fixed.text.empty()) {
     const uint32_t base = add_text(fixed.text);
     for (uint16_t w : fixed.words) {
-      to[w].text_begin += base;
+      tokens_[first + w].text_begin += base;
     }
   }
-  const auto first = static_cast<uint32_t>(to - tokens_.data());
+  if (!fixed.groups.empty()) {
+    link_fixed(fixed, first, span);
+  }
+}
+
+void TokenStream::link_fixed(const FixedRecords& fixed, uint32_t first, Span span) {
   for (uint16_t g : fixed.groups) {
-    if (to[g].kind == TokenKind::Open) {
-      to[g].group_span = span;
+    Token& t = tokens_[first + g];
+    if (t.kind == TokenKind::Open) {
+      t.group_span = span;
       link_open(first + g, span);
     } else {
       link_close(first + g);

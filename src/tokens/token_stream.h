@@ -261,6 +261,8 @@ class TokenStream {
     tokens_.push_back(t);
   }
   void grow_tokens(size_t more);
+  // The group links of fixed records appended at `first`.
+  void link_fixed(const FixedRecords& fixed, uint32_t first, Span span);
   // Makes the opening record at `index` the innermost open group, whose
   // closing record will take `close`.
   void link_open(uint32_t index, Span close);
