@@ -75,11 +75,13 @@ enum class SelfLifetime { None, Vl, VlInner };
 // counterpart in the `source` type; the caller closes the arguments.
 void write_self_type(const DeriveInput& item, const Analysis& a, SelfLifetime lifetime, bool source,
                      TokenBuilder& b) {
-  b.append(item.ident).rust<"<">();
+  b.append(item.ident);
   if (lifetime == SelfLifetime::Vl) {
-    b.rust<"'vl,">();
+    b.rust<"<'vl,">();
   } else if (lifetime == SelfLifetime::VlInner) {
-    b.rust<"'vl_inner,">();
+    b.rust<"<'vl_inner,">();
+  } else {
+    b.rust<"<">();
   }
   for (size_t i = 0; i < a.type_params.size(); ++i) {
     if (i > 0) {
