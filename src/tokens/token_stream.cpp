@@ -126,6 +126,15 @@ void TokenStream::set_arena(std::string_view arena) {
   text_borrowed_ = true;
 }
 
+void TokenStream::punct(char ch, Spacing spacing, Span span) {
+  Token t;
+  t.kind = TokenKind::Punct;
+  t.ch = static_cast<unsigned char>(ch);
+  t.spacing = spacing;
+  t.span = span;
+  push(t);
+}
+
 void TokenStream::punct_run(std::string_view op, const Span* spans) {
   for (size_t i = 0; i < op.size(); ++i) {
     punct(op[i], i + 1 < op.size() ? Spacing::Joint : Spacing::Alone, spans[i]);
