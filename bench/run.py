@@ -7,7 +7,9 @@ expand  per-item expansion cost through nightly rustc (-Z time-passes, the
         expand_crate pass) for the derive, the three floors and a crate
         without derive, at N = 200, 2,000 and 10,000 items, and per field
         for items of 10 to 10,000 fields;
-core    the core alone (Google Benchmark: lexer, parser, derive per item);
+core    the core alone (Google Benchmark: lexer, parser, derive per item,
+        warm and with cold caches) and the code lines its calls touch
+        (callgrind, where valgrind is installed);
 build   clean builds of vorlin-derive beside the syn 1 stack, alternately;
 floor   the floor under vorlin-derive's clean build (dev, -j2 and default):
         its Rust steps plus the C++ front end alone (see build_floor.py),
@@ -279,13 +281,57 @@ def bench_core(quick):
     else:
         args += ["--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"]
     out = json.loads(run(args).stdout)
+    footprint = code_footprint(build / "vl_core_bench", items) if shutil.which("valgrind") else None
     results = {}
     for b in out["benchmarks"]:
         if b.get("aggregate_name", "median") != "median":
             continue
         name = b.get("run_name", b["name"]).removesuffix("/manual_time")
         results[name] = b
-    return {"flags": flags, "default": default, "results": results}
+    return {"flags": flags, "default": default, "results": results, "footprint": footprint}
+
+
+CALLGRIND_ADDR = re.compile(r"^(0x[0-9a-f]+|[+-]\d+|\*)\s")
+CALLGRIND_NAME = re.compile(r"^c?ob=\((\d+)\)(?: (.*))?")
+
+
+def code_footprint(binary, items):
+    """Instructions per item and distinct 64-byte lines of the core's code
+    that BM_Expand's calls execute over the items (callgrind --dump-instr):
+    what a call fetches again when the compiler's work between two calls
+    has evicted it."""
+    out = TARGET / "footprint.cg"
+    proc = run(["valgrind", "--tool=callgrind", "--dump-instr=yes", f"--callgrind-out-file={out}",
+                "--toggle-collect=*vl_expand*", "--toggle-collect=*vl_output_free*", str(binary),
+                f"--items={items}", "--benchmark_filter=BM_Expand$", "--benchmark_min_time=0.01"])
+    m = re.search(r"Collected : (\d+)", proc.stderr)
+    n_items = sum(1 for line in items.read_text().split("\n\n") if line.strip())
+    names, current, addr, lines, calls = {}, None, 0, set(), False
+    with open(out) as f:
+        for line in f:
+            if line.startswith(("ob=", "cob=")):
+                k = CALLGRIND_NAME.match(line)
+                if k.group(2):
+                    names[k.group(1)] = k.group(2).strip()
+                if line.startswith("ob="):
+                    current = names[k.group(1)]
+                continue
+            if line.startswith("calls="):
+                calls = True
+                continue
+            a = CALLGRIND_ADDR.match(line)
+            if a:
+                tok = a.group(1)
+                if tok.startswith("0x"):
+                    addr = int(tok, 16)
+                elif tok[0] in "+-":
+                    addr += int(tok)
+                # The line after calls= is the call's cost: the callee's, not code here.
+                if not calls and current and current.endswith("/vl_core_bench"):
+                    lines.add(addr // 64)
+                calls = False
+    out.unlink()
+    return {"instructions": int(m.group(1)) / n_items if m else None, "lines": len(lines)}
 
 
 # ---------------------------------------------------------------- build
@@ -446,6 +492,13 @@ def report(expand, core, build, quick, floor=None):
                       "leaves them between two derive calls: flush:0 back to back, flush:1 after walking "
                       "4 MiB of data (the code and data come from the shared L3), flush:2 with the program's "
                       "code also flushed from every cache level (it comes from memory).", ""]
+        fp = core.get("footprint")
+        if fp:
+            lines += [f"Code the calls touch (callgrind `--dump-instr`, BM_Expand over the same items): "
+                      f"{fp['lines']:,} distinct 64-byte lines of the core's code, "
+                      f"{fp['instructions'] / 1e3:,.1f} k instructions per item. Inside the compiler a call "
+                      "finds most of these lines evicted by the compiler's own work since the last call, "
+                      "so they, more than the instructions, set the core's time there.", ""]
         if expand and "BM_Expand" in res:
             core_us = 1e6 / res["BM_Expand"]["items_per_second"]
             key = f"n{2000 if any(s.key == 'n2000' for s in expand['sets']) else 200}"
