@@ -399,7 +399,13 @@ def fmt(x, digits=1):
     return f"{x:.{digits}f}"
 
 
-def report(expand, core, build, quick, floor=None):
+def report(expand, core, build, quick, floor=None, saved_at=None):
+    saved_at = saved_at or {}
+
+    def heading(title, part):
+        when = saved_at.get(part)
+        return f"## {title}" + (f" (from the saved run of {when})" if when else "")
+
     lines = ["# Benchmark results", "",
              f"Written by `bench/run.py{' --quick' if quick else ''}` on "
              f"{datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}; "
@@ -411,7 +417,7 @@ def report(expand, core, build, quick, floor=None):
     verdicts = []
     if expand:
         pu, sets_ = expand["per_unit"], expand["sets"]
-        lines += ["## Expansion cost through the compiler", "",
+        lines += [heading("Expansion cost through the compiler", "expand"), "",
                   f"`-Z time-passes` `expand_crate`, {expand['runs']} interleaved runs per crate. Cost per item: the "
                   "crate's expansion time beyond the same crate without any derive, less the fixed cost of a "
                   "one-item crate (loading the macro), divided by the items; µs, median [min, max] over runs.", "",
@@ -474,7 +480,7 @@ def report(expand, core, build, quick, floor=None):
                          f"{fields[0].units // len(fields[0].items):,} fields: {growth_fields:.2f}×"))
     if core:
         res = core["results"]
-        lines += ["## The core alone", "",
+        lines += [heading("The core alone", "core"), "",
                   f"Google Benchmark (`vl_core_bench`), core compiled with `{core['flags']}` "
                   + ("as `bridge/build.rs` compiles the derive's sources"
                      if core["flags"] == core.get("default", core["flags"])
@@ -506,7 +512,7 @@ def report(expand, core, build, quick, floor=None):
             verdicts.append(("The core's own time under 10 % of the derive's per-item expansion cost",
                              core_us / d < 0.10, f"{core_us:.2f} µs of {d:.1f} µs = {100 * core_us / d:.1f} %"))
     if build:
-        lines += ["## Clean build of the derive", "",
+        lines += [heading("Clean build of the derive", "build"), "",
                   f"Fresh target directory each time, `cargo build` (stable), vorlin-derive and the syn stack "
                   f"alternating, {build['runs']} runs each; seconds, median [min, max].", "",
                   "| profile | jobs | vorlin-derive | syn 1 + quote + proc-macro2 | ratio |", "|---|---|---:|---:|---:|"]
@@ -526,7 +532,7 @@ def report(expand, core, build, quick, floor=None):
             detail.append("out of reach for this core (" + "; ".join(reach) + ")")
         verdicts.append(("Clean build of vorlin-derive at most half the syn stack's", ok, "; ".join(detail)))
     if floor:
-        lines += ["## The floor under the clean build", "",
+        lines += [heading("The floor under the clean build", "floor"), "",
                   "What a clean build of vorlin-derive cannot go below, whatever the C++ code generation costs "
                   "(`bench/build_floor.py`): the two Rust steps as measured by `cargo build --timings` (compiling "
                   "the build script; compiling and linking the bridge crate) plus the C++ front end alone, each "
@@ -566,7 +572,7 @@ def main():
     parts = {"expand": lambda: bench_expand(runs, args.quick), "core": lambda: bench_core(args.quick),
              "build": lambda: bench_build(1 if args.quick else args.build_runs),
              "floor": lambda: bench_floor(1 if args.quick else 3)}
-    results = {}
+    results, saved_at = {}, {}
     for name, measure in parts.items():
         saved = TARGET / f"last-{name}{'-quick' if args.quick else ''}.pickle"
         if name in only:
@@ -574,9 +580,10 @@ def main():
             saved.write_bytes(pickle.dumps(results[name]))
         elif saved.exists():
             results[name] = pickle.loads(saved.read_bytes())
+            saved_at[name] = datetime.datetime.fromtimestamp(saved.stat().st_mtime).strftime("%Y-%m-%d %H:%M")
         else:
             results[name] = None
-    text = report(results["expand"], results["core"], results["build"], args.quick, results["floor"])
+    text = report(results["expand"], results["core"], results["build"], args.quick, results["floor"], saved_at)
     Path(args.out).write_text(text)
     print(text)
 
