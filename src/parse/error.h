@@ -35,6 +35,11 @@ class [[nodiscard]] Parsed {
       Parsed(K&& value)
       : v_(std::in_place_type<T>, std::forward<K>(value)) {}  // NOLINT
   Parsed(SpannedError error) : v_(std::move(error)) {}        // NOLINT
+  // A default value, to be filled where it stays.
+  explicit Parsed(std::in_place_t) : v_(std::in_place_type<T>) {}
+
+  // Replaces the value with a fault.
+  void set_error(SpannedError error) { v_.template emplace<SpannedError>(std::move(error)); }
 
   auto ok() const -> bool { return v_.index() == 0; }
   auto value() & -> T& { return v_.template get<0>(); }

@@ -358,6 +358,11 @@ class Lookahead {
     ++count_;
   }
   [[gnu::cold]] auto error() const -> SpannedError;
+  // Forgets the tests, to ask again after tokens were taken.
+  void reset() {
+    count_ = 0;
+    more_.clear();
+  }
 
  private:
   auto expected_at(size_t i) const -> const TokenTest& {
@@ -380,16 +385,16 @@ class Lookahead {
 };
 
 // Runs `parse` over the whole of `ts`; a leftover token is "unexpected token".
+// The result is returned where the caller keeps it (no move of the value).
 template <class F>
 auto parse_all(const TokenStream& ts, F&& parse) -> decltype(parse(std::declval<ParseStream&>())) {
   ParseStream in(ts);
   auto result = parse(in);
-  if (!result.ok()) {
-    return result;
-  }
-  Status end = in.expect_end();
-  if (!end.ok()) {
-    return std::move(end).error();
+  if (result.ok()) {
+    Status end = in.expect_end();
+    if (!end.ok()) [[unlikely]] {
+      result.set_error(std::move(end).error());
+    }
   }
   return result;
 }

@@ -6,21 +6,26 @@ namespace vl {
 
 // attrs lifetime (`:` lifetime (`+` lifetime)*)?
 // e.g. `'a: 'b + 'c`
-auto parse_lifetime_param(ParseStream& in) -> Parsed<LifetimeParam> {
-  LifetimeParam node;
+auto parse_lifetime_param_into(ParseStream& in, LifetimeParam& node) -> Status {
   VL_TRY_STATUS(parse_outer_attributes_into(in, node.attrs));
   VL_TRY_STATUS(in.parse_lifetime_into(node.lifetime));
   if (in.peek(Punct{":"}) && !in.peek(Punct{"::"})) {
     node.colon_token = in.eat_punct(':');
     while (!in.is_empty() && !in.peek(Punct{","}) && !in.peek(Punct{">"})) {
-      VL_TRY(Lifetime lt, in.parse_lifetime());
-      node.bounds.push(std::move(lt));
-      if (!in.peek(Punct{"+"})) {
+      VL_TRY_STATUS(in.parse_lifetime_into(node.bounds.values.emplace_back()));
+      std::optional<Span> plus = in.eat_punct('+');
+      if (!plus) {
         break;
       }
-      node.bounds.push_punct(*in.eat_punct('+'));
+      node.bounds.push_punct(*plus);
     }
   }
+  return ok_status();
+}
+
+auto parse_lifetime_param(ParseStream& in) -> Parsed<LifetimeParam> {
+  LifetimeParam node;
+  VL_TRY_STATUS(parse_lifetime_param_into(in, node));
   return node;
 }
 
@@ -31,8 +36,7 @@ auto parse_bound_lifetimes(ParseStream& in) -> Parsed<BoundLifetimes> {
   VL_TRY(node.for_token, in.expect(Kw{"for"}));
   VL_TRY(node.lt_token, in.expect_punct('<'));
   while (!in.peek(Punct{">"})) {
-    VL_TRY(LifetimeParam param, parse_lifetime_param(in));
-    node.lifetimes.push(std::move(param));
+    VL_TRY_STATUS(parse_lifetime_param_into(in, node.lifetimes.values.emplace_back()));
     if (in.peek(Punct{">"})) {
       break;
     }
@@ -72,15 +76,12 @@ auto parse_precise_capture(ParseStream& in) -> Parsed<PreciseCapture> {
 }
 
 // `(` trait_bound `)`
-VL_NOINLINE auto parse_paren_bound(ParseStream& in) -> Parsed<TypeParamBound> {
+VL_NOINLINE auto parse_paren_bound_into(ParseStream& in, TraitBound& node) -> Status {
   VL_TRY(auto group, in.parse_group(Delim::Paren));
-  Parsed<TraitBound> bound = parse_trait_bound(group.first);
-  if (!bound.ok()) {
-    return std::move(bound).error();
-  }
+  VL_TRY_STATUS(parse_trait_bound_into(group.first, node));
   VL_TRY_STATUS(group.first.expect_end());
-  bound.value().paren = group.second;
-  return TypeParamBound{std::move(bound).value()};
+  node.paren = group.second;
+  return ok_status();
 }
 
 // `async` is a modifier when a bound follows it, else a path of 2015.
@@ -93,8 +94,7 @@ auto peek_async_modifier(const ParseStream& in) -> bool {
 
 // `for<..>`? (`~`? `const`)? `async`? (`?` | `!`)? path
 // e.g. `?Sized`, `for<'a> Fn(&'a u8) -> u8`, `~const Drop`
-auto parse_trait_bound(ParseStream& in) -> Parsed<TraitBound> {
-  TraitBound node;
+auto parse_trait_bound_into(ParseStream& in, TraitBound& node) -> Status {
   if (in.peek(Kw{"for"})) {
     VL_TRY(node.lifetimes, parse_bound_lifetimes(in));
   }
@@ -112,42 +112,46 @@ auto parse_trait_bound(ParseStream& in) -> Parsed<TraitBound> {
   } else if (in.peek(Punct{"!"})) {
     node.modifiers.bang_token = in.eat_punct('!');
   }
-  VL_TRY(node.path, parse_path_type_style(in));
+  return parse_path_into(in, false, node.path);
+}
+
+auto parse_trait_bound(ParseStream& in) -> Parsed<TraitBound> {
+  TraitBound node;
+  VL_TRY_STATUS(parse_trait_bound_into(in, node));
   return node;
 }
 
-// lifetime | `use<..>` | trait_bound | `(` trait_bound `)`
-auto parse_type_param_bound(ParseStream& in) -> Parsed<TypeParamBound> {
+// lifetime | `use<..>` | trait_bound | `(` trait_bound `)`, into `slot`,
+// which is new (a trait bound, the usual kind, is built where it stays).
+auto parse_type_param_bound_into(ParseStream& in, TypeParamBound& slot) -> Status {
   DepthGuard guard(in);
   if (!guard.ok()) {
     return guard.error();
   }
   if (in.peek(kLifetime)) {
-    VL_TRY(Lifetime lt, in.parse_lifetime());
-    return TypeParamBound{std::move(lt)};
+    return in.parse_lifetime_into(slot.kind.emplace<Lifetime>());
   }
   if (in.peek(Kw{"use"}) && in.peek2(Punct{"<"})) {
     VL_TRY(PreciseCapture capture, parse_precise_capture(in));
-    return TypeParamBound{std::move(capture)};
+    slot.kind = std::move(capture);
+    return ok_status();
   }
   if (in.peek(kParen)) {
-    return parse_paren_bound(in);
+    return parse_paren_bound_into(in, vl::get<TraitBound>(slot.kind));
   }
-  Parsed<TraitBound> bound = parse_trait_bound(in);
-  if (!bound.ok()) {
-    return std::move(bound).error();
-  }
-  return TypeParamBound{std::move(bound).value()};
+  return parse_trait_bound_into(in, vl::get<TraitBound>(slot.kind));
+}
+
+auto parse_type_param_bound(ParseStream& in) -> Parsed<TypeParamBound> {
+  TypeParamBound bound;
+  VL_TRY_STATUS(parse_type_param_bound_into(in, bound));
+  return bound;
 }
 
 auto parse_bounds_multiple(ParseStream& in, bool allow_plus) -> Parsed<Punctuated<TypeParamBound>> {
   Punctuated<TypeParamBound> bounds;
   while (true) {
-    Parsed<TypeParamBound> bound = parse_type_param_bound(in);
-    if (!bound.ok()) {
-      return std::move(bound).error();
-    }
-    bounds.push(std::move(bound).value());
+    VL_TRY_STATUS(parse_type_param_bound_into(in, bounds.values.emplace_back()));
     if (!(allow_plus && in.peek(Punct{"+"}))) {
       break;
     }
@@ -164,8 +168,7 @@ auto parse_bounds(ParseStream& in) -> Parsed<Punctuated<TypeParamBound>> {
   Punctuated<TypeParamBound> bounds;
   while (in.peek_any_ident() || in.peek(Punct{"::"}) || in.peek(Punct{"?"}) || in.peek(kLifetime) ||
          in.peek(kParen) || in.peek(Punct{"~"}) || in.peek(Punct{"!"})) {
-    VL_TRY(TypeParamBound bound, parse_type_param_bound(in));
-    bounds.push(std::move(bound));
+    VL_TRY_STATUS(parse_type_param_bound_into(in, bounds.values.emplace_back()));
     if (!in.peek(Punct{"+"})) {
       break;
     }

@@ -156,15 +156,15 @@ auto parse_variant(ParseStream& in, Variant& node) -> Status {
 auto parse_struct_body_into(ParseStream& in, Generics& generics, DataStruct& data) -> Status {
   Lookahead look = in.lookahead();
   if (look.peek(Kw{"where"})) {
-    VL_TRY(generics.where_clause, parse_where_clause(in));
-    look = in.lookahead();
+    VL_TRY_STATUS(parse_where_clause_into(in, generics.where_clause));
+    look.reset();
   }
   if (!generics.where_clause && look.peek(kParen)) {
     VL_TRY_STATUS(parse_fields_unnamed_into(in, data.fields.kind.emplace<FieldsUnnamed>()));
-    look = in.lookahead();
+    look.reset();
     if (look.peek(Kw{"where"})) {
-      VL_TRY(generics.where_clause, parse_where_clause(in));
-      look = in.lookahead();
+      VL_TRY_STATUS(parse_where_clause_into(in, generics.where_clause));
+      look.reset();
     }
     if (!look.peek(Punct{";"})) {
       return look.error();
@@ -183,45 +183,53 @@ auto parse_struct_body_into(ParseStream& in, Generics& generics, DataStruct& dat
   return look.error();
 }
 
-}  // namespace
-
-// attrs vis (`struct` | `enum` | `union`) ident generics body
-auto parse_derive_input(ParseStream& in) -> Parsed<DeriveInput> {
-  DeriveInput item;
+// attrs vis (`struct` | `enum` | `union`) ident generics body, into `item`,
+// which is new. The three kinds share the head; only the body differs.
+auto parse_derive_input_into(ParseStream& in, DeriveInput& item) -> Status {
   VL_TRY_STATUS(parse_outer_attributes_into(in, item.attrs));
   VL_TRY_STATUS(parse_visibility_into(in, item.vis));
   Lookahead look = in.lookahead();
-  if (look.peek(Kw{"struct"})) {
-    DataStruct& data = item.data.kind.emplace<DataStruct>();
-    data.struct_token = *in.eat(Kw{"struct"});
-    VL_TRY_STATUS(in.parse_ident_into(item.ident));
-    VL_TRY_STATUS(parse_generics_into(in, item.generics));
-    VL_TRY_STATUS(parse_struct_body_into(in, item.generics, data));
-    return item;
+  // A struct is the data's first kind, which it holds already.
+  if (!look.peek(Kw{"struct"})) {
+    if (look.peek(Kw{"enum"})) {
+      item.data.kind.emplace<DataEnum>();
+    } else if (in.peek(Kw{"union"}) && in.peek2(kIdent)) {
+      // `union` is a keyword only in front of the item's name.
+      item.data.kind.emplace<DataUnion>();
+    } else {
+      look.expected(Kw{"union"});
+      return look.error();
+    }
   }
-  if (look.peek(Kw{"enum"})) {
-    DataEnum& data = item.data.kind.emplace<DataEnum>();
-    data.enum_token = *in.eat(Kw{"enum"});
-    VL_TRY_STATUS(in.parse_ident_into(item.ident));
-    VL_TRY_STATUS(parse_generics_into(in, item.generics));
-    VL_TRY(item.generics.where_clause, parse_where_clause(in));
+  Span keyword = in.span();
+  in.skip_tree();
+  VL_TRY_STATUS(in.parse_ident_into(item.ident));
+  VL_TRY_STATUS(parse_generics_into(in, item.generics));
+  if (auto* data = vl::get_if<DataStruct>(&item.data.kind)) {
+    data->struct_token = keyword;
+    return parse_struct_body_into(in, item.generics, *data);
+  }
+  VL_TRY_STATUS(parse_where_clause_into(in, item.generics.where_clause));
+  if (auto* data = vl::get_if<DataEnum>(&item.data.kind)) {
+    data->enum_token = keyword;
     VL_TRY(auto group, in.parse_group(Delim::Brace));
-    data.brace = group.second;
-    VL_TRY_STATUS(parse_terminated_into(group.first, data.variants, parse_variant));
-    return item;
+    data->brace = group.second;
+    return parse_terminated_into(group.first, data->variants, parse_variant);
   }
-  // `union` is a keyword only in front of the item's name.
-  if (in.peek(Kw{"union"}) && in.peek2(kIdent)) {
-    DataUnion& data = item.data.kind.emplace<DataUnion>();
-    data.union_token = *in.eat(Kw{"union"});
-    VL_TRY_STATUS(in.parse_ident_into(item.ident));
-    VL_TRY_STATUS(parse_generics_into(in, item.generics));
-    VL_TRY(item.generics.where_clause, parse_where_clause(in));
-    VL_TRY_STATUS(parse_fields_named_into(in, data.fields));
-    return item;
+  DataUnion& data = vl::get<DataUnion>(item.data.kind);
+  data.union_token = keyword;
+  return parse_fields_named_into(in, data.fields);
+}
+
+}  // namespace
+
+auto parse_derive_input(ParseStream& in) -> Parsed<DeriveInput> {
+  Parsed<DeriveInput> item(std::in_place);
+  Status status = parse_derive_input_into(in, item.value());
+  if (!status.ok()) [[unlikely]] {
+    item.set_error(std::move(status).error());
   }
-  look.expected(Kw{"union"});
-  return look.error();
+  return item;
 }
 
 // ---- Printing ----

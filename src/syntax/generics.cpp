@@ -7,19 +7,20 @@
 namespace vl {
 namespace {
 
-// Bounds after `T:` up to one of the tokens that end the list.
+// Bounds after `T:` up to one of the tokens that end the list, appended to
+// `bounds`; each is parsed where the list keeps it.
 template <class Stop>
-auto parse_bound_list(ParseStream& in, Stop&& stop) -> Parsed<Punctuated<TypeParamBound>> {
-  Punctuated<TypeParamBound> bounds;
+auto parse_bound_list_into(ParseStream& in, Punctuated<TypeParamBound>& bounds, Stop&& stop)
+    -> Status {
   while (!in.is_empty() && !stop(in)) {
-    VL_TRY(TypeParamBound bound, parse_type_param_bound(in));
-    bounds.push(std::move(bound));
-    if (!in.peek(Punct{"+"})) {
+    VL_TRY_STATUS(parse_type_param_bound_into(in, bounds.values.emplace_back()));
+    std::optional<Span> plus = in.eat_punct('+');
+    if (!plus) {
       break;
     }
-    bounds.push_punct(*in.eat_punct('+'));
+    bounds.push_punct(*plus);
   }
-  return bounds;
+  return ok_status();
 }
 
 auto ends_where_list(const ParseStream& in) -> bool {
@@ -27,42 +28,64 @@ auto ends_where_list(const ParseStream& in) -> bool {
          (in.peek(Punct{":"}) && !in.peek(Punct{"::"})) || in.peek(Punct{"="});
 }
 
-// `const` ident `:` type (`=` const_argument)?
-auto parse_const_param(ParseStream& in, std::vector<Attribute> attrs) -> Parsed<ConstParam> {
-  ConstParam node;
-  node.attrs = std::move(attrs);
+auto ends_type_param_bounds(const ParseStream& in) -> bool {
+  return in.peek(Punct{","}) || in.peek(Punct{">"}) || in.peek(Punct{"="});
+}
+
+// attrs `const` ident `:` type (`=` const_argument)?
+auto parse_const_param_into(ParseStream& in, ConstParam& node) -> Status {
+  VL_TRY_STATUS(parse_outer_attributes_into(in, node.attrs));
   VL_TRY(node.const_token, in.expect(Kw{"const"}));
   VL_TRY_STATUS(in.parse_ident_into(node.ident));
   VL_TRY(node.colon_token, in.expect_punct(':'));
-  VL_TRY(node.ty, parse_type(in));
+  VL_TRY_STATUS(parse_type_into(in, true, node.ty));
   if (auto eq = in.eat_punct('=')) {
     node.eq_token = *eq;
     VL_TRY(Expr value, parse_const_argument(in));
     node.default_ = box(std::move(value));
   }
-  return node;
+  return ok_status();
 }
 
-auto parse_type_param_after_attrs(ParseStream& in, std::vector<Attribute> attrs)
-    -> Parsed<TypeParam> {
-  TypeParam node;
-  node.attrs = std::move(attrs);
+// attrs ident (`:` bounds)? (`=` type)?
+auto parse_type_param_into(ParseStream& in, TypeParam& node) -> Status {
+  VL_TRY_STATUS(parse_outer_attributes_into(in, node.attrs));
   if (in.peek(Kw{"_"})) {
-    VL_TRY_STATUS(in.parse_any_ident_into(node.ident));
-    return node;
+    return in.parse_any_ident_into(node.ident);
   }
   VL_TRY_STATUS(in.parse_ident_into(node.ident));
   if (in.peek(Punct{":"}) && !in.peek(Punct{"::"})) {
     node.colon_token = in.eat_punct(':');
-    VL_TRY(node.bounds, parse_bound_list(in, [](const ParseStream& s) {
-             return s.peek(Punct{","}) || s.peek(Punct{">"}) || s.peek(Punct{"="});
-           }));
+    VL_TRY_STATUS(parse_bound_list_into(in, node.bounds, ends_type_param_bounds));
   }
   if (auto eq = in.eat_punct('=')) {
     node.eq_token = *eq;
-    VL_TRY(node.default_, parse_type(in));
+    VL_TRY_STATUS(parse_type_into(in, true, node.default_.emplace()));
   }
-  return node;
+  return ok_status();
+}
+
+// The stream past the outer attributes at `in`, taken as `#` and a bracket
+// group each: where a parameter's kind shows.
+auto skip_attributes(const ParseStream& in) -> ParseStream {
+  ParseStream ahead = in.fork();
+  while (ahead.peek(Punct{"#"}) && ahead.peek2(kBracket)) {
+    ahead.skip_tree();
+    ahead.skip_tree();
+  }
+  return ahead;
+}
+
+// A new parameter of kind `kind` (an index of GenericParam::Kind) at the
+// end of `params`.
+VL_NOINLINE auto append_param(std::vector<GenericParam>& params, size_t kind) -> GenericParam& {
+  GenericParam& param = params.emplace_back();
+  if (kind == GenericParam::Kind::kIndexOf<TypeParam>) {
+    param.kind.emplace<TypeParam>();
+  } else if (kind == GenericParam::Kind::kIndexOf<ConstParam>) {
+    param.kind.emplace<ConstParam>();
+  }
+  return param;
 }
 
 }  // namespace
@@ -70,32 +93,43 @@ auto parse_type_param_after_attrs(ParseStream& in, std::vector<Attribute> attrs)
 // attrs ident (`:` bounds)? (`=` type)?
 // e.g. `#[vorlin(may_borrow)] T: Clone + 'a = u8`
 auto parse_type_param(ParseStream& in) -> Parsed<TypeParam> {
-  VL_TRY(std::vector<Attribute> attrs, parse_outer_attributes(in));
-  return parse_type_param_after_attrs(in, std::move(attrs));
+  TypeParam node;
+  VL_TRY_STATUS(parse_type_param_into(in, node));
+  return node;
 }
 
 // (`<` (param `,`)* param? `>`)?
 // e.g. `<'a, T: Copy, const N: usize = 3>`
+// Each parameter is parsed where the list keeps it, its kind told by the
+// token after its attributes.
 auto parse_generics_into(ParseStream& in, Generics& node) -> Status {
   if (!in.peek(Punct{"<"})) {
     return ok_status();
   }
   node.lt_token = in.eat_punct('<');
   while (!in.peek(Punct{">"})) {
-    VL_TRY(std::vector<Attribute> attrs, parse_outer_attributes(in));
-    Lookahead look = in.lookahead();
+    ParseStream ahead = in.peek(Punct{"#"}) ? skip_attributes(in) : in.fork();
+    Lookahead look = ahead.lookahead();
+    size_t kind = 0;
     if (look.peek(kLifetime)) {
-      VL_TRY(LifetimeParam param, parse_lifetime_param(in));
-      param.attrs = std::move(attrs);
-      node.params.values.emplace_back(std::move(param));
-    } else if (look.peek(kIdent) || in.peek(Kw{"_"})) {
-      VL_TRY(TypeParam param, parse_type_param_after_attrs(in, std::move(attrs)));
-      node.params.values.emplace_back(std::move(param));
+      kind = GenericParam::Kind::kIndexOf<LifetimeParam>;
+    } else if (look.peek(kIdent) || ahead.peek(Kw{"_"})) {
+      kind = GenericParam::Kind::kIndexOf<TypeParam>;
     } else if (look.peek(Kw{"const"})) {
-      VL_TRY(ConstParam param, parse_const_param(in, std::move(attrs)));
-      node.params.values.emplace_back(std::move(param));
+      kind = GenericParam::Kind::kIndexOf<ConstParam>;
     } else {
+      // A fault in the attributes comes first.
+      std::vector<Attribute> attrs;
+      VL_TRY_STATUS(parse_outer_attributes_into(in, attrs));
       return look.error();
+    }
+    GenericParam& param = append_param(node.params.values, kind);
+    if (auto* lifetime = vl::get_if<LifetimeParam>(&param.kind)) {
+      VL_TRY_STATUS(parse_lifetime_param_into(in, *lifetime));
+    } else if (auto* type = vl::get_if<TypeParam>(&param.kind)) {
+      VL_TRY_STATUS(parse_type_param_into(in, *type));
+    } else {
+      VL_TRY_STATUS(parse_const_param_into(in, vl::get<ConstParam>(param.kind)));
     }
     if (in.peek(Punct{">"})) {
       break;
@@ -134,19 +168,21 @@ auto parse_where_predicate(ParseStream& in) -> Parsed<WherePredicate> {
   if (in.peek(Kw{"for"})) {
     VL_TRY(node.lifetimes, parse_bound_lifetimes(in));
   }
-  VL_TRY(node.bounded_ty, parse_type(in));
+  VL_TRY_STATUS(parse_type_into(in, true, node.bounded_ty));
   VL_TRY(node.colon_token, in.expect_punct(':'));
-  VL_TRY(node.bounds, parse_bound_list(in, ends_where_list));
+  VL_TRY_STATUS(parse_bound_list_into(in, node.bounds, ends_where_list));
   return WherePredicate{std::move(node)};
 }
 
 // (`where` (predicate `,`)* predicate?)?
-auto parse_where_clause(ParseStream& in) -> Parsed<std::optional<WhereClause>> {
-  if (!in.peek(Kw{"where"})) {
-    return std::optional<WhereClause>();
+// into `clause`, which is empty; it stays empty without `where`.
+auto parse_where_clause_into(ParseStream& in, std::optional<WhereClause>& clause) -> Status {
+  std::optional<Span> where_token = in.eat(Kw{"where"});
+  if (!where_token) {
+    return ok_status();
   }
-  WhereClause node;
-  node.where_token = *in.eat(Kw{"where"});
+  WhereClause& node = clause.emplace();
+  node.where_token = *where_token;
   while (!in.is_empty() && !ends_where_list(in)) {
     VL_TRY(WherePredicate pred, parse_where_predicate(in));
     node.predicates.push(std::move(pred));
@@ -155,7 +191,13 @@ auto parse_where_clause(ParseStream& in) -> Parsed<std::optional<WhereClause>> {
     }
     node.predicates.push_punct(*in.eat_punct(','));
   }
-  return std::optional<WhereClause>(std::move(node));
+  return ok_status();
+}
+
+auto parse_where_clause(ParseStream& in) -> Parsed<std::optional<WhereClause>> {
+  std::optional<WhereClause> clause;
+  VL_TRY_STATUS(parse_where_clause_into(in, clause));
+  return clause;
 }
 
 // ---- Printing ----

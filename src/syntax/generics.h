@@ -84,6 +84,8 @@ auto parse_generics(ParseStream& in) -> Parsed<Generics>;
 auto parse_generics_into(ParseStream& in, Generics& node) -> Status;
 auto parse_type_param(ParseStream& in) -> Parsed<TypeParam>;
 auto parse_where_clause(ParseStream& in) -> Parsed<std::optional<WhereClause>>;
+// The same into `clause`, which is empty; it stays empty without `where`.
+auto parse_where_clause_into(ParseStream& in, std::optional<WhereClause>& clause) -> Status;
 auto parse_where_predicate(ParseStream& in) -> Parsed<WherePredicate>;
 
 void to_tokens(const TypeParam& node, TokenStream& out);

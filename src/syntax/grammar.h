@@ -35,12 +35,20 @@ auto parse_path_segment(ParseStream& in, bool expr_style) -> Parsed<PathSegment>
 auto parse_path_segment_into(ParseStream& in, bool expr_style, PathSegment& seg) -> Status;
 auto parse_path_into(ParseStream& in, bool expr_style, Path& path) -> Status;
 auto parse_path_mod_style_into(ParseStream& in, Path& path) -> Status;
+// Generic arguments into `node`, which is new.
+auto parse_angle_bracketed_into(ParseStream& in, bool turbofish,
+                                AngleBracketedGenericArguments& node) -> Status;
 // Outer attributes, appended to `attrs`.
 auto parse_outer_attributes_into(ParseStream& in, std::vector<Attribute>& attrs) -> Status;
 // `-> T` where a `+` may not follow T (function pointers, `Fn(A) -> B`).
 auto parse_return_type_no_plus(ParseStream& in) -> Parsed<ReturnType>;
 // `for<'a>`? modifiers path, without parentheses.
 auto parse_trait_bound(ParseStream& in) -> Parsed<TraitBound>;
+// The bound and parameter parsers, into a node the caller placed, which is
+// new (`slot` holds a default trait bound).
+auto parse_trait_bound_into(ParseStream& in, TraitBound& node) -> Status;
+auto parse_type_param_bound_into(ParseStream& in, TypeParamBound& slot) -> Status;
+auto parse_lifetime_param_into(ParseStream& in, LifetimeParam& node) -> Status;
 // Bounds of `dyn`/`impl`: one or more, `+`-separated when `allow_plus`.
 auto parse_bounds_multiple(ParseStream& in, bool allow_plus) -> Parsed<Punctuated<TypeParamBound>>;
 // A literal, `-` literal, `true`/`false` or a block: a const argument starts.

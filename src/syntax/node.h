@@ -22,6 +22,8 @@ template <class T>
 class Box {
  public:
   Box() = default;
+  // A default T, to be filled where it stays.
+  explicit Box(std::in_place_t);
   explicit Box(const T& value);
   explicit Box(T&& value);
   Box(const Box& other);
@@ -45,6 +47,8 @@ class Box {
   T* p_ = nullptr;
 };
 
+template <class T>
+Box<T>::Box(std::in_place_t) : p_(new T()) {}
 template <class T>
 Box<T>::Box(const T& value) : p_(new T(value)) {}
 template <class T>

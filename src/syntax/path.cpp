@@ -70,21 +70,23 @@ VL_NOINLINE auto finish_generic_argument(ParseStream& in, Box<Type> argument)
   return GenericArgument{box(std::move(node))};
 }
 
-// `'a` | const argument | type | `Item = X` | `N = 3` | `Item: Bound`
-auto parse_generic_argument(ParseStream& in) -> Parsed<GenericArgument> {
+// `'a` | const argument | type | `Item = X` | `N = 3` | `Item: Bound`,
+// into `arg`, which is new; a type is built where it stays.
+auto parse_generic_argument_into(ParseStream& in, GenericArgument& arg) -> Status {
   if (in.peek(kLifetime) && !in.peek2(Punct{"+"})) {
-    VL_TRY(Lifetime lt, in.parse_lifetime());
-    return GenericArgument{std::move(lt)};
+    return in.parse_lifetime_into(vl::get<Lifetime>(arg.kind));
   }
   if (peek_const_argument(in)) {
     VL_TRY(Box<Expr> e, parse_const_arg(in));
-    return GenericArgument{ConstArg{std::move(e)}};
+    arg.kind = ConstArg{std::move(e)};
+    return ok_status();
   }
-  Parsed<Box<Type>> argument = parse_type_boxed(in, true);
-  if (!argument.ok()) {
-    return std::move(argument).error();
+  Box<Type>& ty = arg.kind.emplace<Box<Type>>(std::in_place);
+  VL_TRY_STATUS(parse_type_into(in, true, *ty));
+  if (in.peek(Punct{"="}) || in.peek(Punct{":"})) {
+    VL_TRY(arg, finish_generic_argument(in, std::move(ty)));
   }
-  return finish_generic_argument(in, std::move(argument).value());
+  return ok_status();
 }
 
 // `(A, B) -> C`, with a leading `::` when `colon2` is set.
@@ -95,9 +97,7 @@ VL_NOINLINE auto parse_parenthesized(ParseStream& in) -> Parsed<ParenthesizedGen
   node.paren = group.second;
   VL_TRY(node.inputs,
          parse_terminated<Box<Type>>(group.first, [](ParseStream& content) -> Parsed<Box<Type>> {
-           Box<Type> ty;
-           VL_TRY_BOX(ty, parse_type(content));
-           return ty;
+           return parse_type_boxed(content, true);
          }));
   VL_TRY(node.output, parse_return_type_no_plus(in));
   return node;
@@ -107,7 +107,7 @@ auto parse_return_type_impl(ParseStream& in, bool allow_plus) -> Parsed<ReturnTy
   ReturnType node;
   if (auto arrow = in.eat_punct2("->")) {
     node.arrow = *arrow;
-    VL_TRY_BOX(node.ty, parse_type_ambig(in, allow_plus));
+    VL_TRY(node.ty, parse_type_boxed(in, allow_plus));
   }
   return node;
 }
@@ -128,7 +128,7 @@ VL_NOINLINE auto parse_qself_path(ParseStream& in, bool expr_style)
   }
   QSelf qself;
   qself.lt_token = *in.eat_punct('<');
-  VL_TRY_BOX(qself.ty, parse_type(in));
+  VL_TRY(qself.ty, parse_type_boxed(in, true));
   std::optional<Path> trait_path;
   if (auto as = in.eat(Kw{"as"})) {
     qself.as_token = *as;
@@ -185,7 +185,8 @@ auto parse_path_segment_into(ParseStream& in, bool expr_style, PathSegment& seg)
   }
   if ((!expr_style && in.peek(Punct{"<"}) && !in.peek(Punct{"<="})) ||
       (in.peek(Punct{"::"}) && in.peek3(Punct{"<"}))) {
-    VL_TRY_BOX(seg.arguments.kind, parse_angle_bracketed(in, in.peek(Punct{"::"})));
+    auto& args = seg.arguments.kind.emplace<Box<AngleBracketedGenericArguments>>(std::in_place);
+    VL_TRY_STATUS(parse_angle_bracketed_into(in, in.peek(Punct{"::"}), *args));
   } else if (!expr_style && (in.peek(kParen) || (in.peek(Punct{"::"}) && in.peek3(kParen)))) {
     VL_TRY_BOX(seg.arguments.kind, parse_parenthesized(in));
   }
@@ -212,24 +213,20 @@ auto parse_path_into(ParseStream& in, bool expr_style, Path& path) -> Status {
 }
 
 // `::`? `<` (argument `,`)* argument? `>`
-// e.g. `<'a, T, 3, Item = U>`, `::<u8>`
-auto parse_angle_bracketed(ParseStream& in, bool turbofish)
-    -> Parsed<AngleBracketedGenericArguments> {
+// e.g. `<'a, T, 3, Item = U>`, `::<u8>`; into `node`, which is new, each
+// argument parsed where the list keeps it.
+auto parse_angle_bracketed_into(ParseStream& in, bool turbofish,
+                                AngleBracketedGenericArguments& node) -> Status {
   DepthGuard guard(in);
   if (!guard.ok()) {
     return guard.error();
   }
-  AngleBracketedGenericArguments node;
   if (turbofish) {
     VL_TRY(node.colon2_token, in.expect_punct2("::"));
   }
   VL_TRY(node.lt_token, in.expect_punct('<'));
   while (!in.peek(Punct{">"})) {
-    Parsed<GenericArgument> arg = parse_generic_argument(in);
-    if (!arg.ok()) {
-      return std::move(arg).error();
-    }
-    node.args.push(std::move(arg).value());
+    VL_TRY_STATUS(parse_generic_argument_into(in, node.args.values.emplace_back()));
     if (in.peek(Punct{">"})) {
       break;
     }
@@ -237,6 +234,13 @@ auto parse_angle_bracketed(ParseStream& in, bool turbofish)
     node.args.push_punct(comma);
   }
   VL_TRY(node.gt_token, in.expect_punct('>'));
+  return ok_status();
+}
+
+auto parse_angle_bracketed(ParseStream& in, bool turbofish)
+    -> Parsed<AngleBracketedGenericArguments> {
+  AngleBracketedGenericArguments node;
+  VL_TRY_STATUS(parse_angle_bracketed_into(in, turbofish, node));
   return node;
 }
 

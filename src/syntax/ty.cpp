@@ -88,7 +88,7 @@ VL_NOINLINE auto parse_bare_fn_args(ParseStream& args, TypeBareFn& node) -> Stat
       VL_TRY(arg.name, args.parse_any_ident());
       arg.colon_token = args.eat_punct(':');
     }
-    VL_TRY_BOX(arg.ty, parse_type(args));
+    VL_TRY(arg.ty, parse_type_boxed(args, true));
     node.inputs.push(std::move(arg));
     if (args.is_empty()) {
       break;
@@ -99,10 +99,11 @@ VL_NOINLINE auto parse_bare_fn_args(ParseStream& args, TypeBareFn& node) -> Stat
   return ok_status();
 }
 
-// `for<..>`? `unsafe`? (`extern` abi?)? `fn` `(` args `)` return_type
-VL_NOINLINE auto parse_bare_fn(ParseStream& in, std::optional<BoundLifetimes>* lifetimes)
-    -> Parsed<Type> {
-  TypeBareFn node;
+// `for<..>`? `unsafe`? (`extern` abi?)? `fn` `(` args `)` return_type, built
+// in `slot`.
+VL_NOINLINE auto parse_bare_fn_into(ParseStream& in, std::optional<BoundLifetimes>* lifetimes,
+                                    Type& slot) -> Status {
+  TypeBareFn& node = *slot.kind.emplace<Box<TypeBareFn>>(std::in_place);
   if (lifetimes != nullptr) {
     node.lifetimes = std::move(*lifetimes);
   }
@@ -115,16 +116,11 @@ VL_NOINLINE auto parse_bare_fn(ParseStream& in, std::optional<BoundLifetimes>* l
   node.paren = group.second;
   VL_TRY_STATUS(parse_bare_fn_args(group.first, node));
   VL_TRY(node.output, parse_return_type_no_plus(in));
-  return box(std::move(node));
+  return ok_status();
 }
 
-// The rest of `(A, B, ..)` after its first element and comma.
-VL_NOINLINE auto finish_tuple(ParseStream& content, GroupSpans paren, Type first) -> Parsed<Type> {
-  TypeTuple tuple{paren, {}};
-  size_t commas = content.count_commas();
-  tuple.elems.values.reserve(commas + 1);
-  tuple.elems.puncts.reserve(commas);
-  tuple.elems.push(std::move(first));
+// The rest of `(A, B, ..)` from the comma after its first element.
+VL_NOINLINE auto finish_tuple_into(ParseStream& content, TypeTuple& tuple) -> Status {
   tuple.elems.push_punct(*content.eat_punct(','));
   while (!content.is_empty()) {
     VL_TRY_STATUS(parse_type_into(content, true, tuple.elems.values.emplace_back()));
@@ -134,7 +130,7 @@ VL_NOINLINE auto finish_tuple(ParseStream& content, GroupSpans paren, Type first
     VL_TRY(Span comma, content.expect_punct(','));
     tuple.elems.push_punct(comma);
   }
-  return tuple;
+  return ok_status();
 }
 
 // `+` bounds after a first bound, each `+` followed by a bound.
@@ -191,33 +187,50 @@ VL_NOINLINE auto finish_paren_plus(ParseStream& in, GroupSpans paren, Type first
   return TypeParen{paren, box(std::move(first))};
 }
 
+// `(T)` once `T`, parsed as the first element of a tuple in `slot`, had no
+// comma after it: a parenthesised type, or the first bound of a trait
+// object as in `(Trait) + Send`.
+VL_NOINLINE auto finish_paren_into(ParseStream& in, bool allow_plus, GroupSpans paren, Type& slot)
+    -> Status {
+  Type first = std::move(vl::get<TypeTuple>(slot.kind).elems.values[0]);
+  if (allow_plus && in.peek(Punct{"+"})) {
+    VL_TRY(slot, finish_paren_plus(in, paren, std::move(first)));
+    return ok_status();
+  }
+  slot.kind.emplace<TypeParen>(TypeParen{paren, box(std::move(first))});
+  return ok_status();
+}
+
 // `(` ... `)`: unit, tuple, parenthesised type, or a parenthesised trait
-// bound starting a trait object, as in `(Trait) + Send` or `(?Sized)`.
-VL_NOINLINE auto parse_paren_type(ParseStream& in, bool allow_plus) -> Parsed<Type> {
+// bound starting a trait object, as in `(Trait) + Send` or `(?Sized)`;
+// built in `slot`. Most are tuples, so the first type is parsed where a
+// tuple keeps it.
+VL_NOINLINE auto parse_paren_type_into(ParseStream& in, bool allow_plus, Type& slot) -> Status {
   VL_TRY(auto group, in.parse_group(Delim::Paren));
   ParseStream& content = group.first;
   GroupSpans paren = group.second;
-  if (content.is_empty()) {
-    return TypeTuple{paren, {}};
-  }
   if (content.peek(kLifetime)) {
-    return parse_paren_lifetime_object(content, paren);
+    VL_TRY(slot, parse_paren_lifetime_object(content, paren));
+    return ok_status();
   }
   if (content.peek(Punct{"?"})) {
-    return parse_paren_maybe_object(in, content, paren);
+    VL_TRY(slot, parse_paren_maybe_object(in, content, paren));
+    return ok_status();
   }
-  Parsed<Type> first = parse_type(content);
-  if (!first.ok()) {
-    return std::move(first).error();
+  TypeTuple& tuple = slot.kind.emplace<TypeTuple>();
+  tuple.paren = paren;
+  if (content.is_empty()) {
+    return ok_status();
   }
+  size_t commas = content.count_commas();
+  tuple.elems.values.reserve(commas + 1);
+  tuple.elems.puncts.reserve(commas);
+  VL_TRY_STATUS(parse_type_into(content, true, tuple.elems.values.emplace_back()));
   if (content.peek(Punct{","})) {
-    return finish_tuple(content, paren, std::move(first).value());
+    return finish_tuple_into(content, tuple);
   }
   VL_TRY_STATUS(content.expect_end());
-  if (allow_plus && in.peek(Punct{"+"})) {
-    return finish_paren_plus(in, paren, std::move(first).value());
-  }
-  return TypeParen{paren, box(std::move(first).value())};
+  return finish_paren_into(in, allow_plus, paren, slot);
 }
 
 // `Trait + Send` or `for<'a> Trait<'a>` after the first bound's path.
@@ -287,48 +300,47 @@ auto name_goes_on(const ParseStream& in) -> bool {
          (next->ch == '<' || next->ch == ':' || next->ch == '!' || next->ch == '+');
 }
 
-// A lone name, as `u32` or `T`: the most common type, a path of one
-// segment without arguments. The next token is an identifier (type_form
-// saw it), so the type is returned in place, without a move.
-VL_NOINLINE auto parse_name_type(ParseStream& in) -> Parsed<Type> {
-  Parsed<Type> ty(TypePath{});
-  Status named = in.parse_any_ident_into(
-      vl::get<TypePath>(ty.value().kind).path.segments.values.emplace_back().ident);
-  VL_CHECK(named.ok());
-  return ty;
-}
-
 // The levels the expression parser takes for a lone literal, and then
 // some: below this distance from the depth limit it cannot reach it.
 constexpr uint32_t kLiteralDepth = 64;
 
-VL_NOINLINE auto finish_array(ParseStream& content, GroupSpans bracket, Box<Type> elem)
-    -> Parsed<Type> {
-  Span semi = *content.eat_punct(';');
+// `; len` of `[T; len]`, into `array`.
+VL_NOINLINE auto finish_array_into(ParseStream& content, TypeArray& array) -> Status {
+  array.semi_token = *content.eat_punct(';');
   // The usual length, one literal, is built without the expression parser.
   const Token* t = content.raw();
   if (t != nullptr && t->kind == TokenKind::Literal && content.pos() + 1 == content.end() &&
       content.depth() + kLiteralDepth <= kMaxParseDepth) {
-    ExprLit lit;
-    lit.lit = Lit{std::string(content.stream().text_of(*t)), t->span};
+    array.len = Box<Expr>(std::in_place);
+    Lit& lit = array.len->kind.emplace<ExprLit>().lit;
+    lit.text = content.stream().text_of(*t);
+    lit.span = t->span;
     content.skip_tree();
-    return TypeArray{bracket, std::move(elem), semi, box(Expr(std::move(lit)))};
+    return ok_status();
   }
   VL_TRY(Expr len, parse_expr(content));
   VL_TRY_STATUS(content.expect_end());
-  return TypeArray{bracket, std::move(elem), semi, box(std::move(len))};
+  array.len = box(std::move(len));
+  return ok_status();
 }
 
-// `[T]` or `[T; len]`
-VL_NOINLINE auto parse_array_or_slice(ParseStream& in) -> Parsed<Type> {
+// `[T]` or `[T; len]`, built in `slot`.
+VL_NOINLINE auto parse_array_or_slice_into(ParseStream& in, Type& slot) -> Status {
   VL_TRY(auto group, in.parse_group(Delim::Bracket));
   ParseStream& content = group.first;
-  VL_TRY(Box<Type> elem, parse_type_boxed(content, true));
+  Box<Type> elem(std::in_place);
+  VL_TRY_STATUS(parse_type_into(content, true, *elem));
   if (content.peek(Punct{";"})) {
-    return finish_array(content, group.second, std::move(elem));
+    TypeArray& array = slot.kind.emplace<TypeArray>();
+    array.bracket = group.second;
+    array.elem = std::move(elem);
+    return finish_array_into(content, array);
   }
   VL_TRY_STATUS(content.expect_end());
-  return TypeSlice{group.second, std::move(elem)};
+  TypeSlice& slice = slot.kind.emplace<TypeSlice>();
+  slice.bracket = group.second;
+  slice.elem = std::move(elem);
+  return ok_status();
 }
 
 // `*const T`, `*mut T`
@@ -347,23 +359,11 @@ VL_NOINLINE auto parse_ptr(ParseStream& in) -> Parsed<Type> {
   return node;
 }
 
-// `&` lifetime? `mut`? type_no_bounds
-VL_NOINLINE auto parse_reference(ParseStream& in) -> Parsed<Type> {
-  TypeReference node;
-  node.and_token = *in.eat_punct('&');
-  if (in.peek(kLifetime)) {
-    VL_TRY_STATUS(in.parse_lifetime_into(node.lifetime.emplace()));
-  }
-  node.mut_token = in.eat(Kw{"mut"});
-  VL_TRY(node.elem, parse_type_boxed(in, false));
-  return node;
-}
-
 // An invisible group around a type, as a macro's `$t:ty` delivers it.
 VL_NOINLINE auto parse_type_group(ParseStream& in) -> Parsed<Type> {
   VL_TRY(auto group, in.parse_none_group());
   TypeGroup node{group.second, {}};
-  VL_TRY_BOX(node.elem, parse_type(group.first));
+  VL_TRY(node.elem, parse_type_boxed(group.first, true));
   VL_TRY_STATUS(group.first.expect_end());
   return node;
 }
@@ -490,90 +490,6 @@ VL_NOINLINE auto no_type_form(const ParseStream& in, Lookahead* look) -> Spanned
   return look->error();
 }
 
-// The type forms by their first token; `lifetimes` is a binder already read,
-// `look` the tests that found it.
-VL_NOINLINE auto parse_type_form(ParseStream& in, bool allow_plus, Lookahead* look,
-                                 std::optional<BoundLifetimes>* lifetimes, TypeForm form)
-    -> Parsed<Type> {
-  switch (form) {
-    case TypeForm::Paren:
-      return parse_paren_type(in, allow_plus);
-    case TypeForm::BareFn:
-      return parse_bare_fn(in, lifetimes);
-    case TypeForm::Name:
-      if (lifetimes == nullptr && !name_goes_on(in)) {
-        return parse_name_type(in);
-      }
-      return parse_path_type(in, allow_plus, lifetimes);
-    case TypeForm::Path:
-      return parse_path_type(in, allow_plus, lifetimes);
-    case TypeForm::Dyn:
-      return parse_dyn(in, allow_plus);
-    case TypeForm::ArrayOrSlice:
-      return parse_array_or_slice(in);
-    case TypeForm::Ptr:
-      return parse_ptr(in);
-    case TypeForm::Reference:
-      return parse_reference(in);
-    case TypeForm::Never:
-      return TypeNever{*in.eat_punct('!')};
-    case TypeForm::ImplTrait:
-      return parse_impl_trait(in, allow_plus);
-    case TypeForm::Infer:
-      return TypeInfer{*in.eat(Kw{"_"})};
-    case TypeForm::LifetimeObject:
-      return parse_lifetime_object(in, allow_plus);
-    case TypeForm::None:
-      break;
-  }
-  return no_type_form(in, look);
-}
-
-// `for<..>` then a bare function or a path that starts a trait bound.
-VL_NOINLINE auto parse_type_after_binder(ParseStream& in, bool allow_plus) -> Parsed<Type> {
-  VL_TRY(std::optional<BoundLifetimes> lifetimes, parse_bound_lifetimes(in));
-  static constexpr TokenTest kAfterBinder[] = {
-      kIdent,     Kw{"fn"},   Kw{"unsafe"}, Kw{"extern"}, Kw{"super"},
-      Kw{"self"}, Kw{"Self"}, Kw{"crate"},  Punct{"::"},
-  };
-  Lookahead look = in.lookahead();
-  bool found = false;
-  if (peek_dyn_keyword(in)) {
-    for (const TokenTest& t : kAfterBinder) {
-      look.expected(t);
-    }
-  } else {
-    for (const TokenTest& t : kAfterBinder) {
-      if (look.peek(t)) {
-        found = true;
-        break;
-      }
-    }
-  }
-  if (!found) {
-    return look.error();
-  }
-  return parse_type_form(in, allow_plus, &look, &lifetimes, type_form(in));
-}
-
-}  // namespace
-
-auto parse_type_ambig(ParseStream& in, bool allow_plus) -> Parsed<Type> {
-  DepthGuard guard(in);
-  if (!guard.ok()) {
-    return guard.error();
-  }
-  if (in.peek_none_group()) {
-    return parse_type_group(in);
-  }
-  if (in.peek(Kw{"for"})) {
-    return parse_type_after_binder(in, allow_plus);
-  }
-  return parse_type_form(in, allow_plus, nullptr, nullptr, type_form(in));
-}
-
-namespace {
-
 // A path type (no binder before it) built in `slot`: parse_path_type
 // without the move of its result.
 VL_NOINLINE auto parse_path_type_into(ParseStream& in, bool allow_plus, Type& slot) -> Status {
@@ -604,8 +520,100 @@ VL_NOINLINE auto parse_reference_into(ParseStream& in, Type& slot) -> Status {
   return ok_status();
 }
 
-// A lone name where a type starts, decided by the tests parse_type_ambig
-// and parse_type_form make on the way to parse_name_type.
+// Moves a type parsed by value into `slot`, or passes its fault on.
+VL_NOINLINE auto store(Parsed<Type> parsed, Type& slot) -> Status {
+  if (!parsed.ok()) {
+    return std::move(parsed).error();
+  }
+  slot = std::move(parsed).value();
+  return ok_status();
+}
+
+// The forms that parse_type_form_into leaves: parsed by value, then moved
+// into `slot`.
+VL_NOINLINE auto parse_rare_form_into(ParseStream& in, bool allow_plus, Lookahead* look,
+                                      std::optional<BoundLifetimes>* lifetimes, TypeForm form,
+                                      Type& slot) -> Status {
+  switch (form) {
+    case TypeForm::Name:
+    case TypeForm::Path:
+      return store(parse_path_type(in, allow_plus, lifetimes), slot);
+    case TypeForm::Dyn:
+      return store(parse_dyn(in, allow_plus), slot);
+    case TypeForm::Ptr:
+      return store(parse_ptr(in), slot);
+    case TypeForm::ImplTrait:
+      return store(parse_impl_trait(in, allow_plus), slot);
+    case TypeForm::LifetimeObject:
+      return store(parse_lifetime_object(in, allow_plus), slot);
+    default:
+      return no_type_form(in, look);
+  }
+}
+
+// The type forms by their first token, built in `slot`; `lifetimes` is a
+// binder already read, `look` the tests that found it.
+VL_NOINLINE auto parse_type_form_into(ParseStream& in, bool allow_plus, Lookahead* look,
+                                      std::optional<BoundLifetimes>* lifetimes, TypeForm form,
+                                      Type& slot) -> Status {
+  switch (form) {
+    case TypeForm::Paren:
+      return parse_paren_type_into(in, allow_plus, slot);
+    case TypeForm::BareFn:
+      return parse_bare_fn_into(in, lifetimes, slot);
+    case TypeForm::Name:
+    case TypeForm::Path:
+      if (lifetimes == nullptr) {
+        return parse_path_type_into(in, allow_plus, slot);
+      }
+      break;
+    case TypeForm::ArrayOrSlice:
+      return parse_array_or_slice_into(in, slot);
+    case TypeForm::Reference:
+      return parse_reference_into(in, slot);
+    case TypeForm::Never:
+      slot.kind.emplace<TypeNever>(TypeNever{*in.eat_punct('!')});
+      return ok_status();
+    case TypeForm::Infer:
+      slot.kind.emplace<TypeInfer>(TypeInfer{*in.eat(Kw{"_"})});
+      return ok_status();
+    default:
+      break;
+  }
+  return parse_rare_form_into(in, allow_plus, look, lifetimes, form, slot);
+}
+
+// `for<..>` then a bare function or a path that starts a trait bound.
+VL_NOINLINE auto parse_type_after_binder_into(ParseStream& in, bool allow_plus, Type& slot)
+    -> Status {
+  VL_TRY(std::optional<BoundLifetimes> lifetimes, parse_bound_lifetimes(in));
+  static constexpr TokenTest kAfterBinder[] = {
+      kIdent,     Kw{"fn"},   Kw{"unsafe"}, Kw{"extern"}, Kw{"super"},
+      Kw{"self"}, Kw{"Self"}, Kw{"crate"},  Punct{"::"},
+  };
+  Lookahead look = in.lookahead();
+  bool found = false;
+  if (peek_dyn_keyword(in)) {
+    for (const TokenTest& t : kAfterBinder) {
+      look.expected(t);
+    }
+  } else {
+    for (const TokenTest& t : kAfterBinder) {
+      if (look.peek(t)) {
+        found = true;
+        break;
+      }
+    }
+  }
+  if (!found) {
+    return look.error();
+  }
+  return parse_type_form_into(in, allow_plus, &look, &lifetimes, type_form(in), slot);
+}
+
+// A lone name where a type starts, as `u32` or `T`: the most common type,
+// a path of one segment without arguments, which parse_type_into builds
+// at once (the depth guard and the form tests would find the same).
 auto peek_lone_name(const ParseStream& in) -> bool {
   if (in.depth() >= kMaxParseDepth) {
     return false;
@@ -627,35 +635,30 @@ auto parse_type_into(ParseStream& in, bool allow_plus, Type& slot) -> Status {
     VL_CHECK(named.ok());
     return ok_status();
   }
-  // parse_type_ambig, with paths and references built in place.
   DepthGuard guard(in);
   if (!guard.ok()) {
     return guard.error();
   }
   if (in.peek_none_group()) {
-    VL_TRY(slot, parse_type_group(in));
-    return ok_status();
+    return store(parse_type_group(in), slot);
   }
   if (in.peek(Kw{"for"})) {
-    VL_TRY(slot, parse_type_after_binder(in, allow_plus));
-    return ok_status();
+    return parse_type_after_binder_into(in, allow_plus, slot);
   }
-  TypeForm form = type_form(in);
-  switch (form) {
-    case TypeForm::Name:
-    case TypeForm::Path:
-      return parse_path_type_into(in, allow_plus, slot);
-    case TypeForm::Reference:
-      return parse_reference_into(in, slot);
-    default:
-      break;
+  return parse_type_form_into(in, allow_plus, nullptr, nullptr, type_form(in), slot);
+}
+
+auto parse_type_ambig(ParseStream& in, bool allow_plus) -> Parsed<Type> {
+  Parsed<Type> ty(std::in_place);
+  Status status = parse_type_into(in, allow_plus, ty.value());
+  if (!status.ok()) [[unlikely]] {
+    ty.set_error(std::move(status).error());
   }
-  VL_TRY(slot, parse_type_form(in, allow_plus, nullptr, nullptr, form));
-  return ok_status();
+  return ty;
 }
 
 auto parse_type_boxed(ParseStream& in, bool allow_plus) -> Parsed<Box<Type>> {
-  Box<Type> ty(Type{});
+  Box<Type> ty(std::in_place);
   VL_TRY_STATUS(parse_type_into(in, allow_plus, *ty));
   return ty;
 }

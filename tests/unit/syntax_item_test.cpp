@@ -146,6 +146,16 @@ const Case kItemFaults[] = {
      "`_`, lifetime 1:15..1:16 1:15..1:16"},
     {"struct S<1>;", "error: expected one of: lifetime, identifier, `const` 1:10..1:11 1:10..1:11"},
     {"struct S<T;", "error: expected `,` 1:11..1:12 1:11..1:12"},
+    // A parameter's kind is told past its attributes; their faults come first.
+    {"struct S<#[a] 1>;",
+     "error: expected one of: lifetime, identifier, `const` 1:15..1:16 1:15..1:16"},
+    {"struct S<#[a]",
+     "error: unexpected end of input, expected one of: lifetime, identifier, `const` call_site "
+     "call_site"},
+    {"struct S<#[a b] T>;", "error: unexpected token 1:14..1:15 1:14..1:15"},
+    {"struct S<#[a b] 1>;", "error: unexpected token 1:14..1:15 1:14..1:15"},
+    {"struct S<#a T>;", "error: expected square brackets 1:11..1:12 1:11..1:12"},
+    {"struct S<#[a] #[b c] 'x>;", "error: unexpected token 1:19..1:20 1:19..1:20"},
     {"enum E { A B }", "error: expected `,` 1:12..1:13 1:12..1:13"},
     {"enum E;", "error: expected curly braces 1:7..1:8 1:7..1:8"},
     {"union U(u8);", "error: expected curly braces 1:8..1:9 1:8..1:9"},
