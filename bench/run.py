@@ -7,7 +7,9 @@ expand  per-item expansion cost through nightly rustc (-Z time-passes, the
         expand_crate pass) for the derive, the three floors and a crate
         without derive, at N = 200, 2,000 and 10,000 items, and per field
         for items of 10 to 10,000 fields;
-core    the core alone (Google Benchmark: lexer, parser, derive per item);
+core    the core alone (Google Benchmark: lexer, parser, derive per item,
+        warm and with cold caches) and the code lines its calls touch
+        (callgrind, where valgrind is installed);
 build   clean builds of vorlin-derive beside the syn 1 stack, alternately;
 floor   the floor under vorlin-derive's clean build (dev, -j2 and default):
         its Rust steps plus the C++ front end alone (see build_floor.py),
@@ -279,13 +281,57 @@ def bench_core(quick):
     else:
         args += ["--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"]
     out = json.loads(run(args).stdout)
+    footprint = code_footprint(build / "vl_core_bench", items) if shutil.which("valgrind") else None
     results = {}
     for b in out["benchmarks"]:
         if b.get("aggregate_name", "median") != "median":
             continue
         name = b.get("run_name", b["name"]).removesuffix("/manual_time")
         results[name] = b
-    return {"flags": flags, "default": default, "results": results}
+    return {"flags": flags, "default": default, "results": results, "footprint": footprint}
+
+
+CALLGRIND_ADDR = re.compile(r"^(0x[0-9a-f]+|[+-]\d+|\*)\s")
+CALLGRIND_NAME = re.compile(r"^c?ob=\((\d+)\)(?: (.*))?")
+
+
+def code_footprint(binary, items):
+    """Instructions per item and distinct 64-byte lines of the core's code
+    that BM_Expand's calls execute over the items (callgrind --dump-instr):
+    what a call fetches again when the compiler's work between two calls
+    has evicted it."""
+    out = TARGET / "footprint.cg"
+    proc = run(["valgrind", "--tool=callgrind", "--dump-instr=yes", f"--callgrind-out-file={out}",
+                "--toggle-collect=*vl_expand*", "--toggle-collect=*vl_output_free*", str(binary),
+                f"--items={items}", "--benchmark_filter=BM_Expand$", "--benchmark_min_time=0.01"])
+    m = re.search(r"Collected : (\d+)", proc.stderr)
+    n_items = sum(1 for line in items.read_text().split("\n\n") if line.strip())
+    names, current, addr, lines, calls = {}, None, 0, set(), False
+    with open(out) as f:
+        for line in f:
+            if line.startswith(("ob=", "cob=")):
+                k = CALLGRIND_NAME.match(line)
+                if k.group(2):
+                    names[k.group(1)] = k.group(2).strip()
+                if line.startswith("ob="):
+                    current = names[k.group(1)]
+                continue
+            if line.startswith("calls="):
+                calls = True
+                continue
+            a = CALLGRIND_ADDR.match(line)
+            if a:
+                tok = a.group(1)
+                if tok.startswith("0x"):
+                    addr = int(tok, 16)
+                elif tok[0] in "+-":
+                    addr += int(tok)
+                # The line after calls= is the call's cost: the callee's, not code here.
+                if not calls and current and current.endswith("/vl_core_bench"):
+                    lines.add(addr // 64)
+                calls = False
+    out.unlink()
+    return {"instructions": int(m.group(1)) / n_items if m else None, "lines": len(lines)}
 
 
 # ---------------------------------------------------------------- build
@@ -353,7 +399,13 @@ def fmt(x, digits=1):
     return f"{x:.{digits}f}"
 
 
-def report(expand, core, build, quick, floor=None):
+def report(expand, core, build, quick, floor=None, saved_at=None):
+    saved_at = saved_at or {}
+
+    def heading(title, part):
+        when = saved_at.get(part)
+        return f"## {title}" + (f" (from the saved run of {when})" if when else "")
+
     lines = ["# Benchmark results", "",
              f"Written by `bench/run.py{' --quick' if quick else ''}` on "
              f"{datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}; "
@@ -365,7 +417,7 @@ def report(expand, core, build, quick, floor=None):
     verdicts = []
     if expand:
         pu, sets_ = expand["per_unit"], expand["sets"]
-        lines += ["## Expansion cost through the compiler", "",
+        lines += [heading("Expansion cost through the compiler", "expand"), "",
                   f"`-Z time-passes` `expand_crate`, {expand['runs']} interleaved runs per crate. Cost per item: the "
                   "crate's expansion time beyond the same crate without any derive, less the fixed cost of a "
                   "one-item crate (loading the macro), divided by the items; µs, median [min, max] over runs.", "",
@@ -428,7 +480,7 @@ def report(expand, core, build, quick, floor=None):
                          f"{fields[0].units // len(fields[0].items):,} fields: {growth_fields:.2f}×"))
     if core:
         res = core["results"]
-        lines += ["## The core alone", "",
+        lines += [heading("The core alone", "core"), "",
                   f"Google Benchmark (`vl_core_bench`), core compiled with `{core['flags']}` "
                   + ("as `bridge/build.rs` compiles the derive's sources"
                      if core["flags"] == core.get("default", core["flags"])
@@ -446,6 +498,13 @@ def report(expand, core, build, quick, floor=None):
                       "leaves them between two derive calls: flush:0 back to back, flush:1 after walking "
                       "4 MiB of data (the code and data come from the shared L3), flush:2 with the program's "
                       "code also flushed from every cache level (it comes from memory).", ""]
+        fp = core.get("footprint")
+        if fp:
+            lines += [f"Code the calls touch (callgrind `--dump-instr`, BM_Expand over the same items): "
+                      f"{fp['lines']:,} distinct 64-byte lines of the core's code, "
+                      f"{fp['instructions'] / 1e3:,.1f} k instructions per item. Inside the compiler a call "
+                      "finds most of these lines evicted by the compiler's own work since the last call, "
+                      "so they, more than the instructions, set the core's time there.", ""]
         if expand and "BM_Expand" in res:
             core_us = 1e6 / res["BM_Expand"]["items_per_second"]
             key = f"n{2000 if any(s.key == 'n2000' for s in expand['sets']) else 200}"
@@ -453,7 +512,7 @@ def report(expand, core, build, quick, floor=None):
             verdicts.append(("The core's own time under 10 % of the derive's per-item expansion cost",
                              core_us / d < 0.10, f"{core_us:.2f} µs of {d:.1f} µs = {100 * core_us / d:.1f} %"))
     if build:
-        lines += ["## Clean build of the derive", "",
+        lines += [heading("Clean build of the derive", "build"), "",
                   f"Fresh target directory each time, `cargo build` (stable), vorlin-derive and the syn stack "
                   f"alternating, {build['runs']} runs each; seconds, median [min, max].", "",
                   "| profile | jobs | vorlin-derive | syn 1 + quote + proc-macro2 | ratio |", "|---|---|---:|---:|---:|"]
@@ -473,7 +532,7 @@ def report(expand, core, build, quick, floor=None):
             detail.append("out of reach for this core (" + "; ".join(reach) + ")")
         verdicts.append(("Clean build of vorlin-derive at most half the syn stack's", ok, "; ".join(detail)))
     if floor:
-        lines += ["## The floor under the clean build", "",
+        lines += [heading("The floor under the clean build", "floor"), "",
                   "What a clean build of vorlin-derive cannot go below, whatever the C++ code generation costs "
                   "(`bench/build_floor.py`): the two Rust steps as measured by `cargo build --timings` (compiling "
                   "the build script; compiling and linking the bridge crate) plus the C++ front end alone, each "
@@ -513,7 +572,7 @@ def main():
     parts = {"expand": lambda: bench_expand(runs, args.quick), "core": lambda: bench_core(args.quick),
              "build": lambda: bench_build(1 if args.quick else args.build_runs),
              "floor": lambda: bench_floor(1 if args.quick else 3)}
-    results = {}
+    results, saved_at = {}, {}
     for name, measure in parts.items():
         saved = TARGET / f"last-{name}{'-quick' if args.quick else ''}.pickle"
         if name in only:
@@ -521,9 +580,10 @@ def main():
             saved.write_bytes(pickle.dumps(results[name]))
         elif saved.exists():
             results[name] = pickle.loads(saved.read_bytes())
+            saved_at[name] = datetime.datetime.fromtimestamp(saved.stat().st_mtime).strftime("%Y-%m-%d %H:%M")
         else:
             results[name] = None
-    text = report(results["expand"], results["core"], results["build"], args.quick, results["floor"])
+    text = report(results["expand"], results["core"], results["build"], args.quick, results["floor"], saved_at)
     Path(args.out).write_text(text)
     print(text)
 

@@ -9,9 +9,15 @@
 namespace vl {
 
 auto vl_derive(const TokenStream& input) -> TokenStream {
-  Parsed<DeriveInput> item = parse_all(input, parse_derive_input);
+  // The item is parsed in place and used up there, never moved.
+  ParseStream in(input);
+  Parsed<DeriveInput> item = parse_derive_input(in);
   if (!item.ok()) {
     return render_compile_error(item.error());
+  }
+  Status end = in.expect_end();
+  if (!end.ok()) {
+    return render_compile_error(end.error());
   }
   return vl_derive_impl(std::move(item).value(), StreamSize{input.size(), input.text().size()});
 }

@@ -61,7 +61,9 @@ auto plan_field(Field& field, const ParamMap& param_map, RewriteSites& sites) ->
 auto needs_predicate(const FieldPlan& plan) -> bool { return !plan.clone && plan.found_param; }
 
 FieldTypeWriter::FieldTypeWriter(const RewriteSites& sites)
-    : sites_(&sites), target_(custom_lt("'vl")), source_(custom_lt("'vl_inner")) {}
+    : sites_(&sites),
+      target_{Span::call_site(), Ident{"vl", Span::call_site()}},
+      source_{Span::call_site(), Ident{"vl_inner", Span::call_site()}} {}
 
 namespace {
 

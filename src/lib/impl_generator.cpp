@@ -24,8 +24,8 @@ constexpr std::string_view kLifetimesMessage =
 
 // What the analysis leaves for the two impls.
 struct Analysis {
-  // The item's type parameters as the impl declares them.
-  std::vector<TypeParam> type_params;
+  // The item's type parameters, changed in place to what the impl declares.
+  SmallVector<TypeParam*, 4> type_params;
   size_t lifetime_count = 0;
   VariantView variants;
   ParamMap param_map;
@@ -75,18 +75,21 @@ enum class SelfLifetime { None, Vl, VlInner };
 // counterpart in the `source` type; the caller closes the arguments.
 void write_self_type(const DeriveInput& item, const Analysis& a, SelfLifetime lifetime, bool source,
                      TokenBuilder& b) {
-  b.append(item.ident).rust<"<">();
+  b.append(item.ident);
   if (lifetime == SelfLifetime::Vl) {
-    b.rust<"'vl,">();
+    b.rust<"<'vl,">();
   } else if (lifetime == SelfLifetime::VlInner) {
-    b.rust<"'vl_inner,">();
+    b.rust<"<'vl_inner,">();
+  } else {
+    b.rust<"<">();
   }
   for (size_t i = 0; i < a.type_params.size(); ++i) {
     if (i > 0) {
       b.rust<",">();
     }
-    const Ident* counterpart = source ? counterpart_of(a, a.type_params[i]) : nullptr;
-    b.append(counterpart != nullptr ? *counterpart : a.type_params[i].ident);
+    const TypeParam& p = *a.type_params[i];
+    const Ident* counterpart = source ? counterpart_of(a, p) : nullptr;
+    b.append(counterpart != nullptr ? *counterpart : p.ident);
   }
 }
 
@@ -108,11 +111,11 @@ void write_impl_head(const DeriveInput& item, const Analysis& a, bool borrowed, 
     if (i > 0) {
       b.rust<",">();
     }
-    write_type_param(a.type_params[i], b);
+    write_type_param(*a.type_params[i], b);
   }
   if (borrowed) {
-    for (const TypeParam& p : a.type_params) {
-      if (const Ident* counterpart = counterpart_of(a, p)) {
+    for (const TypeParam* p : a.type_params) {
+      if (const Ident* counterpart = counterpart_of(a, *p)) {
         b.rust<",">().append(*counterpart);
       }
     }
@@ -148,7 +151,7 @@ auto lifetime_free_impl(const DeriveInput& item, const Analysis& a) -> TokenStre
     if (i > 0) {
       b.rust<",">();
     }
-    b.append(a.type_params[i].ident);
+    b.append(a.type_params[i]->ident);
     if (needs_clone) {
       b.rust<": Clone + 'static">();
     } else {
@@ -197,9 +200,9 @@ void plan_borrowed_impl(const Analysis& a, BorrowedPlan& plan) {
   plan.fields.reserve(count);
   StreamSize& size = plan.room;
   size = StreamSize{64 + 8 * a.type_params.size(), 128};
-  for (const TypeParam& p : a.type_params) {
-    size.text += 3 * p.ident.text.size();
-    plan.borrowing += counterpart_of(a, p) != nullptr ? 1 : 0;
+  for (const TypeParam* p : a.type_params) {
+    size.text += 3 * p->ident.text.size();
+    plan.borrowing += counterpart_of(a, *p) != nullptr ? 1 : 0;
   }
   size.tokens += 8 * plan.borrowing;
   bool converts = false;
@@ -270,10 +273,10 @@ auto borrowed_impl(const DeriveInput& item, const Analysis& a) -> TokenStream {
       ++field;
     }
   }
-  for (const TypeParam& p : a.type_params) {
-    if (const Ident* counterpart = counterpart_of(a, p)) {
+  for (const TypeParam* p : a.type_params) {
+    if (const Ident* counterpart = counterpart_of(a, *p)) {
       b.append(*counterpart).rust<": vorlin::VorLin<'vl_inner, ">();
-      b.append(p.ident).rust<">,">();
+      b.append(p->ident).rust<">,">();
     }
   }
   b.rust<"{ fn vor_lin(this: &'vl ">();
@@ -314,9 +317,10 @@ auto vl_derive_impl(DeriveInput&& item, StreamSize input) -> TokenStream {
     a.param_map.reserve(type_params);
     for (GenericParam& param : item.generics.params.values) {
       if (auto* tp = vl::get_if<TypeParam>(&param.kind)) {
-        TypeParam& p = a.type_params.emplace_back(std::move(*tp));
-        p.eq_token.reset();
-        p.default_.reset();
+        // Defaults have no place in an impl's parameters.
+        tp->eq_token.reset();
+        tp->default_.reset();
+        a.type_params.push_back(tp);
       }
     }
   }
@@ -326,8 +330,8 @@ auto vl_derive_impl(DeriveInput&& item, StreamSize input) -> TokenStream {
     return refuse(*at, kMayBorrowMessage);
   }
   const MayBorrowSet& set = vl::get<MayBorrowSet>(may_borrow);
-  for (TypeParam& p : a.type_params) {
-    a.param_map.insert_or_assign(p.ident.text, classify_type_param(p, set));
+  for (TypeParam* p : a.type_params) {
+    a.param_map.insert_or_assign(p->ident.text, classify_type_param(*p, set));
   }
   bool borrowing = has_borrowing_param(a.param_map);
 

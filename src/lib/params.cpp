@@ -1,6 +1,7 @@
 #include "lib/params.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include "syntax/syntax.h"
@@ -107,7 +108,15 @@ auto ParamMap::add(std::string_view name, std::optional<Ident> counterpart) -> E
 }
 
 auto counterpart_ident(const Ident& param) -> Ident {
-  return Ident{std::string(param.unraw()) + "VLParamC", param.span};
+  constexpr std::string_view kSuffix = "VLParamC";
+  const std::string_view name = param.unraw();
+  char text[64];
+  if (name.size() + kSuffix.size() > sizeof text) {
+    return Ident{std::string(name) + std::string(kSuffix), param.span};
+  }
+  std::memcpy(text, name.data(), name.size());
+  std::memcpy(text + name.size(), kSuffix.data(), kSuffix.size());
+  return Ident{std::string_view(text, name.size() + kSuffix.size()), param.span};
 }
 
 auto classify_type_param(TypeParam& param, const MayBorrowSet& may_borrow) -> std::optional<Ident> {

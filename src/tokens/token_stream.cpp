@@ -126,6 +126,15 @@ void TokenStream::set_arena(std::string_view arena) {
   text_borrowed_ = true;
 }
 
+void TokenStream::punct(char ch, Spacing spacing, Span span) {
+  Token t;
+  t.kind = TokenKind::Punct;
+  t.ch = static_cast<unsigned char>(ch);
+  t.spacing = spacing;
+  t.span = span;
+  push(t);
+}
+
 void TokenStream::punct_run(std::string_view op, const Span* spans) {
   for (size_t i = 0; i < op.size(); ++i) {
     punct(op[i], i + 1 < op.size() ? Spacing::Joint : Spacing::Alone, spans[i]);
@@ -185,10 +194,15 @@ void TokenStream::append_fixed(const FixedRecords& fixed, Span span) {
   const uint32_t first = size();
   Token* to = tokens_.extend(n);
   // Most texts are a token or two: their records are copied one by one,
-  // with no call.
+  // with no call; longer ones in one piece.
   const Token* from = fixed.records.data();
-  for (size_t i = 0; i < n; ++i) {
-    std::memcpy(static_cast<void*>(to + i), from + i, sizeof(Token));
+  constexpr size_t kCopiedByRecord = 4;
+  if (n <= kCopiedByRecord) {
+    for (size_t i = 0; i < n; ++i) {
+      std::memcpy(static_cast<void*>(to + i), from + i, sizeof(Token));
+    }
+  } else {
+    std::memcpy(static_cast<void*>(to), from, n * sizeof(Token));
   }
   // The records are built on the call site, where most fixed text goes.
   if (!span.is_call_site()) {

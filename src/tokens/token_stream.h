@@ -169,14 +169,9 @@ class TokenStream {
 
   // Inline, as every identifier the printers write comes through here.
   void ident(std::string_view text, Span span) { push_text(TokenKind::Ident, text, span); }
-  void punct(char ch, Spacing spacing, Span span) {
-    Token t;
-    t.kind = TokenKind::Punct;
-    t.ch = static_cast<unsigned char>(ch);
-    t.spacing = spacing;
-    t.span = span;
-    push(t);
-  }
+  // Out of line: punctuation is written from many places, which then share
+  // one copy of the push.
+  void punct(char ch, Spacing spacing, Span span);
   // A run of joined punctuation, e.g. "::" with one span per character.
   void punct_run(std::string_view op, const Span* spans);
   void punct_run(std::string_view op, Span span);

@@ -38,6 +38,10 @@ TEST(DeriveParams, ClassificationAndBoundRewriting) {
       {"T:", {"T"}, "T", "TVLParamC"},
       {"Item", {"Item"}, "Item", "ItemVLParamC"},
       {"r#T", {"r#T"}, "r#T", "TVLParamC"},
+      {"r#ATypeParameterNameLongEnoughThatItsCounterpartTakesTheHeap",
+       {"r#ATypeParameterNameLongEnoughThatItsCounterpartTakesTheHeap"},
+       "r#ATypeParameterNameLongEnoughThatItsCounterpartTakesTheHeap",
+       "ATypeParameterNameLongEnoughThatItsCounterpartTakesTheHeapVLParamC"},
       {"T = u8", {"U"}, "T = u8", ""},
   };
   for (const ClassifyCase& c : kCases) {
