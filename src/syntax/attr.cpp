@@ -1,4 +1,6 @@
 // Attributes and macro invocations: parsing, then printing.
+#include <algorithm>
+
 #include "syntax/grammar.h"
 
 namespace vl {
@@ -72,7 +74,28 @@ auto parse_attribute(ParseStream& in, bool inner, Attribute& attr) -> Status {
 
 }  // namespace
 
+auto skip_outer_attributes(const ParseStream& in, size_t* count) -> ParseStream {
+  ParseStream ahead = in.fork();
+  size_t n = 0;
+  while (ahead.peek(Punct{"#"}) && ahead.peek2(kBracket)) {
+    ahead.skip_tree();
+    ahead.skip_tree();
+    ++n;
+  }
+  if (count != nullptr) {
+    *count = n;
+  }
+  return ahead;
+}
+
 auto parse_outer_attributes_into(ParseStream& in, std::vector<Attribute>& attrs) -> Status {
+  if (!in.peek(Punct{"#"})) {
+    return ok_status();
+  }
+  // Room for them all, so that none is moved.
+  size_t count = 0;
+  skip_outer_attributes(in, &count);
+  attrs.reserve(attrs.size() + std::max<size_t>(count, 1));
   while (in.peek(Punct{"#"})) {
     VL_TRY_STATUS(parse_attribute(in, false, attrs.emplace_back()));
   }

@@ -65,17 +65,6 @@ auto parse_type_param_into(ParseStream& in, TypeParam& node) -> Status {
   return ok_status();
 }
 
-// The stream past the outer attributes at `in`, taken as `#` and a bracket
-// group each: where a parameter's kind shows.
-auto skip_attributes(const ParseStream& in) -> ParseStream {
-  ParseStream ahead = in.fork();
-  while (ahead.peek(Punct{"#"}) && ahead.peek2(kBracket)) {
-    ahead.skip_tree();
-    ahead.skip_tree();
-  }
-  return ahead;
-}
-
 // A new parameter of kind `kind` (an index of GenericParam::Kind) at the
 // end of `params`.
 VL_NOINLINE auto append_param(std::vector<GenericParam>& params, size_t kind) -> GenericParam& {
@@ -108,7 +97,7 @@ auto parse_generics_into(ParseStream& in, Generics& node) -> Status {
   }
   node.lt_token = in.eat_punct('<');
   while (!in.peek(Punct{">"})) {
-    ParseStream ahead = in.peek(Punct{"#"}) ? skip_attributes(in) : in.fork();
+    ParseStream ahead = in.peek(Punct{"#"}) ? skip_outer_attributes(in, nullptr) : in.fork();
     Lookahead look = ahead.lookahead();
     size_t kind = 0;
     if (look.peek(kLifetime)) {

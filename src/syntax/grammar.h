@@ -40,6 +40,10 @@ auto parse_angle_bracketed_into(ParseStream& in, bool turbofish,
                                 AngleBracketedGenericArguments& node) -> Status;
 // Outer attributes, appended to `attrs`.
 auto parse_outer_attributes_into(ParseStream& in, std::vector<Attribute>& attrs) -> Status;
+// The stream past the outer attributes at `in`, each taken as `#` and a
+// bracket group, without parsing them; `count`, if given, is set to their
+// number.
+auto skip_outer_attributes(const ParseStream& in, size_t* count) -> ParseStream;
 // `-> T` where a `+` may not follow T (function pointers, `Fn(A) -> B`).
 auto parse_return_type_no_plus(ParseStream& in) -> Parsed<ReturnType>;
 // `for<'a>`? modifiers path, without parentheses.
