@@ -170,7 +170,17 @@ class OneOf {
     return *std::launder(reinterpret_cast<const Alt<I>*>(storage_));
   }
 
-  void destroy() { destroy_impl(std::index_sequence_for<Ts...>()); }
+  // A node kind (more than two alternatives) is destroyed by one copy of
+  // the switch, not one per place that destroys or replaces a node; a
+  // parse result keeps its short test inline.
+  void destroy() {
+    if constexpr (sizeof...(Ts) > 2) {
+      destroy_shared();
+    } else {
+      destroy_impl(std::index_sequence_for<Ts...>());
+    }
+  }
+  [[gnu::noinline]] void destroy_shared() { destroy_impl(std::index_sequence_for<Ts...>()); }
   template <std::size_t... Is>
   void destroy_impl(std::index_sequence<Is...>) {
     (void)((index_ == Is ? (raw<Is>().~Alt<Is>(), true) : false) || ...);
@@ -180,7 +190,17 @@ class OneOf {
   void copy_impl(unsigned char* to, std::index_sequence<Is...>) const {
     (void)((index_ == Is ? (new (to) Alt<Is>(raw<Is>()), true) : false) || ...);
   }
-  void move_into(unsigned char* to) { move_impl(to, std::index_sequence_for<Ts...>()); }
+  // As destroy: one copy of the switch per node kind.
+  void move_into(unsigned char* to) {
+    if constexpr (sizeof...(Ts) > 2) {
+      move_shared(to);
+    } else {
+      move_impl(to, std::index_sequence_for<Ts...>());
+    }
+  }
+  [[gnu::noinline]] void move_shared(unsigned char* to) {
+    move_impl(to, std::index_sequence_for<Ts...>());
+  }
   template <std::size_t... Is>
   void move_impl(unsigned char* to, std::index_sequence<Is...>) {
     (void)((index_ == Is ? (new (to) Alt<Is>(std::move(raw<Is>())), true) : false) || ...);
