@@ -252,6 +252,36 @@ auto ParseStream::count_commas() const -> size_t {
   return n;
 }
 
+auto ParseStream::count_angle_commas() const -> size_t {
+  const Token* tokens = ts_->tokens().data();
+  size_t n = 0;
+  size_t depth = 0;
+  for (uint32_t i = pos_; i < end_;) {
+    const Token& t = tokens[i];
+    if (t.kind == TokenKind::Open && t.match > i && t.match < end_) {
+      i = t.match + 1;
+      continue;
+    }
+    if (t.kind == TokenKind::Punct) {
+      const Token* prev = i > pos_ ? &tokens[i - 1] : nullptr;
+      bool arrow = prev != nullptr && prev->kind == TokenKind::Punct && prev->ch == '-' &&
+                   prev->spacing == Spacing::Joint;
+      if (t.ch == '<') {
+        ++depth;
+      } else if (t.ch == '>' && !arrow) {
+        if (depth == 0) {
+          break;
+        }
+        --depth;
+      } else if (t.ch == ',' && depth == 0) {
+        ++n;
+      }
+    }
+    ++i;
+  }
+  return n;
+}
+
 auto ParseStream::peek_at(const TokenTest& test, size_t n) const -> bool {
   uint32_t i = index_ahead(n);
   if (i == kNoIndex) {

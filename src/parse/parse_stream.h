@@ -171,6 +171,10 @@ class ParseStream {
   // The `,` tokens among the remaining token trees, outside any group: a
   // cheap bound to size a comma-separated list by.
   auto count_commas() const -> size_t;
+  // The same up to the `>` that closes the angle brackets the stream is
+  // inside, outside nested ones too (`->` closes nothing): to size a list
+  // of generic parameters by.
+  auto count_angle_commas() const -> size_t;
 
   auto lookahead() const -> Lookahead;
 

@@ -96,6 +96,8 @@ auto parse_generics_into(ParseStream& in, Generics& node) -> Status {
     return ok_status();
   }
   node.lt_token = in.eat_punct('<');
+  // Room for every parameter, so that none is moved.
+  node.params.values.reserve(in.count_angle_commas() + 1);
   while (!in.peek(Punct{">"})) {
     ParseStream ahead = in.peek(Punct{"#"}) ? skip_outer_attributes(in, nullptr) : in.fork();
     Lookahead look = ahead.lookahead();
