@@ -30,9 +30,10 @@ namespace {
 // path (delimited group | `=` tokens)?
 auto parse_meta(ParseStream& in, Attribute& attr) -> Status {
   VL_TRY_STATUS(parse_path_mod_style_into(in, attr.path));
-  if (in.peek(kParen) || in.peek(kBracket) || in.peek(kBrace)) {
+  const Token* next = in.token_ahead(0);
+  if (next != nullptr && next->kind == TokenKind::Open && next->delim != Delim::None) {
     // The tokens go straight into the attribute.
-    Delim delim = in.token_ahead(0)->delim;
+    Delim delim = next->delim;
     VL_TRY(auto group, in.parse_group(delim));
     attr.args.kind = AttrArgs::Kind::Delimited;
     attr.args.delim = delim;
