@@ -130,17 +130,18 @@ auto parse_fields_unnamed_into(ParseStream& in, FieldsUnnamed& node) -> Status {
 }
 
 // attrs vis ident fields? (`=` expr)?
-// e.g. `#[default] A { x: u8 } = 3`
+// e.g. `#[default] A { x: u8 } = 3`; into `node`, which is new (its fields
+// are the named kind until told otherwise).
 auto parse_variant(ParseStream& in, Variant& node) -> Status {
   VL_TRY_STATUS(parse_outer_attributes_into(in, node.attrs));
   VL_TRY_STATUS(parse_visibility_into(in, node.vis));
   VL_TRY_STATUS(in.parse_ident_into(node.ident));
   if (in.peek(kBrace)) {
-    VL_TRY_STATUS(parse_fields_named_into(in, node.fields.kind.emplace<FieldsNamed>()));
+    VL_TRY_STATUS(parse_fields_named_into(in, vl::get<FieldsNamed>(node.fields.kind)));
   } else if (in.peek(kParen)) {
     VL_TRY_STATUS(parse_fields_unnamed_into(in, node.fields.kind.emplace<FieldsUnnamed>()));
   } else {
-    node.fields.kind = FieldsUnit{};
+    node.fields.kind.emplace<FieldsUnit>();
   }
   if (in.peek(Punct{"="}) && !in.peek(Punct{"=="})) {
     Discriminant d;
@@ -173,7 +174,8 @@ auto parse_struct_body_into(ParseStream& in, Generics& generics, DataStruct& dat
     return ok_status();
   }
   if (look.peek(kBrace)) {
-    return parse_fields_named_into(in, data.fields.kind.emplace<FieldsNamed>());
+    // New fields are the named kind.
+    return parse_fields_named_into(in, vl::get<FieldsNamed>(data.fields.kind));
   }
   if (look.peek(Punct{";"})) {
     data.fields.kind.emplace<FieldsUnit>();
