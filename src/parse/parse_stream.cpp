@@ -315,6 +315,57 @@ auto ParseStream::expect(Kw kw) -> Parsed<Span> {
   return expected(kw);
 }
 
+auto ParseStream::peek(Kw kw) const -> bool {
+  if (pos_ >= end_) {
+    return false;
+  }
+  const Token* t = plain_next();
+  if (t == nullptr) {
+    return peek_at(kw, 0);
+  }
+  return t->kind == TokenKind::Ident && same_text(ts_->text_of(*t), kw.text);
+}
+
+auto ParseStream::peek_punct(char ch) const -> bool {
+  const Token* t = plain_next();
+  if (t == nullptr) {
+    return pos_ < end_ && peek_at(Punct{std::string_view(&ch, 1)}, 0);
+  }
+  return t->kind == TokenKind::Punct && t->ch == static_cast<unsigned char>(ch);
+}
+
+auto ParseStream::peek_op(Punct p) const -> bool {
+  const Token* t = plain_next();
+  if (t == nullptr || p.op.size() != 2) {
+    return pos_ < end_ && peek_at(p, 0);
+  }
+  const Token* u = t + 1;
+  return t->kind == TokenKind::Punct && t->ch == static_cast<unsigned char>(p.op[0]) &&
+         t->spacing == Spacing::Joint && pos_ + 1 < end_ && u->kind == TokenKind::Punct &&
+         u->ch == static_cast<unsigned char>(p.op[1]);
+}
+
+auto ParseStream::eat(Kw kw) -> std::optional<Span> {
+  const Token* t = plain_next();
+  if (t == nullptr) {
+    return eat_slow(kw);
+  }
+  if (t->kind != TokenKind::Ident || !same_text(ts_->text_of(*t), kw.text)) {
+    return std::nullopt;
+  }
+  ++pos_;
+  return t->span;
+}
+
+auto ParseStream::expect_punct(char ch) -> Parsed<Span> {
+  const Token* t = plain_next();
+  if (t != nullptr && t->kind == TokenKind::Punct && t->ch == static_cast<unsigned char>(ch)) {
+    ++pos_;
+    return t->span;
+  }
+  return expect_punct_slow(ch);
+}
+
 auto ParseStream::eat_slow(Kw kw) -> std::optional<Span> {
   uint32_t i = index_ahead(0);
   if (i == kNoIndex) {

@@ -146,37 +146,13 @@ class ParseStream {
     }
     return peek_at(test, 0);
   }
-  // The same tests, answered in place when the next record is not the
-  // delimiter of a none-delimited group (the parsers ask these by the
-  // dozen per field).
-  auto peek(Kw kw) const -> bool {
-    if (pos_ >= end_) {
-      return false;
-    }
-    const Token* t = plain_next();
-    if (t == nullptr) {
-      return peek_at(kw, 0);
-    }
-    return t->kind == TokenKind::Ident && same_text(ts_->text_of(*t), kw.text);
-  }
-  auto peek(Punct p) const -> bool {
-    if (pos_ >= end_) {
-      return false;
-    }
-    const Token* t = plain_next();
-    if (t == nullptr || p.op.size() > 2) {
-      return peek_at(p, 0);
-    }
-    if (t->kind != TokenKind::Punct || t->ch != static_cast<unsigned char>(p.op[0])) {
-      return false;
-    }
-    if (p.op.size() == 1) {
-      return true;
-    }
-    const Token* u = t + 1;
-    return t->spacing == Spacing::Joint && pos_ + 1 < end_ && u->kind == TokenKind::Punct &&
-           u->ch == static_cast<unsigned char>(p.op[1]);
-  }
+  // The same tests for keywords and punctuation, out of line: the parsers
+  // ask these by the dozen per field, from as many places.
+  auto peek(Kw kw) const -> bool;
+  auto peek(Punct p) const -> bool { return p.op.size() == 1 ? peek_punct(p.op[0]) : peek_op(p); }
+  // A lone punctuation character, and a joined run of two or three.
+  auto peek_punct(char ch) const -> bool;
+  auto peek_op(Punct p) const -> bool;
   auto peek2(const TokenTest& test) const -> bool { return peek_at(test, 1); }
   auto peek3(const TokenTest& test) const -> bool { return peek_at(test, 2); }
   auto peek_at(const TokenTest& test, size_t n) const -> bool;
@@ -204,28 +180,8 @@ class ParseStream {
 
   // Consumers. Each returns the spans of what it took.
   auto expect(Kw kw) -> Parsed<Span>;
-  // Answered in place when the next record is no delimiter of a
-  // none-delimited group, as peek(Kw) is.
-  auto eat(Kw kw) -> std::optional<Span> {
-    const Token* t = plain_next();
-    if (t == nullptr) {
-      return eat_slow(kw);
-    }
-    if (t->kind != TokenKind::Ident || !same_text(ts_->text_of(*t), kw.text)) {
-      return std::nullopt;
-    }
-    ++pos_;
-    return t->span;
-  }
-  // Answered in place as eat(Kw) is.
-  auto expect_punct(char ch) -> Parsed<Span> {
-    const Token* t = plain_next();
-    if (t != nullptr && t->kind == TokenKind::Punct && t->ch == static_cast<unsigned char>(ch)) {
-      ++pos_;
-      return t->span;
-    }
-    return expect_punct_slow(ch);
-  }
+  auto eat(Kw kw) -> std::optional<Span>;
+  auto expect_punct(char ch) -> Parsed<Span>;
   auto eat_punct(char ch) -> std::optional<Span>;
   auto expect_punct2(std::string_view op) -> Parsed<std::array<Span, 2>>;
   auto eat_punct2(std::string_view op) -> std::optional<std::array<Span, 2>>;
