@@ -100,6 +100,11 @@ struct Loaded {
   std::vector<uint32_t> by_span_id;
 };
 
+// The fault of input record `i`.
+[[gnu::cold, gnu::noinline]] auto record_fault(uint32_t i, std::string_view what) -> std::string {
+  return "token " + std::to_string(i) + ": " + std::string(what);
+}
+
 // Checks and loads the records; returns the fault for malformed input.
 auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
   if (in == nullptr) {
@@ -128,7 +133,7 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
       case VL_TOKEN_IDENT:
       case VL_TOKEN_LITERAL: {
         if (r.text_len == 0 || uint64_t{r.text_begin} + r.text_len > text_size) {
-          return "token " + std::to_string(i) + ": text out of range";
+          return record_fault(i, "text out of range");
         }
         const Span span{r.span};
         const uint32_t id = span.id();
@@ -143,17 +148,17 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
       }
       case VL_TOKEN_PUNCT:
         if (!valid_punct(r.ch) || r.spacing > VL_SPACING_JOINT) {
-          return "token " + std::to_string(i) + ": bad punctuation";
+          return record_fault(i, "bad punctuation");
         }
         break;
       case VL_TOKEN_OPEN:
       case VL_TOKEN_CLOSE:
         if (r.delim > VL_DELIM_NONE) {
-          return "token " + std::to_string(i) + ": bad delimiter";
+          return record_fault(i, "bad delimiter");
         }
         break;
       default:
-        return "token " + std::to_string(i) + ": bad kind";
+        return record_fault(i, "bad kind");
     }
   }
   if (!out.tokens.load_records(records, n)) {

@@ -88,7 +88,10 @@ auto field_list(Fields& fields) -> std::vector<Field>* {
 // Appends the variant to the view, its bindings built in place.
 void add_variant(VariantView& view, const Ident* prefix, const Ident& name, Fields& fields,
                  TokenStream& scratch) {
-  VariantInfo& info = view.emplace_back(VariantInfo{prefix, &name, style_of(fields), {}});
+  VariantInfo& info = view.emplace_back();
+  info.prefix = prefix;
+  info.name = &name;
+  info.style = style_of(fields);
   std::vector<Field>* fields_list = field_list(fields);
   if (fields_list == nullptr) {
     return;

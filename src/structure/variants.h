@@ -31,9 +31,9 @@ enum class FieldsStyle { Named, Unnamed, Unit };
 // A struct (no prefix, the struct's name) or one enum variant (the enum's
 // name as prefix, the variant's name).
 struct VariantInfo {
-  const Ident* prefix;
-  const Ident* name;
-  FieldsStyle style;
+  const Ident* prefix = nullptr;
+  const Ident* name = nullptr;
+  FieldsStyle style = FieldsStyle::Unit;
   // Most variants have a few fields, held inline.
   SmallVector<BindingInfo, 8> bindings;
 };
