@@ -465,26 +465,27 @@ auto ParseStream::expect_punct3(std::string_view op) -> Parsed<std::array<Span, 
   return expected(Punct{op});
 }
 
+namespace {
+
+// A value parsed into place by `parse_into(in, value)`, as a result.
+template <class T, class F>
+auto parsed_in_place(F&& parse_into) -> Parsed<T> {
+  Parsed<T> result(std::in_place);
+  Status status = parse_into(result.value());
+  if (!status.ok()) [[unlikely]] {
+    result.set_error(std::move(status).error());
+  }
+  return result;
+}
+
+}  // namespace
+
 auto ParseStream::parse_ident() -> Parsed<Ident> {
-  uint32_t i = index_ahead(0);
-  if (i == kNoIndex || (*ts_)[i].kind != TokenKind::Ident) {
-    return expected(kIdent);
-  }
-  std::string_view text = ts_->text_of(i);
-  if (is_keyword_any_edition(text)) {
-    return expected(kIdent);
-  }
-  pos_ = i + 1;
-  return Ident{std::string(text), (*ts_)[i].span};
+  return parsed_in_place<Ident>([this](Ident& out) { return parse_ident_into(out); });
 }
 
 auto ParseStream::parse_any_ident() -> Parsed<Ident> {
-  uint32_t i = index_ahead(0);
-  if (i == kNoIndex || (*ts_)[i].kind != TokenKind::Ident) {
-    return expected(kIdent);
-  }
-  pos_ = i + 1;
-  return Ident{std::string(ts_->text_of(i)), (*ts_)[i].span};
+  return parsed_in_place<Ident>([this](Ident& out) { return parse_any_ident_into(out); });
 }
 
 auto ParseStream::ident_ahead() const -> const Token* {
@@ -495,18 +496,18 @@ auto ParseStream::ident_ahead() const -> const Token* {
   return &(*ts_)[i];
 }
 
+void ParseStream::take_ident(const Token* t, Ident& out) {
+  pos_ = static_cast<uint32_t>(t - ts_->tokens().data()) + 1;
+  out.text.assign(ts_->text_of(*t));
+  out.span = t->span;
+}
+
 auto ParseStream::parse_ident_into(Ident& out) -> Status {
   const Token* t = ident_ahead();
-  if (t == nullptr) {
+  if (t == nullptr || is_keyword_any_edition(ts_->text_of(*t))) {
     return expected(kIdent);
   }
-  std::string_view text = ts_->text_of(*t);
-  if (is_keyword_any_edition(text)) {
-    return expected(kIdent);
-  }
-  pos_ = static_cast<uint32_t>(t - ts_->tokens().data()) + 1;
-  out.text.assign(text);
-  out.span = t->span;
+  take_ident(t, out);
   return ok_status();
 }
 
@@ -515,10 +516,7 @@ auto ParseStream::parse_any_ident_into(Ident& out) -> Status {
   if (t == nullptr) {
     return expected(kIdent);
   }
-  std::string_view text = ts_->text_of(*t);
-  pos_ = static_cast<uint32_t>(t - ts_->tokens().data()) + 1;
-  out.text.assign(text);
-  out.span = t->span;
+  take_ident(t, out);
   return ok_status();
 }
 
@@ -527,21 +525,14 @@ auto ParseStream::parse_lifetime_into(Lifetime& out) -> Status {
     return expected(kLifetime);
   }
   uint32_t i = index_ahead(0);
-  pos_ = i + 2;
-  std::string_view text = ts_->text_of(i + 1);
   out.apostrophe = (*ts_)[i].span;
-  out.ident.text.assign(text);
-  out.ident.span = (*ts_)[i + 1].span;
+  pos_ = i + 1;
+  take_ident(&(*ts_)[i + 1], out.ident);
   return ok_status();
 }
 
 auto ParseStream::parse_lifetime() -> Parsed<Lifetime> {
-  if (!peek(kLifetime)) {
-    return expected(kLifetime);
-  }
-  uint32_t i = index_ahead(0);
-  pos_ = i + 2;
-  return Lifetime{(*ts_)[i].span, Ident{std::string(ts_->text_of(i + 1)), (*ts_)[i + 1].span}};
+  return parsed_in_place<Lifetime>([this](Lifetime& out) { return parse_lifetime_into(out); });
 }
 
 auto ParseStream::parse_literal() -> Parsed<std::pair<std::string, Span>> {

@@ -236,6 +236,9 @@ class ParseStream {
   auto expect_punct_slow(char ch) -> Parsed<Span>;
   // The identifier record at the next position, or nullptr.
   auto ident_ahead() const -> const Token*;
+  // Takes `t`, the identifier record at the next position, into `out`:
+  // one copy of the text's copy for every identifier parser.
+  [[gnu::noinline]] void take_ident(const Token* t, Ident& out);
   // peek_none_group past the closing delimiters at the raw position.
   auto none_group_after_closes() const -> bool;
   // The record at the position unless it is the end or a delimiter of a
