@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,13 +18,18 @@ namespace vl {
 // Type-parameter name (text only) to its counterpart parameter's name, or
 // nothing for a plain parameter, in the order the names came. Names that are
 // no type parameter of the item have no entry. An item's usual few names are
-// found by a scan; many, through an index sorted by name.
+// found by a scan; many, through an index by name.
 class ParamMap {
  public:
   using Entry = std::pair<std::string, std::optional<Ident>>;
 
-  ParamMap() = default;
+  ParamMap();
   ParamMap(std::initializer_list<Entry> entries);
+  ParamMap(const ParamMap& other);
+  ParamMap(ParamMap&& other) noexcept;
+  auto operator=(const ParamMap& other) -> ParamMap&;
+  auto operator=(ParamMap&& other) noexcept -> ParamMap&;
+  ~ParamMap();
 
   auto size() const -> size_t { return entries_.size(); }
   auto empty() const -> bool { return entries_.empty(); }
@@ -46,13 +52,15 @@ class ParamMap {
   auto operator[](std::string_view name) -> std::optional<Ident>&;
 
  private:
+  struct Index;
+
   auto add(std::string_view name, std::optional<Ident> counterpart) -> Entry&;
-  auto find_sorted(std::string_view name) const -> const Entry*;
+  void build_index();
 
   std::vector<Entry> entries_;
-  // Indexes of the entries sorted by name, once there are more than a scan
-  // serves; empty until then.
-  std::vector<uint32_t> by_name_;
+  // Names to entries, once there are more than a scan serves; null until
+  // then.
+  std::unique_ptr<Index> index_;
 };
 
 }  // namespace vl

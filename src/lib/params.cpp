@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
+#include <unordered_map>
 
 #include "syntax/syntax.h"
 
@@ -26,6 +26,15 @@ auto is_maybe_sized(const TypeParamBound& bound) -> bool {
 
 }  // namespace
 
+struct ParamMap::Index {
+  std::unordered_map<std::string, uint32_t> by_name;
+};
+
+ParamMap::ParamMap() = default;
+ParamMap::ParamMap(ParamMap&& other) noexcept = default;
+auto ParamMap::operator=(ParamMap&& other) noexcept -> ParamMap& = default;
+ParamMap::~ParamMap() = default;
+
 ParamMap::ParamMap(std::initializer_list<Entry> entries) {
   entries_.reserve(entries.size());
   for (const Entry& e : entries) {
@@ -33,9 +42,27 @@ ParamMap::ParamMap(std::initializer_list<Entry> entries) {
   }
 }
 
+ParamMap::ParamMap(const ParamMap& other) : entries_(other.entries_) {
+  if (other.index_) {
+    build_index();
+  }
+}
+
+auto ParamMap::operator=(const ParamMap& other) -> ParamMap& {
+  if (this != &other) {
+    entries_ = other.entries_;
+    index_.reset();
+    if (other.index_) {
+      build_index();
+    }
+  }
+  return *this;
+}
+
 auto ParamMap::find(std::string_view name) const -> const Entry* {
-  if (!by_name_.empty()) {
-    return find_sorted(name);
+  if (index_) {
+    auto at = index_->by_name.find(std::string(name));
+    return at == index_->by_name.end() ? nullptr : &entries_[at->second];
   }
   for (const Entry& e : entries_) {
     if (e.first == name) {
@@ -52,8 +79,8 @@ auto ParamMap::find_either_spelling(std::string_view name) const -> const Entry*
   if (name.size() > 2 && name.starts_with("r#")) {
     return find(name.substr(2));
   }
-  if (!by_name_.empty()) {
-    return find_sorted("r#" + std::string(name));
+  if (index_) {
+    return find("r#" + std::string(name));
   }
   for (const Entry& e : entries_) {
     const std::string_view n = e.first;
@@ -62,12 +89,6 @@ auto ParamMap::find_either_spelling(std::string_view name) const -> const Entry*
     }
   }
   return nullptr;
-}
-
-auto ParamMap::find_sorted(std::string_view name) const -> const Entry* {
-  auto at = std::lower_bound(by_name_.begin(), by_name_.end(), name,
-                             [&](uint32_t i, std::string_view n) { return entries_[i].first < n; });
-  return at != by_name_.end() && entries_[*at].first == name ? &entries_[*at] : nullptr;
 }
 
 void ParamMap::insert_or_assign(std::string_view name, std::optional<Ident> counterpart) {
@@ -94,17 +115,21 @@ auto ParamMap::operator[](std::string_view name) -> std::optional<Ident>& {
 }
 
 auto ParamMap::add(std::string_view name, std::optional<Ident> counterpart) -> Entry& {
-  entries_.emplace_back(std::string(name), std::move(counterpart));
-  const auto index = static_cast<uint32_t>(entries_.size() - 1);
-  auto by_text = [&](uint32_t a, uint32_t b) { return entries_[a].first < entries_[b].first; };
-  if (!by_name_.empty()) {
-    by_name_.insert(std::upper_bound(by_name_.begin(), by_name_.end(), index, by_text), index);
+  Entry& e = entries_.emplace_back(std::string(name), std::move(counterpart));
+  if (index_) {
+    index_->by_name.emplace(e.first, static_cast<uint32_t>(entries_.size() - 1));
   } else if (entries_.size() > kScannedParams) {
-    by_name_.resize(entries_.size());
-    std::iota(by_name_.begin(), by_name_.end(), 0U);
-    std::sort(by_name_.begin(), by_name_.end(), by_text);
+    build_index();
   }
-  return entries_.back();
+  return e;
+}
+
+void ParamMap::build_index() {
+  index_ = std::make_unique<Index>();
+  index_->by_name.reserve(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    index_->by_name.emplace(entries_[i].first, static_cast<uint32_t>(i));
+  }
 }
 
 auto counterpart_ident(const Ident& param) -> Ident {

@@ -66,7 +66,7 @@ TEST(DeriveParams, HasBorrowingParam) {
   EXPECT_TRUE(has_borrowing_param({{"T", std::nullopt}, {"U", Ident{"UVLParamC", {}}}}));
 }
 
-// Few names are scanned, many go through a sorted index: both answer alike,
+// Few names are scanned, many go through an index: both answer alike,
 // whatever order the names come in, and keep that order.
 TEST(DeriveParams, ParamMapFindsEveryNameBeforeAndAfterItsIndex) {
   for (size_t count : {size_t{3}, size_t{40}}) {

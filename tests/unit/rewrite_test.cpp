@@ -290,7 +290,7 @@ TEST(Rewrite, RawAndPlainSpellingsNameOneParameter) {
   EXPECT_EQ(rewrite_inner("T", raw_key), "TVLParamC");
   EXPECT_EQ(rewrite_inner("r#T", borrowing_t()), "TVLParamC");
   EXPECT_EQ(check_type_for_parameters(parse_ty("r#T"), borrowing_t()), std::make_pair(true, true));
-  // Items with many parameters are looked up through a sorted index: the
+  // Items with many parameters are looked up through an index: the
   // same answers.
   for (ParamMap many : {raw_key, borrowing_t()}) {
     for (int i = 0; i < 20; ++i) {
