@@ -143,9 +143,8 @@ void BM_Derive(benchmark::State& state) {
   set_rates(state, c.items.size(), c.tokens);
 }
 
-// As the bridge calls it: records and text in, output records out.
-void BM_Expand(benchmark::State& state) {
-  const Corpus& c = corpus_storage();
+// The items' tokens as the records the bridge hands over.
+auto item_records(const Corpus& c) -> std::vector<std::vector<VlToken>> {
   std::vector<std::vector<VlToken>> records;
   for (const vl::TokenStream& item : c.items) {
     auto& r = records.emplace_back();
@@ -153,10 +152,21 @@ void BM_Expand(benchmark::State& state) {
       r.push_back(std::bit_cast<VlToken>(t));
     }
   }
+  return records;
+}
+
+auto item_input(const std::vector<VlToken>& records, const vl::TokenStream& item) -> VlInput {
+  std::string_view text = item.text();
+  return VlInput{records.data(), records.size(), text.data(), text.size()};
+}
+
+// As the bridge calls it: records and text in, output records out.
+void BM_Expand(benchmark::State& state) {
+  const Corpus& c = corpus_storage();
+  const std::vector<std::vector<VlToken>> records = item_records(c);
   for (auto _ : state) {
     for (size_t i = 0; i < c.items.size(); ++i) {
-      std::string_view text = c.items[i].text();
-      VlInput in{records[i].data(), records[i].size(), text.data(), text.size()};
+      const VlInput in = item_input(records[i], c.items[i]);
       VlOutput* out = vl_expand(&in);
       benchmark::DoNotOptimize(out);
       vl_output_free(out);
@@ -172,13 +182,7 @@ void BM_Expand(benchmark::State& state) {
 // cache level, so it comes from memory. Only the calls are timed.
 void BM_ExpandCold(benchmark::State& state) {
   const Corpus& c = corpus_storage();
-  std::vector<std::vector<VlToken>> records;
-  for (const vl::TokenStream& item : c.items) {
-    auto& r = records.emplace_back();
-    for (const vl::Token& t : item.tokens()) {
-      r.push_back(std::bit_cast<VlToken>(t));
-    }
-  }
+  const std::vector<std::vector<VlToken>> records = item_records(c);
   const int64_t mode = state.range(0);
   std::vector<unsigned char> walk(mode > 0 ? size_t{4} << 20 : 0);
   for (auto _ : state) {
@@ -190,8 +194,7 @@ void BM_ExpandCold(benchmark::State& state) {
       if (mode == 2) {
         flush_code();
       }
-      std::string_view text = c.items[i].text();
-      VlInput in{records[i].data(), records[i].size(), text.data(), text.size()};
+      const VlInput in = item_input(records[i], c.items[i]);
       auto start = std::chrono::steady_clock::now();
       VlOutput* out = vl_expand(&in);
       benchmark::DoNotOptimize(out);
