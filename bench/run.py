@@ -261,6 +261,47 @@ def expand_instructions(all_sets, env, quick):
     return out
 
 
+def bench_inside(quick):
+    """Each step of a derive call timed inside the compiler: the record
+    floor is the derive with a clock read around its three steps (input
+    records, core, output tokens), writing the times down in batches. Each
+    round also takes the record crate's expansion cost per item (as for the
+    derive in bench_expand), so that the core's share is taken within one
+    compiler run. Per item: the mean over the timed calls; medians over
+    rounds."""
+    all_sets = sets(quick)
+    generate(all_sets)
+    times_dir = TARGET / "times"
+    runs = 1 if quick else 5
+    n1 = next(s for s in all_sets if s.key == "n1")
+    item_sets = [s for s in all_sets if s.unit == "item" and s.key != "n1"]
+    rounds = {s.key: [] for s in item_sets}
+    for r in range(runs):
+        log(f"inside round {r + 1}/{runs}")
+        fixed = expand_time(n1, "record", {}) - expand_time(n1, "none", {})
+        for s in item_sets:
+            shutil.rmtree(times_dir, ignore_errors=True)
+            times_dir.mkdir(parents=True)
+            t = {}
+            for kind in (("none", "record") if r % 2 == 0 else ("record", "none")):
+                t[kind] = expand_time(s, kind, {"VL_BENCH_TIMES": str(times_dir)} if kind == "record" else {})
+            calls = [list(map(int, line.split())) for f in times_dir.glob("*.txt") for line in f.read_text().splitlines()]
+            # The record floor leaves out the first call and a last partial batch of 32.
+            if not len(s.items) - 33 <= len(calls) < len(s.items) or not calls:
+                sys.exit(f"{s.crate('record')}: {len(calls)} timed calls for {len(s.items)} items")
+            steps = [sum(c[i] for c in calls) / len(calls) / 1e3 for i in range(3)]
+            cost = (t["record"] - t["none"] - fixed) / (len(s.items) - 1) * 1e6
+            rounds[s.key].append(steps + [cost])
+    out = {}
+    for s in item_sets:
+        v = rounds[s.key]
+        out[s.key] = {"items": len(s.items),
+                      **{name: statistics.median(x[i] for x in v)
+                         for i, name in enumerate(("input", "core", "output", "cost"))},
+                      "share": stats([x[1] / x[3] for x in v])}
+    return {"runs": runs, "sets": out}
+
+
 # ---------------------------------------------------------------- core
 
 def bench_core(quick):
@@ -399,7 +440,7 @@ def fmt(x, digits=1):
     return f"{x:.{digits}f}"
 
 
-def report(expand, core, build, quick, floor=None, saved_at=None):
+def report(expand, core, build, quick, floor=None, saved_at=None, inside=None):
     saved_at = saved_at or {}
 
     def heading(title, part):
@@ -505,12 +546,35 @@ def report(expand, core, build, quick, floor=None, saved_at=None):
                       f"{fp['instructions'] / 1e3:,.1f} k instructions per item. Inside the compiler a call "
                       "finds most of these lines evicted by the compiler's own work since the last call, "
                       "so they, more than the instructions, set the core's time there.", ""]
-        if expand and "BM_Expand" in res:
+        if expand and "BM_Expand" in res and not inside:
             core_us = 1e6 / res["BM_Expand"]["items_per_second"]
             key = f"n{2000 if any(s.key == 'n2000' for s in expand['sets']) else 200}"
             d = expand["per_unit"][(key, "derive")]["median"]
             verdicts.append(("The core's own time under 10 % of the derive's per-item expansion cost",
-                             core_us / d < 0.10, f"{core_us:.2f} µs of {d:.1f} µs = {100 * core_us / d:.1f} %"))
+                             core_us / d < 0.10, f"{core_us:.2f} µs of {d:.1f} µs = {100 * core_us / d:.1f} % "
+                             "(in the benchmark loop)"))
+    if inside:
+        lines += [heading("Inside the compiler", "inside"), "",
+                  "Each step of a derive call timed with a clock read around it while the compiler expands the "
+                  "crate: the record floor is the derive itself with the clocks added. Per item, the mean over "
+                  "the crate's calls (all but the first, which also loads the code, and a last partial batch); "
+                  "beside it the same compiler run's expansion cost per item, taken as for the derive above. "
+                  f"Medians of {inside['runs']} rounds; µs. The core share is the median over rounds of the core's "
+                  "time over the run's expansion cost, [min, max].", "",
+                  "| items | input records | core | output tokens | the three steps | expansion cost | core share |",
+                  "|---:|---:|---:|---:|---:|---:|---:|"]
+        for v in inside["sets"].values():
+            sh = v["share"]
+            lines.append(f"| {v['items']:,} | {v['input']:.2f} | {v['core']:.2f} | {v['output']:.2f} | "
+                         f"{v['input'] + v['core'] + v['output']:.2f} | {v['cost']:.1f} | {100 * sh['median']:.1f} % "
+                         f"[{100 * sh['min']:.1f}, {100 * sh['max']:.1f}] |")
+        lines += ["", "The rest of a call's expansion cost is the compiler's: handing the input to the derive, "
+                  "and parsing and taking in its output.", ""]
+        verdicts.append(("The core's own time under 10 % of the derive's per-item expansion cost",
+                         all(v["share"]["median"] < 0.10 for v in inside["sets"].values()),
+                         "inside the compiler: " + "; ".join(
+                             f"{v['core']:.2f} µs of {v['cost']:.1f} µs, {100 * v['share']['median']:.1f} % at "
+                             f"{v['items']:,} items" for v in inside["sets"].values())))
     if build:
         lines += [heading("Clean build of the derive", "build"), "",
                   f"Fresh target directory each time, `cargo build` (stable), vorlin-derive and the syn stack "
@@ -561,9 +625,9 @@ def report(expand, core, build, quick, floor=None, saved_at=None):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--quick", action="store_true")
-    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--runs", type=int, default=25, help="interleaved rounds of expansion runs")
     ap.add_argument("--build-runs", type=int, default=5, help="rounds of clean builds")
-    ap.add_argument("--only", default="expand,core,build,floor",
+    ap.add_argument("--only", default="expand,core,build,floor,inside",
                     help="parts to measure; the others are taken from their last saved run, if any")
     ap.add_argument("--out", default=str(BENCH / "RESULTS.md"))
     args = ap.parse_args()
@@ -571,7 +635,7 @@ def main():
     only = set(args.only.split(","))
     parts = {"expand": lambda: bench_expand(runs, args.quick), "core": lambda: bench_core(args.quick),
              "build": lambda: bench_build(1 if args.quick else args.build_runs),
-             "floor": lambda: bench_floor(1 if args.quick else 3)}
+             "floor": lambda: bench_floor(1 if args.quick else 3), "inside": lambda: bench_inside(args.quick)}
     results, saved_at = {}, {}
     for name, measure in parts.items():
         saved = TARGET / f"last-{name}{'-quick' if args.quick else ''}.pickle"
@@ -583,7 +647,8 @@ def main():
             saved_at[name] = datetime.datetime.fromtimestamp(saved.stat().st_mtime).strftime("%Y-%m-%d %H:%M")
         else:
             results[name] = None
-    text = report(results["expand"], results["core"], results["build"], args.quick, results["floor"], saved_at)
+    text = report(results["expand"], results["core"], results["build"], args.quick, results["floor"], saved_at,
+                  results["inside"])
     Path(args.out).write_text(text)
     print(text)
 
