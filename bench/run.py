@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the benchmarks and writes bench/RESULTS.md.
 
-    bench/run.py [--quick] [--runs R] [--only expand,core,build]
+    bench/run.py [--quick] [--runs R] [--only expand,core,inside,build,floor]
 
 expand  per-item expansion cost through nightly rustc (-Z time-passes, the
         expand_crate pass) for the derive, the three floors and a crate
@@ -10,6 +10,9 @@ expand  per-item expansion cost through nightly rustc (-Z time-passes, the
 core    the core alone (Google Benchmark: lexer, parser, derive per item,
         warm and with cold caches) and the code lines its calls touch
         (callgrind, where valgrind is installed);
+inside  each step of a derive call timed inside the compiler (the record
+        floor: input records, core, output tokens) and the core's share of
+        the same compiler run's per-item expansion cost;
 build   clean builds of vorlin-derive beside the syn 1 stack, alternately;
 floor   the floor under vorlin-derive's clean build (dev, -j2 and default):
         its Rust steps plus the C++ front end alone (see build_floor.py),
