@@ -220,9 +220,8 @@ def bench_expand(runs, quick):
         for kind in s.kinds:
             if kind == "none":
                 continue
-            d = [(t - n - fixed[kind]) / max(s.units - (1 if s.unit == "item" else 0), 1)
-                 for t, n in zip(times[(s.key, kind)], times[(s.key, "none")])]
-            per_round[(s.key, kind)] = [x * 1e6 for x in d]
+            per_round[(s.key, kind)] = [unit_cost(s, t, n, fixed[kind])
+                                        for t, n in zip(times[(s.key, kind)], times[(s.key, "none")])]
             per_unit[(s.key, kind)] = stats(per_round[(s.key, kind)])
     # Derive over replay within each round: the two ran moments apart, so
     # the machine's load falls on both alike.
@@ -230,6 +229,13 @@ def bench_expand(runs, quick):
               for s in all_sets if s.key != "n1" and "replay" in s.kinds}
     return {"sets": all_sets, "times": times, "fixed": fixed, "per_unit": per_unit, "paired": paired,
             "instructions": expand_instructions(all_sets, env, quick), "runs": runs}
+
+
+def unit_cost(s, total, none, fixed):
+    """µs per unit: a crate's expand_crate time (s) beyond the same crate
+    without the derive, less the fixed cost of a one-item crate; per item
+    the one item that fixed cost includes is left out too."""
+    return (total - none - fixed) / max(s.units - (1 if s.unit == "item" else 0), 1) * 1e6
 
 
 def expand_instructions(all_sets, env, quick):
@@ -293,8 +299,7 @@ def bench_inside(quick):
             if not len(s.items) - 33 <= len(calls) < len(s.items) or not calls:
                 sys.exit(f"{s.crate('record')}: {len(calls)} timed calls for {len(s.items)} items")
             steps = [sum(c[i] for c in calls) / len(calls) / 1e3 for i in range(3)]
-            cost = (t["record"] - t["none"] - fixed) / (len(s.items) - 1) * 1e6
-            rounds[s.key].append(steps + [cost])
+            rounds[s.key].append(steps + [unit_cost(s, t["record"], t["none"], fixed)])
     out = {}
     for s in item_sets:
         v = rounds[s.key]
