@@ -54,7 +54,9 @@ fn main() {
     // The S-expression dump serves them too.
     let lexer = src.join("lex");
     let dump = src.join("syntax").join("dump");
-    files.retain(|f| !f.starts_with(&lexer) && f.with_extension("") != dump);
+    // The flat tree is not used by the derive yet.
+    let tree = src.join("tree");
+    files.retain(|f| !f.starts_with(&lexer) && !f.starts_with(&tree) && f.with_extension("") != dump);
     files.sort();
     for f in &files {
         println!("cargo:rerun-if-changed={}", f.display());

@@ -97,6 +97,8 @@ class ParseStream {
   // A copy to parse ahead with; commit with advance_to.
   auto fork() const -> ParseStream { return *this; }
   void advance_to(const ParseStream& fork) { pos_ = fork.pos_; }
+  // Moves the position to token `end`, which lies ahead (one past what was taken).
+  void advance_past(uint32_t end) { pos_ = end; }
 
   // No tokens left, looking through the delimiters of none-delimited groups.
   auto is_empty() const -> bool { return index_ahead(0) == kNoIndex; }

@@ -1,0 +1,103 @@
+#include "tree/parser.h"
+
+namespace vl {
+
+auto Parser::ident_node() -> Parsed<NodeId> {
+  uint32_t i = index_ahead(0);
+  if (i == kNoIndex || stream()[i].kind != TokenKind::Ident ||
+      is_keyword_any_edition(stream().text_of(i))) {
+    return expected(kIdent);
+  }
+  return token_node(NodeKind::Ident);
+}
+
+auto Parser::any_ident_node() -> Parsed<NodeId> {
+  uint32_t i = index_ahead(0);
+  if (i == kNoIndex || stream()[i].kind != TokenKind::Ident) {
+    return expected(kIdent);
+  }
+  return token_node(NodeKind::Ident);
+}
+
+auto Parser::lifetime_node() -> Parsed<NodeId> {
+  if (!peek(kLifetime)) {
+    return expected(kLifetime);
+  }
+  uint32_t i = index_ahead(0);
+  NodeId n = b_->leaf(NodeKind::Lifetime, i, i + 2);
+  ParseStream::advance_past(i + 2);
+  return n;
+}
+
+auto Parser::literal_node() -> Parsed<NodeId> {
+  if (!peek(kLiteral)) {
+    return expected(kLiteral);
+  }
+  return token_node(NodeKind::Lit);
+}
+
+auto Parser::token_node(NodeKind kind) -> NodeId {
+  uint32_t i = index_ahead(0);
+  NodeId n = b_->leaf(kind, i, i + 1);
+  ParseStream::advance_past(i + 1);
+  return n;
+}
+
+auto Parser::parse_group(Delim delim) -> Parsed<std::pair<Parser, GroupSpans>> {
+  auto g = ParseStream::parse_group(delim);
+  if (!g.ok()) {
+    return std::move(g).error();
+  }
+  return std::pair<Parser, GroupSpans>{wrap_inner(g.value().first), g.value().second};
+}
+
+auto Parser::parse_none_group() -> Parsed<std::pair<Parser, GroupSpans>> {
+  auto g = ParseStream::parse_none_group();
+  if (!g.ok()) {
+    return std::move(g).error();
+  }
+  // The inner stream starts just past the opening record; the closing
+  // record prints with it.
+  b_->set_token_flag(g.value().first.pos() - 1, kTokenKeepGroup);
+  return std::pair<Parser, GroupSpans>{wrap_inner(g.value().first), g.value().second};
+}
+
+void Parser::join_run(uint32_t first, uint32_t n) {
+  for (uint32_t k = 0; k + 1 < n; ++k) {
+    b_->set_token_flag(first + k, kTokenJoint);
+  }
+}
+
+auto Parser::eat_punct2(std::string_view op) -> std::optional<std::array<Span, 2>> {
+  uint32_t i = index_ahead(0);
+  auto s = ParseStream::eat_punct2(op);
+  if (s) {
+    join_run(i, 2);
+  }
+  return s;
+}
+
+auto Parser::expect_punct2(std::string_view op) -> Parsed<std::array<Span, 2>> {
+  if (auto s = eat_punct2(op)) {
+    return *s;
+  }
+  return expected(Punct{op});
+}
+
+auto Parser::eat_punct3(std::string_view op) -> std::optional<std::array<Span, 3>> {
+  uint32_t i = index_ahead(0);
+  auto s = ParseStream::eat_punct3(op);
+  if (s) {
+    join_run(i, 3);
+  }
+  return s;
+}
+
+auto Parser::expect_punct3(std::string_view op) -> Parsed<std::array<Span, 3>> {
+  if (auto s = eat_punct3(op)) {
+    return *s;
+  }
+  return expected(Punct{op});
+}
+
+}  // namespace vl

@@ -1,0 +1,84 @@
+// The parser of the flat tree: a parse stream that appends the nodes it
+// reads to a tree. Forks and inner group streams append to the same tree.
+#pragma once
+
+#include <utility>
+
+#include "parse/parse_stream.h"
+#include "tree/tree.h"
+
+namespace vl {
+
+class Parser : public ParseStream {
+ public:
+  Parser(const ParseStream& in, TreeBuilder& builder) : ParseStream(in), b_(&builder) {}
+
+  auto builder() -> TreeBuilder& { return *b_; }
+  auto tree() const -> const Tree& { return b_->tree(); }
+
+  // A copy to parse ahead with; commit with advance_to, or undo what it
+  // appended with rewind(mark) taken before.
+  auto fork() const -> Parser { return *this; }
+  auto mark() const -> TreeBuilder::Mark { return b_->mark(pos()); }
+  void rewind(const TreeBuilder::Mark& m) { b_->rewind(m); }
+
+  // Nodes. open starts one at the current position; close ends it at the
+  // current position and returns it.
+  auto open(NodeKind kind) -> NodeId { return b_->open(kind, pos()); }
+  auto close(NodeId n) -> NodeId {
+    b_->close(n, pos());
+    return n;
+  }
+  // Inserts a node before node `first` (see TreeBuilder::wrap); close it.
+  auto wrap(NodeId first, NodeKind kind) -> NodeId { return b_->wrap(first, kind); }
+  void set_kind(NodeId n, NodeKind kind) { b_->set_kind(n, kind); }
+  void set_flag(NodeId n, uint16_t flag) { b_->set_flag(n, flag); }
+  void set_data(NodeId n, uint32_t data) { b_->set_data(n, data); }
+  // The number of nodes so far: the id the next node will get.
+  auto next_id() const -> NodeId { return b_->size(); }
+
+  // Leaves, each with the fault of the ParseStream consumer it stands for.
+  // A non-keyword identifier (parse_ident), any identifier (parse_any_ident),
+  // a lifetime, a literal.
+  auto ident_node() -> Parsed<NodeId>;
+  auto any_ident_node() -> Parsed<NodeId>;
+  auto lifetime_node() -> Parsed<NodeId>;
+  auto literal_node() -> Parsed<NodeId>;
+  // The next token, whatever it is (the caller has peeked it), as a leaf.
+  auto token_node(NodeKind kind) -> NodeId;
+
+  // Groups: the parser over the contents, and the spans. The delimiters of
+  // an invisible group taken here are printed.
+  auto parse_group(Delim delim) -> Parsed<std::pair<Parser, GroupSpans>>;
+  auto parse_none_group() -> Parsed<std::pair<Parser, GroupSpans>>;
+
+  // Multi-character punctuation: the run prints joined.
+  auto eat_punct2(std::string_view op) -> std::optional<std::array<Span, 2>>;
+  auto expect_punct2(std::string_view op) -> Parsed<std::array<Span, 2>>;
+  auto eat_punct3(std::string_view op) -> std::optional<std::array<Span, 3>>;
+  auto expect_punct3(std::string_view op) -> Parsed<std::array<Span, 3>>;
+  // Marks `n` tokens from token `first` as one joined run.
+  void join_run(uint32_t first, uint32_t n);
+  void set_token_flag(uint32_t token, uint8_t flag) { b_->set_token_flag(token, flag); }
+
+ private:
+  auto wrap_inner(const ParseStream& inner) -> Parser { return Parser(inner, *b_); }
+
+  TreeBuilder* b_;
+};
+
+// Parses the whole of `tokens` into `tree` with `parse(p)`; a leftover token
+// is "unexpected token". The tree is emptied first.
+template <class F>
+auto parse_tree(const TokenStream& tokens, Tree& tree, F&& parse) -> Status {
+  tree = Tree(tokens);
+  TreeBuilder b(tree);
+  Parser p(ParseStream(tokens), b);
+  Status s = parse(p);
+  if (!s.ok()) {
+    return s;
+  }
+  return p.expect_end();
+}
+
+}  // namespace vl

@@ -1,0 +1,158 @@
+#include "tree/print.h"
+
+#include <string_view>
+
+namespace vl {
+
+auto Substitution::lifetime(const Tree& /*tree*/, NodeId /*n*/, TokenStream& /*out*/) const
+    -> bool {
+  return false;
+}
+auto Substitution::type_path(const Tree& /*tree*/, NodeId /*n*/, TokenStream& /*out*/) const
+    -> bool {
+  return false;
+}
+
+namespace {
+
+// Writes tokens [begin, end) of the tree's stream. `verbatim` copies them as
+// they stand (a macro's or an attribute's tokens).
+class Writer {
+ public:
+  Writer(const Tree& tree, TokenStream& out, uint32_t range_begin, uint32_t range_end)
+      : tree_(&tree), ts_(&tree.tokens()), out_(&out), begin_(range_begin), end_(range_end) {}
+
+  void tokens(uint32_t begin, uint32_t end, bool verbatim) {
+    for (uint32_t i = begin; i < end; ++i) {
+      token(i, verbatim);
+    }
+  }
+
+ private:
+  void token(uint32_t i, bool verbatim) {
+    const Token& t = (*ts_)[i];
+    switch (t.kind) {
+      case TokenKind::Ident:
+        out_->ident(ts_->text_of(t), t.span);
+        return;
+      case TokenKind::Literal:
+        if (!verbatim && (tree_->token_flags(i) & kTokenSplitFloat) != 0) {
+          split_float(t);
+        } else {
+          out_->literal(ts_->text_of(t), t.span);
+        }
+        return;
+      case TokenKind::Punct: {
+        bool joint = verbatim ? t.spacing == Spacing::Joint
+                              : (t.ch == '\'' || (tree_->token_flags(i) & kTokenJoint) != 0);
+        out_->punct(static_cast<char>(t.ch), joint ? Spacing::Joint : Spacing::Alone, t.span);
+        return;
+      }
+      case TokenKind::Open:
+        if (t.delim == Delim::None && !keep_group(i, verbatim)) {
+          return;
+        }
+        out_->open(t.delim, GroupSpans{t.span, (*ts_)[t.match].span, t.group_span});
+        return;
+      case TokenKind::Close:
+        if (t.delim == Delim::None && !keep_group(t.match, verbatim)) {
+          return;
+        }
+        out_->close();
+        return;
+      case TokenKind::StrValue:
+        out_->string_value(ts_->text_of(t), t.span);
+        return;
+    }
+  }
+
+  // An invisible group prints where both its delimiters are in the range
+  // and it was taken as a group (or is copied verbatim).
+  auto keep_group(uint32_t open, bool verbatim) const -> bool {
+    const Token& t = (*ts_)[open];
+    if (open < begin_ || t.match >= end_) {
+      return false;
+    }
+    return verbatim || (tree_->token_flags(open) & kTokenKeepGroup) != 0;
+  }
+
+  // `0.1` read as the indices `0` and `1`: `0 . 1`; `0.` as `0 .`.
+  void split_float(const Token& t) {
+    std::string_view text = ts_->text_of(t);
+    size_t dot = text.find('.');
+    out_->literal(text.substr(0, dot), t.span);
+    if (dot == std::string_view::npos) {
+      return;
+    }
+    out_->punct('.', Spacing::Alone, t.span);
+    if (dot + 1 < text.size()) {
+      out_->literal(text.substr(dot + 1), t.span);
+    }
+  }
+
+  const Tree* tree_;
+  const TokenStream* ts_;
+  TokenStream* out_;
+  uint32_t begin_;
+  uint32_t end_;
+};
+
+void print_nodes(const Tree& tree, NodeId first, NodeId last, uint32_t tok_begin, uint32_t tok_end,
+                 TokenStream& out, const Substitution* subst) {
+  Writer w(tree, out, tok_begin, tok_end);
+  uint32_t tok = tok_begin;
+  NodeId m = first;
+  while (m < last) {
+    const Node& node = tree.node(m);
+    if (node.token_begin > tok) {
+      w.tokens(tok, node.token_begin, false);
+      tok = node.token_begin;
+    }
+    if (node.kind == NodeKind::Tokens) {
+      w.tokens(tok, node.token_end, true);
+      tok = node.token_end > tok ? node.token_end : tok;
+      m = node.end;
+      continue;
+    }
+    if (subst != nullptr &&
+        ((node.kind == NodeKind::Lifetime && subst->lifetime(tree, m, out)) ||
+         (node.kind == NodeKind::TypePath && subst->type_path(tree, m, out)))) {
+      tok = node.token_end > tok ? node.token_end : tok;
+      m = node.end;
+      continue;
+    }
+    ++m;
+  }
+  if (tok < tok_end) {
+    w.tokens(tok, tok_end, false);
+  }
+}
+
+}  // namespace
+
+void print(const Tree& tree, NodeId n, TokenStream& out, const Substitution* subst) {
+  const Node& node = tree.node(n);
+  print_nodes(tree, n, node.end, node.token_begin, node.token_end, out, subst);
+}
+
+void print_range(const Tree& tree, NodeId first, NodeId last, TokenStream& out,
+                 const Substitution* subst) {
+  if (first >= last) {
+    return;
+  }
+  uint32_t begin = tree.node(first).token_begin;
+  uint32_t end = begin;
+  for (NodeId m = first; m < last; m = tree.end(m)) {
+    if (tree.node(m).token_end > end) {
+      end = tree.node(m).token_end;
+    }
+  }
+  print_nodes(tree, first, last, begin, end, out, subst);
+}
+
+void print_tokens(const Tree& tree, uint32_t begin, uint32_t end, TokenStream& out) {
+  Writer w(tree, out, begin, end);
+  w.tokens(begin, end, false);
+}
+
+}  // namespace vl
