@@ -57,6 +57,13 @@ inline constexpr uint16_t kFlagUnsafe = 1U << 10;       // Field, TypeBareFn: `u
 inline constexpr uint16_t kFlagNamed = 1U << 11;        // Field, BareFnArg: has a name
 inline constexpr uint16_t kFlagSemi = 1U << 12;         // DataStruct, Stmt*: ends with `;`
 inline constexpr uint16_t kFlagRef = 1U << 13;          // PatIdent: `ref`
+inline constexpr uint16_t kFlagColon = 1U << 14;        // TypeParam, LifetimeParam: `:` written
+inline constexpr uint16_t kFlagDefault = 1U << 15;      // TypeParam, ConstParam, Field: `= default`;
+                                                        // Variant: `= discriminant`
+// TraitBound modifiers, on bits no TraitBound uses otherwise.
+inline constexpr uint16_t kFlagTilde = kFlagInner;      // TraitBound: `~const`
+inline constexpr uint16_t kFlagAsync = kFlagNamed;      // TraitBound: `async`
+inline constexpr uint16_t kFlagNegative = kFlagSemi;    // TraitBound: `!Trait`
 
 // Token flags: how a token prints, set by the parser.
 inline constexpr uint8_t kTokenJoint = 1U << 0;      // joined to the next punctuation
