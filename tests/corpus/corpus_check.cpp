@@ -37,111 +37,11 @@ struct Counts {
   size_t field_failures = 0;
 };
 
-auto is_punct(const vl::Token& t, char c) -> bool {
-  return t.kind == vl::TokenKind::Punct && t.ch == static_cast<unsigned char>(c);
-}
-
-auto is_ident(const vl::TokenStream& ts, uint32_t i, std::string_view text) -> bool {
-  return i < ts.size() && ts[i].kind == vl::TokenKind::Ident && ts.text_of(i) == text;
-}
-
-// Where the item whose keyword is at `kw` starts: before its visibility
-// and outer attributes. kNoIndex when the keyword is not at an item position.
-auto item_start(const vl::TokenStream& ts, uint32_t kw) -> uint32_t {
-  uint32_t start = kw;
-  // `pub` or `pub(...)`
-  if (start > 0 && ts[start - 1].kind == vl::TokenKind::Close &&
-      ts[start - 1].delim == vl::Delim::Paren) {
-    uint32_t open = ts[start - 1].match;
-    if (open > 0 && is_ident(ts, open - 1, "pub")) {
-      start = open - 1;
-    }
-  } else if (start > 0 && is_ident(ts, start - 1, "pub")) {
-    start = start - 1;
-  }
-  // `#[...]`, repeated
-  while (start > 1 && ts[start - 1].kind == vl::TokenKind::Close &&
-         ts[start - 1].delim == vl::Delim::Bracket) {
-    uint32_t open = ts[start - 1].match;
-    if (open == 0 || !is_punct(ts[open - 1], '#')) {
-      break;
-    }
-    start = open - 1;
-  }
-  if (start == 0) {
-    return start;
-  }
-  const vl::Token& prev = ts[start - 1];
-  bool after_item = is_punct(prev, ';') ||
-                    ((prev.kind == vl::TokenKind::Open || prev.kind == vl::TokenKind::Close) &&
-                     prev.delim == vl::Delim::Brace);
-  return after_item ? start : vl::kNoIndex;
-}
-
-// For each token, whether it lies inside the arguments of a macro
-// invocation (`m!(..)`, `m![..]`, `m! {..}`, `macro_rules! m {..}`): those
-// tokens are the macro's input, not items.
-auto macro_input_flags(const vl::TokenStream& ts) -> std::vector<bool> {
-  std::vector<bool> flags(ts.size(), false);
-  std::vector<bool> stack;
-  bool inside = false;
-  for (uint32_t i = 0; i < ts.size(); ++i) {
-    const vl::Token& t = ts[i];
-    if (t.kind == vl::TokenKind::Close) {
-      inside = stack.back();
-      stack.pop_back();
-    }
-    flags[i] = inside;
-    if (t.kind == vl::TokenKind::Open) {
-      stack.push_back(inside);
-      bool bang = i >= 2 && is_punct(ts[i - 1], '!') && ts[i - 2].kind == vl::TokenKind::Ident;
-      bool rules = i >= 3 && ts[i - 1].kind == vl::TokenKind::Ident && is_punct(ts[i - 2], '!') &&
-                   is_ident(ts, i - 3, "macro_rules");
-      inside = inside || bang || rules;
-    }
-  }
-  return flags;
-}
-
-// The end of the enclosing group of token `i` (or of the stream).
-auto group_end(const vl::TokenStream& ts, uint32_t i) -> uint32_t {
-  uint32_t depth = 0;
-  for (uint32_t j = i; j < ts.size(); ++j) {
-    if (ts[j].kind == vl::TokenKind::Open) {
-      j = ts[j].match;
-      continue;
-    }
-    if (ts[j].kind == vl::TokenKind::Close) {
-      return j;
-    }
-  }
-  (void)depth;
-  return ts.size();
-}
-
-// The item's tokens as a macro template would write them: a `$` inside.
-auto has_dollar(const vl::TokenStream& ts, uint32_t begin, uint32_t end) -> bool {
-  for (uint32_t j = begin; j < end; ++j) {
-    if (is_punct(ts[j], '$')) {
-      return true;
-    }
-    // The item ends at its first top-level `;` or brace group.
-    if (ts[j].kind == vl::TokenKind::Open && ts[j].delim == vl::Delim::Brace) {
-      for (uint32_t k = j; k < ts[j].match; ++k) {
-        if (is_punct(ts[k], '$')) {
-          return true;
-        }
-      }
-      return false;
-    }
-    if (ts[j].kind == vl::TokenKind::Open) {
-      j = ts[j].match;
-    } else if (is_punct(ts[j], ';')) {
-      return false;
-    }
-  }
-  return false;
-}
+using vl::corpus::group_end;
+using vl::corpus::has_dollar;
+using vl::corpus::is_ident;
+using vl::corpus::item_start;
+using vl::corpus::macro_input_flags;
 
 auto same_tokens(const vl::TokenStream& in, uint32_t begin, const vl::TokenStream& out) -> bool {
   if (out.size() > in.size() - begin) {
@@ -187,30 +87,6 @@ void check_fields(const vl::Fields& fields, const std::string& where, Counts& co
       std::printf("field %s: %s\n", where.c_str(), vl::to_text(printed).c_str());
     }
   }
-}
-
-// FNV-1a over the output's tokens, text included.
-auto digest(const vl::TokenStream& out) -> uint64_t {
-  uint64_t h = 14695981039346656037ULL;
-  auto mix = [&](uint64_t v) {
-    for (int k = 0; k < 8; ++k) {
-      h = (h ^ ((v >> (8 * k)) & 0xff)) * 1099511628211ULL;
-    }
-  };
-  for (uint32_t i = 0; i < out.size(); ++i) {
-    const vl::Token& t = out[i];
-    mix(static_cast<uint64_t>(t.kind) | static_cast<uint64_t>(t.spacing) << 8 |
-        static_cast<uint64_t>(t.delim) << 16 | static_cast<uint64_t>(t.ch) << 32);
-    mix(uint64_t{t.span.handle} | uint64_t{t.group_span.handle} << 32);
-    mix(uint64_t{t.source} | uint64_t{t.match} << 32);
-    if (t.kind == vl::TokenKind::Ident || t.kind == vl::TokenKind::Literal ||
-        t.kind == vl::TokenKind::StrValue) {
-      for (char c : out.text_of(t)) {
-        mix(static_cast<unsigned char>(c));
-      }
-    }
-  }
-  return h;
 }
 
 void check_file(const fs::path& path, Counts& counts, bool verbose, bool digests) {
@@ -272,7 +148,7 @@ void check_file(const fs::path& path, Counts& counts, bool verbose, bool digests
       vl::TokenStream input;
       input.append(ts, start, in.pos());
       std::printf("DIGEST %s %016llx\n", where.c_str(),
-                  static_cast<unsigned long long>(digest(vl::vl_derive(input))));
+                  static_cast<unsigned long long>(vl::corpus::digest(vl::vl_derive(input))));
     }
     const vl::Data& data = item.value().data;
     if (const auto* s = vl::get_if<vl::DataStruct>(&data.kind)) {
