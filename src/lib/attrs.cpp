@@ -4,36 +4,46 @@
 #include <optional>
 
 #include "parse/parse_stream.h"
-#include "syntax/syntax.h"
+#include "tree/views.h"
 
 namespace vl {
 namespace {
 
 // An identifier token that is no 2021 keyword and not `_`; raw identifiers
 // keep their `r#` in the text.
-auto parse_word(ParseStream& in) -> std::optional<Ident> {
+auto parse_word(ParseStream& in) -> std::optional<std::string_view> {
   if (!in.peek_any_ident()) {
     return std::nullopt;
   }
-  Parsed<Ident> id = in.parse_any_ident();
-  if (!id.ok() || is_keyword_2021(id.value().text)) {
+  uint32_t at = in.index_ahead(0);
+  in.advance_past(at + 1);
+  std::string_view text = in.stream().text_of(at);
+  if (is_keyword_2021(text)) {
     return std::nullopt;
   }
-  return std::move(id).value();
+  return text;
 }
 
-auto delimited_args(const Attribute& attr) -> const TokenStream* {
-  return attr.args.kind == AttrArgs::Kind::Delimited ? &attr.args.tokens : nullptr;
+// The tokens inside an attribute's delimited arguments, or nullopt for an
+// attribute of another form.
+auto delimited_args(const Tree& tree, NodeId attr) -> std::optional<ParseStream> {
+  AttributeRef a{{&tree, attr}};
+  if (a.args_kind() != AttrArgsKind::Delimited) {
+    return std::nullopt;
+  }
+  const Node& group = tree.node(a.args_tokens());
+  return ParseStream(tree.tokens(), a.args_inner_begin(), a.args_inner_end(),
+                     tree.token(group.token_end - 1).span);
 }
 
 // `A, B, C` with an optional trailing comma, possibly empty.
 auto parse_word_list(ParseStream& in, MayBorrowSet& into) -> bool {
   while (!in.is_empty()) {
-    std::optional<Ident> word = parse_word(in);
+    std::optional<std::string_view> word = parse_word(in);
     if (!word) {
       return false;
     }
-    into.emplace_back(word->text.view());
+    into.add(*word);
     if (in.is_empty()) {
       break;
     }
@@ -46,12 +56,11 @@ auto parse_word_list(ParseStream& in, MayBorrowSet& into) -> bool {
 
 // The delimited group right after `may_borrow` when the arguments are
 // exactly `may_borrow(...)` (any delimiters); nullopt for any other shape.
-auto may_borrow_list(const TokenStream& args) -> std::optional<ParseStream> {
-  ParseStream in(args);
+auto may_borrow_list(ParseStream in) -> std::optional<ParseStream> {
   if (in.ident_text_ahead(0) != "may_borrow") {
     return std::nullopt;
   }
-  (void)in.parse_any_ident();
+  in.advance_past(in.index_ahead(0) + 1);
   const Token* next = in.token_ahead(0);
   if (next == nullptr || next->kind != TokenKind::Open || next->delim == Delim::None) {
     return std::nullopt;
@@ -65,41 +74,53 @@ auto may_borrow_list(const TokenStream& args) -> std::optional<ParseStream> {
 
 }  // namespace
 
-auto has_attr(const std::vector<Attribute>& attrs, std::string_view name) -> bool {
-  for (const Attribute& attr : attrs) {
-    const TokenStream* args = delimited_args(attr);
-    if (args == nullptr) {
+auto MayBorrowSet::contains(std::string_view name) const -> bool {
+  return !names_.empty() && std::binary_search(names_.begin(), names_.end(), name);
+}
+
+void MayBorrowSet::finish() {
+  if (names_.size() > 1) {
+    std::sort(names_.begin(), names_.end());
+    std::string_view* last = std::unique(names_.begin(), names_.end());
+    while (names_.end() != last) {
+      names_.pop_back();
+    }
+  }
+}
+
+auto has_attr(const Tree& tree, Tree::Children attrs, std::string_view name) -> bool {
+  for (NodeId attr : attrs) {
+    std::optional<ParseStream> in = delimited_args(tree, attr);
+    if (!in) {
       continue;
     }
-    ParseStream in(*args);
-    std::optional<Ident> word = parse_word(in);
-    if (word && in.is_empty() && word->text == name) {
+    std::optional<std::string_view> word = parse_word(*in);
+    if (word && in->is_empty() && *word == name) {
       return true;
     }
   }
   return false;
 }
 
-auto get_may_borrow_attr(const std::vector<Attribute>& attrs) -> OneOf<MayBorrowSet, Span> {
-  MayBorrowSet set;
-  for (const Attribute& attr : attrs) {
-    const TokenStream* args = delimited_args(attr);
-    if (args == nullptr) {
+auto get_may_borrow_attr(const Tree& tree, Tree::Children attrs) -> MayBorrowAttr {
+  MayBorrowAttr result;
+  for (NodeId attr : attrs) {
+    std::optional<ParseStream> args = delimited_args(tree, attr);
+    if (!args) {
       continue;
     }
     std::optional<ParseStream> list = may_borrow_list(*args);
     if (!list) {
       continue;
     }
-    if (!parse_word_list(*list, set)) {
-      return attr.pound_token;
+    if (!parse_word_list(*list, result.set)) {
+      result.malformed = true;
+      result.at = AttributeRef{{&tree, attr}}.pound_span();
+      return result;
     }
   }
-  if (set.size() > 1) {
-    std::sort(set.begin(), set.end());
-    set.erase(std::unique(set.begin(), set.end()), set.end());
-  }
-  return set;
+  result.set.finish();
+  return result;
 }
 
 }  // namespace vl

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "syntax/data.h"
 #include "tokens/token_stream.h"
+#include "tree/tree.h"
 
 namespace vl {
 
@@ -15,11 +15,11 @@ struct StreamSize {
   size_t text = 0;
 };
 
-// Returns one impl of `vorlin::VorLin` for `item`, or the compile error of
-// the first refusal: a union, a malformed item-level `may_borrow` list, more
-// than one lifetime parameter (checked in that order). `input`, the size of
-// the tokens `item` was parsed from, only sizes the output's buffers. The
-// item is used up: its field types are rewritten in place.
-auto vl_derive_impl(DeriveInput&& item, StreamSize input = {}) -> TokenStream;
+// Returns one impl of `vorlin::VorLin` for DeriveInput node `item`, or the
+// compile error of the first refusal: a union, a malformed item-level
+// `may_borrow` list, more than one lifetime parameter (checked in that
+// order). `input`, the size of the tokens the tree was parsed from, only
+// sizes the output's buffers. The tree is only read.
+auto vl_derive_impl(const Tree& tree, NodeId item, StreamSize input = {}) -> TokenStream;
 
 }  // namespace vl

@@ -3,33 +3,36 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
-#include <memory>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
-#include "syntax/ident.h"
+#include "tokens/span.h"
+#include "util/small_vector.h"
 
 namespace vl {
 
-// Type-parameter name (text only) to its counterpart parameter's name, or
-// nothing for a plain parameter, in the order the names came. Names that are
-// no type parameter of the item have no entry. An item's usual few names are
-// found by a scan; many, through an index by name.
+// Type-parameter name (text only, `r#` kept) to its counterpart parameter,
+// or nothing for a plain parameter. A counterpart is named after the
+// parameter without any `r#`, followed by `VLParamC`; only its span is kept.
+// Names that are no type parameter of the item have no entry. A name added
+// twice keeps the counterpart given last. The names are views: their text
+// must outlive the map. An item's usual few names are held inline and found
+// by a scan; many, through a sorted index built on the first lookup.
 class ParamMap {
  public:
-  using Entry = std::pair<std::string, std::optional<Ident>>;
+  struct Entry {
+    std::string_view name;
+    bool borrowing = false;
+    // The counterpart's span (the parameter name's), when borrowing.
+    Span span;
+  };
 
-  ParamMap();
-  ParamMap(std::initializer_list<Entry> entries);
-  ParamMap(const ParamMap& other);
-  ParamMap(ParamMap&& other) noexcept;
-  auto operator=(const ParamMap& other) -> ParamMap&;
-  auto operator=(ParamMap&& other) noexcept -> ParamMap&;
-  ~ParamMap();
+  ParamMap() = default;
+  ParamMap(const ParamMap& other) : entries_(other.entries_) {}
+  auto operator=(const ParamMap& other) -> ParamMap& {
+    entries_ = other.entries_;
+    index_ = SmallVector<uint32_t, 1>();
+    return *this;
+  }
 
   auto size() const -> size_t { return entries_.size(); }
   auto empty() const -> bool { return entries_.empty(); }
@@ -37,30 +40,30 @@ class ParamMap {
   auto end() const -> const Entry* { return entries_.data() + entries_.size(); }
   void reserve(size_t n) { entries_.reserve(n); }
 
+  // Adds `name`, a borrowing parameter whose counterpart takes `span` or a
+  // plain one; the later of two entries with one name is the one found.
+  void add(std::string_view name, bool borrowing, Span span = Span::call_site());
+
   // The entry named exactly `name`, or null.
   auto find(std::string_view name) const -> const Entry*;
   auto contains(std::string_view name) const -> bool { return find(name) != nullptr; }
   // The entry named `name` or, failing that, its other spelling: `r#T` for
   // `T` and `T` for `r#T` name the same parameter.
   auto find_either_spelling(std::string_view name) const -> const Entry*;
-
-  // Adds `name` with `counterpart`, or gives an existing entry `counterpart`.
-  void insert_or_assign(std::string_view name, std::optional<Ident> counterpart);
-  // Adds `name` with `counterpart` unless it has an entry; true when added.
-  auto emplace(std::string_view name, std::optional<Ident> counterpart) -> bool;
-  // The counterpart of `name`, added as plain when it has no entry.
-  auto operator[](std::string_view name) -> std::optional<Ident>&;
+  // True when some parameter of the map has a counterpart.
+  auto has_borrowing() const -> bool;
 
  private:
-  struct Index;
+  // The entries in order of name, the later of equal names first; built
+  // once there are more than a scan serves.
+  void build_index() const;
 
-  auto add(std::string_view name, std::optional<Ident> counterpart) -> Entry&;
-  void build_index();
-
-  std::vector<Entry> entries_;
-  // Names to entries, once there are more than a scan serves; null until
-  // then.
-  std::unique_ptr<Index> index_;
+  SmallVector<Entry, 8> entries_;
+  mutable SmallVector<uint32_t, 1> index_;
 };
+
+// Writes `name` without any `r#`, followed by `VLParamC`, into `buffer` of
+// `size` bytes when it fits: the counterpart's text. Empty when it does not.
+auto counterpart_text(std::string_view name, char* buffer, size_t size) -> std::string_view;
 
 }  // namespace vl

@@ -2,74 +2,48 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <string>
 
-#include "syntax/syntax.h"
+#include "tree/print.h"
+#include "tree/views.h"
 
 namespace vl {
-namespace {
 
 // Up to this many type parameters, a scan beats an index.
 constexpr size_t kScannedParams = 8;
 
-// `?Sized`, also parenthesised or behind `for<...>`; not `?path::Sized`.
-auto is_maybe_sized(const TypeParamBound& bound) -> bool {
-  const auto* trait = vl::get_if<TraitBound>(&bound.kind);
-  if (trait == nullptr || !trait->modifiers.question_token) {
-    return false;
-  }
-  const Path& path = trait->path;
-  return !path.leading_colon && path.segments.size() == 1 &&
-         path.segments.values[0].ident.text == "Sized" &&
-         path.segments.values[0].arguments.is_none();
+void ParamMap::add(std::string_view name, bool borrowing, Span span) {
+  entries_.push_back(Entry{name, borrowing, span});
 }
 
-}  // namespace
-
-struct ParamMap::Index {
-  std::unordered_map<std::string, uint32_t> by_name;
-};
-
-ParamMap::ParamMap() = default;
-ParamMap::ParamMap(ParamMap&& other) noexcept = default;
-auto ParamMap::operator=(ParamMap&& other) noexcept -> ParamMap& = default;
-ParamMap::~ParamMap() = default;
-
-ParamMap::ParamMap(std::initializer_list<Entry> entries) {
-  entries_.reserve(entries.size());
-  for (const Entry& e : entries) {
-    insert_or_assign(e.first, e.second);
+void ParamMap::build_index() const {
+  index_.clear();
+  index_.reserve(entries_.size());
+  for (uint32_t i = 0; i < entries_.size(); ++i) {
+    index_.push_back(i);
   }
-}
-
-ParamMap::ParamMap(const ParamMap& other) : entries_(other.entries_) {
-  if (other.index_) {
-    build_index();
-  }
-}
-
-auto ParamMap::operator=(const ParamMap& other) -> ParamMap& {
-  if (this != &other) {
-    entries_ = other.entries_;
-    index_.reset();
-    if (other.index_) {
-      build_index();
-    }
-  }
-  return *this;
+  const Entry* e = entries_.data();
+  std::sort(index_.begin(), index_.end(), [e](uint32_t a, uint32_t b) {
+    return e[a].name != e[b].name ? e[a].name < e[b].name : a > b;
+  });
 }
 
 auto ParamMap::find(std::string_view name) const -> const Entry* {
-  if (index_) {
-    auto at = index_->by_name.find(std::string(name));
-    return at == index_->by_name.end() ? nullptr : &entries_[at->second];
-  }
-  for (const Entry& e : entries_) {
-    if (e.first == name) {
-      return &e;
+  if (entries_.size() <= kScannedParams) {
+    for (size_t i = entries_.size(); i > 0; --i) {
+      if (entries_[i - 1].name == name) {
+        return &entries_[i - 1];
+      }
     }
+    return nullptr;
   }
-  return nullptr;
+  if (index_.size() != entries_.size()) {
+    build_index();
+  }
+  const Entry* e = entries_.data();
+  const uint32_t* at = std::lower_bound(index_.begin(), index_.end(), name,
+                                        [e](uint32_t i, std::string_view n) { return e[i].name < n; });
+  return at != index_.end() && e[*at].name == name ? &e[*at] : nullptr;
 }
 
 auto ParamMap::find_either_spelling(std::string_view name) const -> const Entry* {
@@ -79,110 +53,133 @@ auto ParamMap::find_either_spelling(std::string_view name) const -> const Entry*
   if (name.size() > 2 && name.starts_with("r#")) {
     return find(name.substr(2));
   }
-  if (index_) {
-    return find("r#" + std::string(name));
+  char raw[64];
+  if (name.size() + 2 <= sizeof raw) {
+    raw[0] = 'r';
+    raw[1] = '#';
+    std::memcpy(raw + 2, name.data(), name.size());
+    return find(std::string_view(raw, name.size() + 2));
   }
+  return find("r#" + std::string(name));
+}
+
+auto ParamMap::has_borrowing() const -> bool {
+  // Only the last entry of a name counts.
   for (const Entry& e : entries_) {
-    const std::string_view n = e.first;
-    if (n.size() == name.size() + 2 && n.starts_with("r#") && n.substr(2) == name) {
-      return &e;
-    }
-  }
-  return nullptr;
-}
-
-void ParamMap::insert_or_assign(std::string_view name, std::optional<Ident> counterpart) {
-  if (const Entry* e = find(name)) {
-    const_cast<Entry*>(e)->second = std::move(counterpart);  // NOLINT: this map's own entry
-    return;
-  }
-  add(name, std::move(counterpart));
-}
-
-auto ParamMap::emplace(std::string_view name, std::optional<Ident> counterpart) -> bool {
-  if (find(name) != nullptr) {
-    return false;
-  }
-  add(name, std::move(counterpart));
-  return true;
-}
-
-auto ParamMap::operator[](std::string_view name) -> std::optional<Ident>& {
-  if (const Entry* e = find(name)) {
-    return const_cast<Entry*>(e)->second;  // NOLINT: this map's own entry
-  }
-  return add(name, std::nullopt).second;
-}
-
-auto ParamMap::add(std::string_view name, std::optional<Ident> counterpart) -> Entry& {
-  Entry& e = entries_.emplace_back(std::string(name), std::move(counterpart));
-  if (index_) {
-    index_->by_name.emplace(e.first, static_cast<uint32_t>(entries_.size() - 1));
-  } else if (entries_.size() > kScannedParams) {
-    build_index();
-  }
-  return e;
-}
-
-void ParamMap::build_index() {
-  index_ = std::make_unique<Index>();
-  index_->by_name.reserve(entries_.size());
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    index_->by_name.emplace(entries_[i].first, static_cast<uint32_t>(i));
-  }
-}
-
-auto counterpart_ident(const Ident& param) -> Ident {
-  constexpr std::string_view kSuffix = "VLParamC";
-  const std::string_view name = param.unraw();
-  char text[64];
-  if (name.size() + kSuffix.size() > sizeof text) {
-    return Ident{std::string(name) + std::string(kSuffix), param.span};
-  }
-  std::memcpy(text, name.data(), name.size());
-  std::memcpy(text + name.size(), kSuffix.data(), kSuffix.size());
-  return Ident{std::string_view(text, name.size() + kSuffix.size()), param.span};
-}
-
-auto classify_type_param(TypeParam& param, const MayBorrowSet& may_borrow) -> std::optional<Ident> {
-  const std::string_view name = param.ident.text;
-  bool borrowing =
-      has_attr(param.attrs, "may_borrow") ||
-      (!may_borrow.empty() && std::binary_search(may_borrow.begin(), may_borrow.end(), name));
-  if (!borrowing) {
-    return std::nullopt;
-  }
-  Punctuated<TypeParamBound> taken = std::move(param.bounds);
-  param.bounds = Punctuated<TypeParamBound>{};
-  // The separators keep their spans in written order; the bounds come back
-  // last first.
-  std::vector<Span> pluses = std::move(taken.puncts);
-  while (!taken.values.empty()) {
-    TypeParamBound bound = std::move(taken.values.back());
-    taken.values.pop_back();
-    if (is_maybe_sized(bound)) {
-      continue;
-    }
-    if (!param.bounds.empty()) {
-      param.bounds.push_punct(param.bounds.puncts.size() < pluses.size()
-                                  ? pluses[param.bounds.puncts.size()]
-                                  : Span::call_site());
-    }
-    param.bounds.push(std::move(bound));
-  }
-  if (param.bounds.empty()) {
-    param.colon_token.reset();
-  }
-  return counterpart_ident(param.ident);
-}
-
-auto has_borrowing_param(const ParamMap& param_map) -> bool {
-  for (const auto& [name, counterpart] : param_map) {
-    if (counterpart) {
+    if (e.borrowing && find(e.name) == &e) {
       return true;
     }
   }
   return false;
+}
+
+auto counterpart_text(std::string_view name, char* buffer, size_t size) -> std::string_view {
+  constexpr std::string_view kSuffix = "VLParamC";
+  if (name.size() > 2 && name.starts_with("r#")) {
+    name.remove_prefix(2);
+  }
+  if (name.size() + kSuffix.size() > size) {
+    return {};
+  }
+  std::memcpy(buffer, name.data(), name.size());
+  std::memcpy(buffer + name.size(), kSuffix.data(), kSuffix.size());
+  return std::string_view(buffer, name.size() + kSuffix.size());
+}
+
+void write_counterpart(const ParamMap::Entry& entry, TokenStream& out) {
+  char buffer[64];
+  std::string_view text = counterpart_text(entry.name, buffer, sizeof buffer);
+  if (!text.empty()) {
+    out.ident(text, entry.span);
+    return;
+  }
+  std::string long_name(entry.name.starts_with("r#") ? entry.name.substr(2) : entry.name);
+  out.ident(long_name + "VLParamC", entry.span);
+}
+
+namespace {
+
+// `?Sized`, also parenthesised or behind `for<...>`; not `?path::Sized`.
+auto is_maybe_sized(const Tree& tree, NodeId bound) -> bool {
+  if (tree.kind(bound) != NodeKind::TraitBound) {
+    return false;
+  }
+  TraitBoundRef b{{&tree, bound}};
+  return b.is_maybe() && b.path().is_ident("Sized");
+}
+
+// The derive's own helper attribute is not in scope in the impl, so a
+// `#[vorlin(...)]` on a type parameter is not copied there.
+auto is_helper_attr(const Tree& tree, NodeId attr) -> bool {
+  PathRef p = AttributeRef{{&tree, attr}}.path();
+  if (p.leading_colon() || p.segment_count() != 1) {
+    return false;
+  }
+  PathSegmentRef s = p.first_segment();
+  std::string_view name = s.name();
+  if (name.size() > 2 && name.starts_with("r#")) {
+    name.remove_prefix(2);
+  }
+  return name == "vorlin" && !s.has_arguments();
+}
+
+}  // namespace
+
+auto is_borrowing_param(const Tree& tree, NodeId param, const MayBorrowSet& may_borrow) -> bool {
+  TypeParamRef p{{&tree, param}};
+  return has_attr(tree, p.attrs(), "may_borrow") || may_borrow.contains(p.name());
+}
+
+void write_type_param(const Tree& tree, NodeId param, bool borrowing, TokenStream& out) {
+  TypeParamRef p{{&tree, param}};
+  for (NodeId attr : p.attrs()) {
+    if (!is_helper_attr(tree, attr)) {
+      print(tree, attr, out);
+    }
+  }
+  print(tree, p.ident(), out);
+  // The `+` after a bound, where one is written, else the call site.
+  auto plus_after = [&](NodeId b) {
+    return p.plus_after(b) ? p.plus_span_after(b) : Span::call_site();
+  };
+  const NodeId first = p.bounds_begin();
+  const NodeId last = p.bounds_end();
+  if (!borrowing) {
+    if (first == last) {
+      return;
+    }
+    out.punct(':', Spacing::Alone, p.has_colon() ? p.colon_span() : Span::call_site());
+    for (NodeId b = first, prev = kNoNode; b < last; prev = b, b = tree.end(b)) {
+      if (prev != kNoNode) {
+        out.punct('+', Spacing::Alone, plus_after(prev));
+      }
+      print(tree, b, out);
+    }
+    return;
+  }
+  SmallVector<NodeId, 8> bounds;
+  bool kept = false;
+  for (NodeId b = first; b < last; b = tree.end(b)) {
+    bounds.push_back(b);
+    kept = kept || !is_maybe_sized(tree, b);
+  }
+  if (!kept) {
+    return;
+  }
+  out.punct(':', Spacing::Alone, p.has_colon() ? p.colon_span() : Span::call_site());
+  // The k-th `+` written takes the span of the k-th `+` of the source.
+  size_t written = 0;
+  for (size_t i = bounds.size(); i > 0; --i) {
+    NodeId b = bounds[i - 1];
+    if (is_maybe_sized(tree, b)) {
+      continue;
+    }
+    if (written > 0) {
+      out.punct('+', Spacing::Alone, plus_after(bounds[written - 1]));
+    }
+    print(tree, b, out);
+    ++written;
+  }
 }
 
 }  // namespace vl

@@ -2,27 +2,26 @@
 // parameters, and the counterpart parameters of the borrowing ones.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <utility>
-
 #include "lib/attrs.h"
 #include "lib/param_map.h"
-#include "syntax/generics.h"
+#include "tokens/token_stream.h"
+#include "tree/tree.h"
 
 namespace vl {
 
-// The counterpart of a borrowing parameter: its name without any `r#`,
-// followed by `VLParamC`, on the parameter name's span.
-auto counterpart_ident(const Ident& param) -> Ident;
+// Whether type parameter `param` (a TypeParam node) borrows: it carries a
+// `may_borrow` marker or is named in `may_borrow`.
+auto is_borrowing_param(const Tree& tree, NodeId param, const MayBorrowSet& may_borrow) -> bool;
 
-// Classifies one copied type parameter. It borrows when it carries a
-// `may_borrow` marker or is named in `may_borrow`. A borrowing parameter
-// loses its `?Sized` bounds and keeps the others in reverse order; a plain
-// one is left untouched. Returns the counterpart, if any.
-auto classify_type_param(TypeParam& param, const MayBorrowSet& may_borrow) -> std::optional<Ident>;
+// Writes the counterpart named by `entry` (a borrowing parameter's): its
+// name without any `r#`, followed by `VLParamC`, on the entry's span.
+void write_counterpart(const ParamMap::Entry& entry, TokenStream& out);
 
-// True when some parameter of the map has a counterpart.
-auto has_borrowing_param(const ParamMap& param_map) -> bool;
+// Writes type parameter `param` as the impl declares it: its attributes
+// other than the helper's, its name, and its bounds (without the default).
+// A borrowing parameter's bounds come last first, without `?Sized`, the `+`
+// between them keeping the spans of the written ones in written order; a
+// `:` is written only before bounds.
+void write_type_param(const Tree& tree, NodeId param, bool borrowing, TokenStream& out);
 
 }  // namespace vl

@@ -1,7 +1,9 @@
 #include "lib/rewrite.h"
 
-namespace vl {
+#include "lib/params.h"
+#include "parse/error.h"
 
+namespace vl {
 namespace {
 
 // An apostrophe followed by an ASCII or non-ASCII identifier.
@@ -23,54 +25,48 @@ auto is_lifetime_text(std::string_view text) -> bool {
 
 }  // namespace
 
-auto find_bare_param(const TypePath& path, const ParamMap& param_map)
-    -> const std::optional<Ident>* {
-  if (param_map.empty() || path.qself || path.path.leading_colon ||
-      path.path.segments.size() != 1) {
-    return nullptr;
-  }
-  const PathSegment& segment = path.path.segments.values.front();
-  if (!segment.arguments.is_none()) {
-    return nullptr;
-  }
-  const ParamMap::Entry* entry = param_map.find_either_spelling(segment.ident.text);
-  return entry == nullptr ? nullptr : &entry->second;
-}
-
 auto custom_lt(std::string_view text) -> Lifetime {
   VL_CHECK(is_lifetime_text(text));
-  return Lifetime{Span::call_site(), Ident{std::string(text.substr(1)), Span::call_site()}};
+  return Lifetime{Span::call_site(), Ident{text.substr(1), Span::call_site()}};
 }
 
-void replace_with_counterpart(TypePath& path, const Ident& counterpart) {
-  // One segment without arguments: its identifier is all there is to keep.
-  path.path.segments.values.front().ident = counterpart;
-  path.path.segments.puncts.clear();
-}
-
-void LifetimeRewriter::visit(TypePath& node) {
-  const std::optional<Ident>* entry =
-      param_map_ != nullptr ? find_bare_param(node, *param_map_) : nullptr;
-  if (entry != nullptr && entry->has_value()) {
-    replace_with_counterpart(node, **entry);
-    return;
+auto find_bare_param(const Tree& tree, NodeId path, const ParamMap& param_map)
+    -> const ParamMap::Entry* {
+  // TypePath, then Path (no QSelf before it), one PathSegment holding only
+  // its Ident.
+  const NodeId p = path + 1;
+  const NodeId segment = p + 1;
+  if (param_map.empty() || tree.kind(p) != NodeKind::Path || tree.has(p, kFlagLeadingColon) ||
+      tree.end(p) != segment + 2 || tree.end(segment) != segment + 2) {
+    return nullptr;
   }
-  walk_fields(node);
+  return param_map.find_either_spelling(tree.text(segment + 1));
 }
 
-void LifetimeRewriter::rewrite(Type& ty) { walk(ty); }
-
-auto replace_lifetime(const Type& ty, Lifetime lifetime) -> Type {
-  Type copy = ty;
-  ReplaceLifetime(std::move(lifetime)).rewrite(copy);
-  return copy;
+auto ReplaceLifetime::lifetime(const Tree& /*tree*/, NodeId /*n*/, TokenStream& out) const
+    -> bool {
+  out.lifetime(replacement_.ident.text.view(), replacement_.apostrophe, replacement_.ident.span);
+  return true;
 }
 
-auto replace_lifetime_and_type(const Type& ty, Lifetime lifetime, const ParamMap& param_map)
-    -> Type {
-  Type copy = ty;
-  ReplaceLifetimeAndTy(std::move(lifetime), param_map).rewrite(copy);
-  return copy;
+auto ReplaceLifetimeAndTy::type_path(const Tree& tree, NodeId n, TokenStream& out) const -> bool {
+  const ParamMap::Entry* entry = find_bare_param(tree, n, *param_map_);
+  if (entry == nullptr || !entry->borrowing) {
+    return false;
+  }
+  write_counterpart(*entry, out);
+  return true;
+}
+
+void replace_lifetime(const Tree& tree, NodeId ty, Lifetime lifetime, TokenStream& out) {
+  ReplaceLifetime subst(std::move(lifetime));
+  print(tree, ty, out, &subst);
+}
+
+void replace_lifetime_and_type(const Tree& tree, NodeId ty, Lifetime lifetime,
+                               const ParamMap& param_map, TokenStream& out) {
+  ReplaceLifetimeAndTy subst(std::move(lifetime), param_map);
+  print(tree, ty, out, &subst);
 }
 
 }  // namespace vl

@@ -1,16 +1,16 @@
-// Rewritten copies of a type: every lifetime replaced, and borrowing
-// parameters replaced by their counterparts.
+// Rewriting of a type while it is printed: every lifetime replaced, and
+// borrowing parameters replaced by their counterparts. The type's tree is
+// only read.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "lib/param_map.h"
-#include "syntax/expr.h"
-#include "syntax/generics.h"
-#include "syntax/ty.h"
-#include "syntax/type_walker.h"
+#include "tokens/token_stream.h"
+#include "syntax/ident.h"
+#include "tree/print.h"
+#include "tree/tree.h"
 
 namespace vl {
 
@@ -18,62 +18,47 @@ namespace vl {
 // span. Precondition: `text` is an apostrophe followed by an identifier.
 auto custom_lt(std::string_view text) -> Lifetime;
 
-// The `param_map` entry named by a type path that is a bare identifier: no
-// qualified self, no leading `::`, one segment without arguments. Null when
-// the path has another form or names no type parameter of the item. Raw and
-// plain spellings of one name (`r#T`, `T`) find the same entry.
-auto find_bare_param(const TypePath& path, const ParamMap& param_map)
-    -> const std::optional<Ident>*;
+// The `param_map` entry named by TypePath node `path` when it is a bare
+// identifier: no qualified self, no leading `::`, one segment without
+// arguments. Null when the path has another form or names no type parameter
+// of the item. Raw and plain spellings of one name (`r#T`, `T`) find the
+// same entry.
+auto find_bare_param(const Tree& tree, NodeId path, const ParamMap& param_map)
+    -> const ParamMap::Entry*;
 
-// Makes `path`, a bare path as find_bare_param accepts, name `counterpart`.
-void replace_with_counterpart(TypePath& path, const Ident& counterpart);
-
-// The rewriting walk both rewriters share (one instantiation of the walk
-// serves both): every lifetime it reaches becomes a copy of the
-// replacement, span included; with a `param_map`, every bare one-segment
-// type path that names a borrowing parameter becomes that parameter's
-// counterpart and is not descended into.
-class LifetimeRewriter : public TypeWalker {
+// Writes every lifetime as the replacement, span included; type paths are
+// printed as they stand, with the substitution applied inside them.
+class ReplaceLifetime : public Substitution {
  public:
-  void visit(Lifetime& lt) override { lt = replacement_; }
-  void visit(TypePath& path) override;
-
-  // Rewrites `ty` in place.
-  void rewrite(Type& ty);
-
- protected:
-  LifetimeRewriter(Lifetime replacement, const ParamMap* param_map)
-      : replacement_(std::move(replacement)), param_map_(param_map) {}
+  explicit ReplaceLifetime(Lifetime replacement) : replacement_(std::move(replacement)) {}
+  auto lifetime(const Tree& tree, NodeId n, TokenStream& out) const -> bool override;
 
  private:
   Lifetime replacement_;
+};
+
+// Also writes every bare type path naming a borrowing parameter as that
+// parameter's counterpart, which is not descended into.
+class ReplaceLifetimeAndTy : public ReplaceLifetime {
+ public:
+  ReplaceLifetimeAndTy(Lifetime replacement, const ParamMap& param_map)
+      : ReplaceLifetime(std::move(replacement)), param_map_(&param_map) {}
+  auto type_path(const Tree& tree, NodeId n, TokenStream& out) const -> bool override;
+
+ private:
   const ParamMap* param_map_;
 };
 
-// Replaces lifetimes; type paths get the walk's default treatment.
-class ReplaceLifetime : public LifetimeRewriter {
- public:
-  explicit ReplaceLifetime(Lifetime replacement)
-      : LifetimeRewriter(std::move(replacement), nullptr) {}
-};
-
-// Replaces lifetimes, and borrowing parameters by their counterparts.
-class ReplaceLifetimeAndTy : public LifetimeRewriter {
- public:
-  ReplaceLifetimeAndTy(Lifetime replacement, const ParamMap& param_map)
-      : LifetimeRewriter(std::move(replacement), &param_map) {}
-};
-
-// A copy of `ty` with every lifetime the type walk reaches replaced by
+// Writes type `ty` with every lifetime that the printer reaches written as
 // `lifetime`: the item's, `'static`, `'_` and those a `for<...>` binder
-// inside the type declares, at the binder and at every use. `ty` is left
-// unchanged.
-auto replace_lifetime(const Type& ty, Lifetime lifetime) -> Type;
+// inside the type declares, at the binder and at every use. Macro tokens are
+// written as they stand.
+void replace_lifetime(const Tree& tree, NodeId ty, Lifetime lifetime, TokenStream& out);
 
-// A copy of `ty` with every lifetime replaced by `lifetime`, and every bare
-// path naming a borrowing parameter replaced by its counterpart, which keeps
-// its own span. `ty` and `param_map` are left unchanged.
-auto replace_lifetime_and_type(const Type& ty, Lifetime lifetime, const ParamMap& param_map)
-    -> Type;
+// Writes type `ty` with every lifetime written as `lifetime`, and every bare
+// path naming a borrowing parameter written as its counterpart, which keeps
+// its own span.
+void replace_lifetime_and_type(const Tree& tree, NodeId ty, Lifetime lifetime,
+                               const ParamMap& param_map, TokenStream& out);
 
 }  // namespace vl

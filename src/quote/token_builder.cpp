@@ -1,6 +1,7 @@
 #include "quote/token_builder.h"
 
 #include "parse/error.h"
+#include "tree/print.h"
 
 namespace vl {
 namespace {
@@ -29,6 +30,11 @@ void TokenBuilder::punct_alone(char ch) { out_->punct(ch, Spacing::Alone, span_)
 
 auto TokenBuilder::append(const Ident& id) -> TokenBuilder& {
   to_tokens(id, *out_);
+  return *this;
+}
+
+auto TokenBuilder::append(const Tree& tree, NodeId n) -> TokenBuilder& {
+  print(tree, n, *out_);
   return *this;
 }
 

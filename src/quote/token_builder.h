@@ -9,6 +9,7 @@
 
 #include "syntax/ident.h"
 #include "tokens/token_stream.h"
+#include "tree/tree.h"
 
 namespace vl {
 
@@ -251,6 +252,8 @@ class TokenBuilder {
   }
   // Out of line: names are the syntax appended most.
   auto append(const Ident& id) -> TokenBuilder&;
+  // Node `n` of `tree`, printed with its own spans.
+  auto append(const Tree& tree, NodeId n) -> TokenBuilder&;
   auto append(const TokenStream& ts) -> TokenBuilder& {
     out_->append(ts);
     return *this;

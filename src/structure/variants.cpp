@@ -1,110 +1,78 @@
 #include "structure/variants.h"
 
 #include <charconv>
-#include <optional>
 #include <string>
 #include <system_error>
 
-#include "syntax/syntax.h"
+#include "tree/print.h"
+#include "tree/views.h"
 
 namespace vl {
 namespace {
 
-auto style_of(const Fields& fields) -> FieldsStyle {
-  switch (fields.kind.index()) {
-    case 0:
+auto style_of(const Tree& tree, NodeId fields) -> FieldsStyle {
+  switch (tree.kind(fields)) {
+    case NodeKind::FieldsNamed:
       return FieldsStyle::Named;
-    case 1:
+    case NodeKind::FieldsUnnamed:
       return FieldsStyle::Unnamed;
     default:
       return FieldsStyle::Unit;
   }
 }
 
-// The span of the first token a type prints, read off the node for the
-// usual forms; nullopt for the others.
-auto first_printed_span(const Type& ty) -> std::optional<Span> {
-  if (const auto* path = vl::get_if<TypePath>(&ty.kind)) {
-    if (path->qself) {
-      return std::nullopt;
+// Whether token `i`, in the range of node `n`, lies in a Tokens node of its
+// subtree (printed as it stands).
+auto in_tokens_node(const Tree& tree, NodeId n, uint32_t i) -> bool {
+  for (NodeId m = n; m < tree.end(n); ++m) {
+    const Node& node = tree.node(m);
+    if (node.kind == NodeKind::Tokens && node.token_begin <= i && i < node.token_end) {
+      return true;
     }
-    if (path->path.leading_colon) {
-      return (*path->path.leading_colon)[0];
-    }
-    if (path->path.segments.empty()) {
-      return std::nullopt;
-    }
-    return path->path.segments.values.front().ident.span;
   }
-  if (const auto* ref = vl::get_if<TypeReference>(&ty.kind)) {
-    return ref->and_token;
-  }
-  if (const auto* tuple = vl::get_if<TypeTuple>(&ty.kind)) {
-    return tuple->paren.open;
-  }
-  if (const auto* array = vl::get_if<TypeArray>(&ty.kind)) {
-    return array->bracket.open;
-  }
-  if (const auto* slice = vl::get_if<TypeSlice>(&ty.kind)) {
-    return slice->bracket.open;
-  }
-  if (const auto* ptr = vl::get_if<TypePtr>(&ty.kind)) {
-    return ptr->star_token;
-  }
-  return std::nullopt;
+  return false;
 }
 
-// Where a field's binding is located: its name, or the first token of its
-// type for a positional field. Attributes and doc comments are passed over.
-// Types of the less usual forms are printed into `scratch`, which is reused
-// from field to field.
-auto binding_location(const Field& field, TokenStream& scratch) -> Span {
-  if (field.ident) {
-    return field.ident->span;
+// Whether print(tree, n) writes token `i` of its range: every token but the
+// delimiters of an invisible group, which are written when both lie in the
+// range and the parser took the group as a node, or they are copied as they
+// stand.
+auto printed(const Tree& tree, NodeId n, uint32_t i) -> bool {
+  const Token& t = tree.token(i);
+  if ((t.kind != TokenKind::Open && t.kind != TokenKind::Close) || t.delim != Delim::None) {
+    return true;
   }
-  if (std::optional<Span> first = first_printed_span(field.ty)) {
-    return *first;
+  const Node& node = tree.node(n);
+  const uint32_t open = t.kind == TokenKind::Open ? i : t.match;
+  if (open < node.token_begin || tree.token(open).match >= node.token_end) {
+    return false;
   }
-  constexpr uint32_t kReuseLimit = 4096;
-  if (scratch.size() > kReuseLimit) {
-    scratch = TokenStream();
-  }
-  uint32_t first = scratch.size();
-  to_tokens(field.ty, scratch);
-  return first < scratch.size() ? scratch[first].span : Span::call_site();
-}
-
-// The fields of a body, in declaration order.
-auto field_list(Fields& fields) -> std::vector<Field>* {
-  if (auto* named = vl::get_if<FieldsNamed>(&fields.kind)) {
-    return &named->named.values;
-  }
-  if (auto* unnamed = vl::get_if<FieldsUnnamed>(&fields.kind)) {
-    return &unnamed->unnamed.values;
-  }
-  return nullptr;
-}
-
-// Appends the variant to the view, its bindings built in place.
-void add_variant(VariantView& view, const Ident* prefix, const Ident& name, Fields& fields,
-                 TokenStream& scratch) {
-  VariantInfo& info = view.emplace_back();
-  info.prefix = prefix;
-  info.name = &name;
-  info.style = style_of(fields);
-  std::vector<Field>* fields_list = field_list(fields);
-  if (fields_list == nullptr) {
-    return;
-  }
-  std::vector<Field>& list = *fields_list;
-  info.bindings.reserve(list.size());
-  for (size_t i = 0; i < list.size(); ++i) {
-    Span at = binding_location(list[i], scratch).located_call_site();
-    info.bindings.push_back(BindingInfo{&list[i], i, at});
-  }
+  return (tree.token_flags(open) & kTokenKeepGroup) != 0 || in_tokens_node(tree, n, i);
 }
 
 }  // namespace
+
+auto first_printed_span(const Tree& tree, NodeId n) -> Span {
+  const Node& node = tree.node(n);
+  for (uint32_t i = node.token_begin; i < node.token_end; ++i) {
+    if (printed(tree, n, i)) {
+      return tree.token(i).span;
+    }
+  }
+  return Span::call_site();
+}
+
+auto last_printed_span(const Tree& tree, NodeId n) -> Span {
+  const Node& node = tree.node(n);
+  for (uint32_t i = node.token_end; i > node.token_begin; --i) {
+    if (printed(tree, n, i - 1)) {
+      const Token& t = tree.token(i - 1);
+      // A group's closing record takes the span of its closing delimiter.
+      return t.span;
+    }
+  }
+  return Span::call_site();
+}
 
 void write_binding(size_t position, Span span, TokenStream& out) {
   char text[32] = "__binding_";
@@ -119,28 +87,74 @@ void write_binding(size_t position, Span span, TokenStream& out) {
   out.ident(std::string_view(text, static_cast<size_t>(end - text)), span);
 }
 
-auto fill_variant_view(DeriveInput& item, VariantView& view) -> Status {
-  TokenStream scratch;
-  if (auto* s = vl::get_if<DataStruct>(&item.data.kind)) {
-    add_variant(view, nullptr, item.ident, s->fields, scratch);
-    return Unit{};
-  }
-  if (auto* e = vl::get_if<DataEnum>(&item.data.kind)) {
-    view.reserve(e->variants.size());
-    for (Variant& v : e->variants.values) {
-      add_variant(view, &item.ident, v.ident, v.fields, scratch);
-    }
-    return Unit{};
-  }
-  TokenStream printed;
-  to_tokens(item, printed);
-  return SpannedError{"unexpected unsupported untagged union", printed.first_span(),
-                      printed.last_span()};
+auto Bindings::Iter::operator*() const -> BindingInfo {
+  // Where the binding is located: the field's name, or the first token of
+  // its type for a positional field. Attributes and doc comments are passed
+  // over.
+  FieldRef f{{tree_, at_}};
+  NodeId name = f.ident();
+  Span at = name != kNoNode ? tree_->span(name) : first_printed_span(*tree_, f.ty().id);
+  return BindingInfo{at_, position_, at.located_call_site()};
 }
 
-auto build_variant_view(DeriveInput& item) -> Parsed<VariantView> {
+auto VariantView::info(NodeId at) const -> VariantInfo {
+  DeriveInputRef item{{tree_, item_}};
+  VariantInfo v;
+  v.tree = tree_;
+  if (is_enum_) {
+    VariantRef variant{{tree_, at}};
+    v.prefix = item.ident();
+    v.name = variant.ident();
+    v.fields = variant.fields().id;
+  } else {
+    v.name = item.ident();
+    v.fields = item.fields().id;
+  }
+  v.style = style_of(*tree_, v.fields);
+  return v;
+}
+
+auto VariantView::size() const -> size_t {
+  size_t n = 0;
+  for (NodeId at = first_; at < last_; at = tree_->end(at)) {
+    ++n;
+  }
+  return n;
+}
+
+auto VariantView::operator[](size_t i) const -> VariantInfo {
+  NodeId at = first_;
+  for (; i > 0; --i) {
+    at = tree_->end(at);
+  }
+  return info(at);
+}
+
+auto fill_variant_view(const Tree& tree, NodeId item, VariantView& view) -> Status {
+  DeriveInputRef input{{&tree, item}};
+  view.tree_ = &tree;
+  view.item_ = item;
+  if (input.is_struct()) {
+    view.is_enum_ = false;
+    view.first_ = input.data();
+    view.last_ = tree.end(view.first_);
+    return Unit{};
+  }
+  if (input.is_enum()) {
+    view.is_enum_ = true;
+    Tree::Children variants = input.variants();
+    view.first_ = *variants.begin();
+    view.last_ = *variants.end();
+    return Unit{};
+  }
+  view.first_ = view.last_ = 0;
+  return SpannedError{"unexpected unsupported untagged union", first_printed_span(tree, item),
+                      last_printed_span(tree, item)};
+}
+
+auto build_variant_view(const Tree& tree, NodeId item) -> Parsed<VariantView> {
   VariantView view;
-  Status filled = fill_variant_view(item, view);
+  Status filled = fill_variant_view(tree, item, view);
   if (!filled.ok()) {
     return std::move(filled).error();
   }
@@ -148,10 +162,11 @@ auto build_variant_view(DeriveInput& item) -> Parsed<VariantView> {
 }
 
 void write_variant_path(const VariantInfo& variant, TokenBuilder& b) {
-  if (variant.prefix != nullptr) {
-    b.append(*variant.prefix).rust<"::">();
+  if (variant.prefix != kNoNode) {
+    print(*variant.tree, variant.prefix, b.out());
+    b.rust<"::">();
   }
-  b.append(*variant.name);
+  print(*variant.tree, variant.name, b.out());
 }
 
 namespace {
@@ -166,9 +181,9 @@ void write_fields(const VariantInfo& variant, FieldExprWriter* exprs, TokenBuild
   const bool named = variant.style == FieldsStyle::Named;
   TokenStream& out = b.out();
   out.open(named ? Delim::Brace : Delim::Paren, GroupSpans::at(b.span()));
-  for (const BindingInfo& f : variant.bindings) {
+  for (const BindingInfo& f : variant.bindings()) {
     if (named) {
-      b.append(*f.field->ident);
+      print(*variant.tree, FieldRef{{variant.tree, f.field}}.ident(), out);
     }
     if (exprs == nullptr) {
       if (named) {
@@ -200,7 +215,7 @@ void write_constructor(const VariantInfo& variant, FieldExprWriter& exprs, Token
 
 void write_constructor(const VariantInfo& variant, const std::vector<TokenStream>& exprs,
                        TokenBuilder& b) {
-  VL_CHECK(exprs.size() == variant.bindings.size());
+  VL_CHECK(exprs.size() == variant.bindings().size());
   struct Listed final : FieldExprWriter {
     const std::vector<TokenStream>* exprs;
     explicit Listed(const std::vector<TokenStream>& e) : exprs(&e) {}

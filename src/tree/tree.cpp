@@ -1,6 +1,7 @@
 #include "tree/tree.h"
 
 #include <cstring>
+#include <new>
 
 namespace vl {
 namespace {
@@ -94,40 +95,134 @@ auto Tree::last_span(NodeId n) const -> Span {
   return Span::call_site();
 }
 
+namespace {
+
+// Nodes a parse of `tokens` input tokens usually stays within: most tokens
+// make a few nodes (a lone type name makes four), punctuation none.
+auto first_capacity(uint32_t tokens) -> NodeId { return 4 * tokens + 32; }
+
+}  // namespace
+
+Tree::Tree(const Tree& other) : tokens_(other.tokens_) { *this = other; }
+
+Tree::Tree(Tree&& other) noexcept
+    : tokens_(other.tokens_),
+      nodes_(other.nodes_),
+      token_flags_(other.token_flags_),
+      size_(other.size_),
+      capacity_(other.capacity_),
+      flag_count_(other.flag_count_) {
+  other.nodes_ = nullptr;
+  other.token_flags_ = nullptr;
+  other.size_ = 0;
+  other.capacity_ = 0;
+  other.flag_count_ = 0;
+}
+
+auto Tree::operator=(const Tree& other) -> Tree& {
+  if (this == &other) {
+    return *this;
+  }
+  release();
+  tokens_ = other.tokens_;
+  if (other.nodes_ == nullptr) {
+    return *this;
+  }
+  void* block = ::operator new(sizeof(Node) * other.capacity_ + other.flag_count_);
+  nodes_ = static_cast<Node*>(block);
+  token_flags_ = reinterpret_cast<uint8_t*>(nodes_ + other.capacity_);
+  capacity_ = other.capacity_;
+  size_ = other.size_;
+  flag_count_ = other.flag_count_;
+  std::memcpy(nodes_, other.nodes_, sizeof(Node) * size_);
+  std::memcpy(token_flags_, other.token_flags_, flag_count_);
+  return *this;
+}
+
+auto Tree::operator=(Tree&& other) noexcept -> Tree& {
+  if (this != &other) {
+    release();
+    tokens_ = other.tokens_;
+    nodes_ = other.nodes_;
+    token_flags_ = other.token_flags_;
+    size_ = other.size_;
+    capacity_ = other.capacity_;
+    flag_count_ = other.flag_count_;
+    other.nodes_ = nullptr;
+    other.token_flags_ = nullptr;
+    other.size_ = 0;
+    other.capacity_ = 0;
+    other.flag_count_ = 0;
+  }
+  return *this;
+}
+
+Tree::~Tree() { release(); }
+
+void Tree::release() noexcept {
+  ::operator delete(nodes_);
+  nodes_ = nullptr;
+  token_flags_ = nullptr;
+  size_ = 0;
+  capacity_ = 0;
+  flag_count_ = 0;
+}
+
+void Tree::grow() {
+  const uint32_t flags = tokens_ == nullptr ? 0 : tokens_->size();
+  const NodeId capacity = nodes_ == nullptr ? first_capacity(flags) : 2 * capacity_;
+  void* block = ::operator new(sizeof(Node) * capacity + flags);
+  auto* nodes = static_cast<Node*>(block);
+  auto* token_flags = reinterpret_cast<uint8_t*>(nodes + capacity);
+  if (nodes_ != nullptr) {
+    std::memcpy(nodes, nodes_, sizeof(Node) * size_);
+    std::memcpy(token_flags, token_flags_, flag_count_);
+  } else {
+    std::memset(token_flags, 0, flags);
+  }
+  ::operator delete(nodes_);
+  nodes_ = nodes;
+  token_flags_ = token_flags;
+  capacity_ = capacity;
+  flag_count_ = flags;
+}
+
 auto TreeBuilder::wrap(NodeId first, NodeKind kind) -> NodeId {
-  std::vector<Node>& nodes = tree_->nodes_;
+  Tree& t = *tree_;
   Node n;
   n.kind = kind;
-  n.token_begin = nodes[first].token_begin;
+  n.token_begin = t.nodes_[first].token_begin;
   n.token_end = n.token_begin;
   n.end = kNoNode;
-  nodes.insert(nodes.begin() + first, n);
-  for (size_t i = first + 1; i < nodes.size(); ++i) {
-    if (nodes[i].end != kNoNode) {
-      ++nodes[i].end;
+  (void)t.push(n);
+  std::memmove(t.nodes_ + first + 1, t.nodes_ + first, sizeof(Node) * (t.size_ - 1 - first));
+  t.nodes_[first] = n;
+  for (NodeId i = first + 1; i < t.size_; ++i) {
+    if (t.nodes_[i].end != kNoNode) {
+      ++t.nodes_[i].end;
     }
   }
   return first;
 }
 
 void TreeBuilder::set_token_flag(uint32_t token, uint8_t flag) {
-  std::vector<uint8_t>& flags = tree_->token_flags_;
-  if (flags.empty()) {
-    flags.resize(tree_->tokens_->size());
+  Tree& t = *tree_;
+  if (t.nodes_ == nullptr) {
+    t.grow();
   }
-  flags[token] |= flag;
+  t.token_flags_[token] |= flag;
   if (token + 1 > flagged_end_) {
     flagged_end_ = token + 1;
   }
 }
 
 void TreeBuilder::rewind(const Mark& mark) {
-  if (tree_->nodes_.size() > mark.nodes) {
-    tree_->nodes_.resize(mark.nodes);
+  Tree& t = *tree_;
+  if (t.size_ > mark.nodes) {
+    t.size_ = mark.nodes;
   }
-  std::vector<uint8_t>& flags = tree_->token_flags_;
   if (mark.token < flagged_end_) {
-    std::memset(flags.data() + mark.token, 0, flagged_end_ - mark.token);
+    std::memset(t.token_flags_ + mark.token, 0, flagged_end_ - mark.token);
     flagged_end_ = mark.token;
   }
 }

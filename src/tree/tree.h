@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "tokens/token_stream.h"
 
@@ -70,15 +69,24 @@ inline constexpr uint8_t kTokenJoint = 1U << 0;      // joined to the next punct
 inline constexpr uint8_t kTokenKeepGroup = 1U << 1;  // an invisible group's opening: printed, with its closing
 inline constexpr uint8_t kTokenSplitFloat = 1U << 2;  // `0.0` after `.`: printed as `0 . 0`
 
+// The nodes and the token flags live in one block, allocated on the first
+// node with room for a node count estimated from the token count, so that
+// an ordinary parse allocates once; a tree that outgrows it moves to a block
+// twice the size.
 class Tree {
  public:
   Tree() = default;
   explicit Tree(const TokenStream& tokens) : tokens_(&tokens) {}
+  Tree(const Tree& other);
+  Tree(Tree&& other) noexcept;
+  auto operator=(const Tree& other) -> Tree&;
+  auto operator=(Tree&& other) noexcept -> Tree&;
+  ~Tree();
 
   // The stream the tree was parsed from; the tree must not outlive it.
   auto tokens() const -> const TokenStream& { return *tokens_; }
-  auto size() const -> NodeId { return static_cast<NodeId>(nodes_.size()); }
-  auto empty() const -> bool { return nodes_.empty(); }
+  auto size() const -> NodeId { return size_; }
+  auto empty() const -> bool { return size_ == 0; }
   auto node(NodeId n) const -> const Node& { return nodes_[n]; }
   auto kind(NodeId n) const -> NodeKind { return nodes_[n].kind; }
   auto is(NodeId n, NodeKind k) const -> bool { return n != kNoNode && nodes_[n].kind == k; }
@@ -129,9 +137,7 @@ class Tree {
   // Tokens.
   auto token(uint32_t i) const -> const Token& { return (*tokens_)[i]; }
   auto token_text(uint32_t i) const -> std::string_view { return tokens_->text_of(i); }
-  auto token_flags(uint32_t i) const -> uint8_t {
-    return i < token_flags_.size() ? token_flags_[i] : 0;
-  }
+  auto token_flags(uint32_t i) const -> uint8_t { return i < flag_count_ ? token_flags_[i] : 0; }
   // The text of a node's first token: an Ident's name (`r#` kept), a
   // Lifetime's apostrophe-less name is name_of.
   auto text(NodeId n) const -> std::string_view { return tokens_->text_of(nodes_[n].token_begin); }
@@ -148,10 +154,27 @@ class Tree {
  private:
   friend class TreeBuilder;
 
+  // Appends a node, making room first when the block is full.
+  auto push(const Node& n) -> NodeId {
+    if (size_ == capacity_) {
+      grow();
+    }
+    nodes_[size_] = n;
+    return size_++;
+  }
+  // Moves to a block with room for more nodes (the first block: sized from
+  // the token count), the nodes and flags copied over.
+  void grow();
+  void release() noexcept;
+
   const TokenStream* tokens_ = nullptr;
-  std::vector<Node> nodes_;
-  // One byte per input token, sized on the first flag set.
-  std::vector<uint8_t> token_flags_;
+  // The block: `capacity_` nodes, then `flag_count_` flag bytes (one per
+  // input token, zero until set).
+  Node* nodes_ = nullptr;
+  uint8_t* token_flags_ = nullptr;
+  NodeId size_ = 0;
+  NodeId capacity_ = 0;
+  uint32_t flag_count_ = 0;
 };
 
 // Appends nodes to a tree while a parser runs.
@@ -169,8 +192,7 @@ class TreeBuilder {
     n.token_begin = token;
     n.token_end = token;
     n.end = kNoNode;
-    tree_->nodes_.push_back(n);
-    return tree_->size() - 1;
+    return tree_->push(n);
   }
   // Ends node `n`: it covers the tokens up to `token_end` and the nodes
   // appended since it was opened.

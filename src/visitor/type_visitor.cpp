@@ -1,40 +1,34 @@
 #include "visitor/type_visitor.h"
 
+#include "lib/rewrite.h"
+
 namespace vl {
 
-void TypeVisitor::visit(Lifetime& lt) {
-  if (lt.ident.text != "static") {
-    found_borrow_ = true;
-  }
-  if (sites_ != nullptr) {
-    sites_->lifetimes.push_back(&lt);
-  }
-}
-
-void TypeVisitor::visit(TypePath& path) {
-  if (const std::optional<Ident>* entry = find_bare_param(path, *param_map_)) {
-    found_param_ = true;
-    if (entry->has_value()) {
-      found_borrow_ = true;
-      if (sites_ != nullptr) {
-        sites_->params.emplace_back(&path, &**entry);
-      }
+void TypeVisitor::visit(const Tree& tree, NodeId ty) {
+  const NodeId last = tree.end(ty);
+  for (NodeId n = ty; n < last; ++n) {
+    switch (tree.kind(n)) {
+      case NodeKind::Lifetime:
+        if (tree.name_of(n) != "static") {
+          found_borrow_ = true;
+        }
+        break;
+      case NodeKind::TypePath:
+        if (const ParamMap::Entry* entry = find_bare_param(tree, n, *param_map_)) {
+          found_param_ = true;
+          found_borrow_ = found_borrow_ || entry->borrowing;
+        }
+        break;
+      default:
+        break;
     }
   }
-  walk_fields(path);
 }
 
-auto check_type_for_parameters(const Type& ty, const ParamMap& param_map) -> std::pair<bool, bool> {
-  TypeVisitor visitor(param_map);
-  // The shared walk takes a mutable type; this visitor never writes to it.
-  visitor.walk(const_cast<Type&>(ty));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-  return {visitor.found_param(), visitor.found_borrow()};
-}
-
-auto check_type_for_parameters(Type& ty, const ParamMap& param_map, RewriteSites& sites)
+auto check_type_for_parameters(const Tree& tree, NodeId ty, const ParamMap& param_map)
     -> std::pair<bool, bool> {
-  TypeVisitor visitor(param_map, &sites);
-  visitor.walk(ty);
+  TypeVisitor visitor(param_map);
+  visitor.visit(tree, ty);
   return {visitor.found_param(), visitor.found_borrow()};
 }
 
