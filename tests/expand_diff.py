@@ -11,7 +11,7 @@ such a binary printed before (`vl_expand_digest DIR > listing.txt`). Both run
 over CORPUS_DIR (default: $VL_CORPUS_DIR, else /usr/share/cargo/registry)
 and print one hash per item and helper-attribute variant; the lists are
 compared line by line. The script prints the counts (items, variants, equal,
-differing) and, for the first N differing lines (default 10), both outputs
+differing, and differing per variant) and, for the first N differing lines (default 10), both outputs
 as text around their first difference, re-running the two binaries with
 --text and --tokens on the files concerned (--tokens shows the spans,
 spacing and source copies when the texts agree). Exits 1 on any difference,
@@ -106,8 +106,11 @@ def is_listing(path):
 def run_digest(binary, corpus, extra=()):
     """The binary's lines over `corpus` and its count line."""
     started = time.monotonic()
-    result = subprocess.run([binary, corpus, *extra], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            encoding="utf-8", errors="replace")
+    try:
+        result = subprocess.run([binary, corpus, *extra], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                encoding="utf-8", errors="replace")
+    except OSError as e:
+        raise Failure(f"{binary}: {e.strerror}") from e
     if result.returncode != 0:
         raise Failure(f"{binary} failed ({result.returncode}): {result.stderr.strip()}")
     summary = f"{result.stderr.strip()} (wall {time.monotonic() - started:.2f} s)"
@@ -207,6 +210,11 @@ def main():
             print(f"items {len(items)}, variants {len(keys)}: equal {len(keys) - len(differing)}, "
                   f"differing {len(differing)} (only old {sum(k not in new for k in keys)}, "
                   f"only new {sum(k not in old for k in keys)})")
+            if differing:
+                by_variant = {}
+                for _, variant in differing:
+                    by_variant[variant] = by_variant.get(variant, 0) + 1
+                print("differing by variant: " + ", ".join(f"{v} {n}" for v, n in by_variant.items()))
             if differing and args.show > 0:
                 show_differences(differing[:args.show], old, new, old_bin, new_bin, corpus)
         except Failure as e:
