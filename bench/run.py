@@ -16,7 +16,11 @@ inside  each step of a derive call timed inside the compiler (the record
 build   clean builds of vorlin-derive beside the syn 1 stack, alternately;
 floor   the floor under vorlin-derive's clean build (dev, -j2 and default):
         its Rust steps plus the C++ front end alone (see build_floor.py),
-        beside the syn stack's clean build, alternately.
+        beside the syn stack's clean build, alternately;
+compile the compiler CPU time of the core's sources at the build script's
+        levels, the size of their code, and the build script's own compile,
+        for this tree's HEAD beside a base revision (--base), alternately
+        (see core_compile.py).
 
 Runs are interleaved (every kind once per round) so that the noise of a
 shared machine falls on all of them alike; medians, min and max are quoted.
@@ -44,6 +48,7 @@ TARGET = BENCH / "target"
 WORK = TARGET / "work"
 sys.path.insert(0, str(BENCH))
 import build_floor  # noqa: E402
+import core_compile  # noqa: E402
 import gen_crate  # noqa: E402
 
 ITEM_SETS = [200, 2000, 10000]
@@ -442,13 +447,18 @@ def bench_floor(runs):
             "syn": {c: stats(syn[c]) for c in configs}}
 
 
+def bench_compile(runs, base):
+    got = core_compile.measure(TARGET, [base, "HEAD"], runs)
+    return {"runs": runs, "revs": core_compile.summarise(got)}
+
+
 # ---------------------------------------------------------------- report
 
 def fmt(x, digits=1):
     return f"{x:.{digits}f}"
 
 
-def report(expand, core, build, quick, floor=None, saved_at=None, inside=None):
+def report(expand, core, build, quick, floor=None, saved_at=None, inside=None, compile_=None):
     saved_at = saved_at or {}
 
     def heading(title, part):
@@ -625,6 +635,26 @@ def report(expand, core, build, quick, floor=None, saved_at=None, inside=None):
                          f"{fmt(f['front_floor'], 2)} | "
                          f"{fmt(f['header_floor'], 2)} | {fmt(floor['syn'][(p, j)]['median'] / 2, 2)} |")
         lines.append("")
+    if compile_:
+        (base, b), (head, h) = list(compile_["revs"].items())
+        lines += [heading("Compiling the core", "compile"), "",
+                  "The compiler CPU time (user + sys) of every compile the build script runs for the core, at "
+                  "the levels it gives them; the code and data size of the static library it makes; the time "
+                  "cargo takes to compile the build script itself (`--timings`). A fresh dev build at -j 2 of "
+                  f"each revision, alternating, {compile_['runs']} rounds; medians [min, max].", "",
+                  "| revision | units | compiler CPU, s | code + data | build script compile, s |",
+                  "|---|---:|---:|---:|---:|"]
+        for sha, v in compile_["revs"].items():
+            lines.append(f"| {sha} | {v['units']} | {fmt(v['cpu'], 2)} [{fmt(v['cpu_min'], 2)}, "
+                         f"{fmt(v['cpu_max'], 2)}] | {v['size'] / 1000:.0f} KB | {fmt(v['script'], 2)} |")
+        lines.append("")
+        verdicts.append((f"The core's compile at least 4× cheaper than {base}'s", b["cpu"] / h["cpu"] >= 4,
+                         f"{fmt(h['cpu'], 2)} s vs {fmt(b['cpu'], 2)} s: {b['cpu'] / h['cpu']:.1f}×"))
+        verdicts.append((f"The core's code at most a quarter of {base}'s", h["size"] * 4 <= b["size"],
+                         f"{h['size'] / 1000:.0f} KB vs {b['size'] / 1000:.0f} KB: "
+                         f"{b['size'] / max(1, h['size']):.1f}× smaller"))
+        verdicts.append((f"The build script's own compile no slower than {base}'s", h["script"] <= b["script"] * 1.05,
+                         f"{fmt(h['script'], 2)} s vs {fmt(b['script'], 2)} s"))
     lines[6:6] = ["## Targets", "", "| target | met | measured |", "|---|---|---|"] + \
         [f"| {t} | {'yes' if m else '**no**'} | {d} |" for t, m, d in verdicts] + [""]
     return "\n".join(lines) + "\n"
@@ -635,15 +665,17 @@ def main():
     ap.add_argument("--quick", action="store_true")
     ap.add_argument("--runs", type=int, default=25, help="interleaved rounds of expansion runs")
     ap.add_argument("--build-runs", type=int, default=5, help="rounds of clean builds")
-    ap.add_argument("--only", default="expand,core,build,floor,inside",
+    ap.add_argument("--only", default="expand,core,build,floor,inside,compile",
                     help="parts to measure; the others are taken from their last saved run, if any")
     ap.add_argument("--out", default=str(BENCH / "RESULTS.md"))
+    ap.add_argument("--base", default="1314ff5", help="the revision the compile part compares HEAD with")
     args = ap.parse_args()
     runs = 1 if args.quick else args.runs
     only = set(args.only.split(","))
     parts = {"expand": lambda: bench_expand(runs, args.quick), "core": lambda: bench_core(args.quick),
              "build": lambda: bench_build(1 if args.quick else args.build_runs),
-             "floor": lambda: bench_floor(1 if args.quick else 3), "inside": lambda: bench_inside(args.quick)}
+             "floor": lambda: bench_floor(1 if args.quick else 3), "inside": lambda: bench_inside(args.quick),
+             "compile": lambda: bench_compile(1 if args.quick else 3, args.base)}
     results, saved_at = {}, {}
     for name, measure in parts.items():
         saved = TARGET / f"last-{name}{'-quick' if args.quick else ''}.pickle"
@@ -656,7 +688,7 @@ def main():
         else:
             results[name] = None
     text = report(results["expand"], results["core"], results["build"], args.quick, results["floor"], saved_at,
-                  results["inside"])
+                  results["inside"], results["compile"])
     Path(args.out).write_text(text)
     print(text)
 

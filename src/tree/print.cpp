@@ -109,7 +109,11 @@ void print_nodes(const Tree& tree, NodeId first, NodeId last, uint32_t tok_begin
       tok = node.token_begin;
     }
     if (node.kind == NodeKind::Tokens) {
-      w.tokens(tok, node.token_end, true);
+      // Copied as whole token trees of their own: an invisible group's
+      // delimiter whose partner lies outside the leaf (a group the parser
+      // looked through) is not written.
+      Writer verbatim(tree, out, node.token_begin, node.token_end);
+      verbatim.tokens(tok, node.token_end, true);
       tok = node.token_end > tok ? node.token_end : tok;
       m = node.end;
       continue;

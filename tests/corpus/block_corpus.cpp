@@ -30,36 +30,7 @@ struct Counts {
   size_t failures = 0;
 };
 
-auto is_punct(const vl::Token& t, char c) -> bool {
-  return t.kind == vl::TokenKind::Punct && t.ch == static_cast<unsigned char>(c);
-}
-
-// The index of the body's `{` for the fn item whose keyword is at `kw`:
-// the first brace group outside `<...>` before a `;` or the end of the
-// enclosing group. kNoIndex for a declaration without a body.
-auto body_of(const vl::TokenStream& ts, uint32_t kw) -> uint32_t {
-  int angle = 0;
-  for (uint32_t j = kw + 1; j < ts.size(); ++j) {
-    const vl::Token& t = ts[j];
-    if (t.kind == vl::TokenKind::Close || is_punct(t, ';')) {
-      return vl::kNoIndex;
-    }
-    if (is_punct(t, '-') && t.spacing == vl::Spacing::Joint && j + 1 < ts.size() &&
-        is_punct(ts[j + 1], '>')) {
-      ++j;
-    } else if (is_punct(t, '<')) {
-      ++angle;
-    } else if (is_punct(t, '>') && angle > 0) {
-      --angle;
-    } else if (t.kind == vl::TokenKind::Open) {
-      if (t.delim == vl::Delim::Brace && angle == 0) {
-        return j;
-      }
-      j = t.match;
-    }
-  }
-  return vl::kNoIndex;
-}
+using vl::corpus::is_punct;
 
 auto same_tokens(const vl::TokenStream& ts, uint32_t begin, const vl::TokenStream& printed)
     -> bool {
@@ -84,11 +55,10 @@ void check_file(const fs::path& path, Counts& counts, bool verbose) {
   const vl::LexedSource& src = *lexed.source;
   const vl::TokenStream& ts = src.tokens;
   for (uint32_t i = 0; i + 1 < ts.size(); ++i) {
-    if (ts[i].kind != vl::TokenKind::Ident || ts.text_of(i) != "fn" ||
-        ts[i + 1].kind != vl::TokenKind::Ident) {
+    if (!vl::corpus::is_fn_keyword(ts, i)) {
       continue;
     }
-    uint32_t open = body_of(ts, i);
+    uint32_t open = vl::corpus::fn_body_open(ts, i);
     if (open == vl::kNoIndex) {
       continue;
     }

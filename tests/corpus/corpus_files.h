@@ -187,6 +187,38 @@ inline auto has_dollar(const TokenStream& ts, uint32_t begin, uint32_t end) -> b
   return false;
 }
 
+// The index of the body's `{` for the fn item whose keyword is at `kw`:
+// the first brace group outside `<...>` before a `;` or the end of the
+// enclosing group. kNoIndex for a declaration without a body.
+inline auto fn_body_open(const TokenStream& ts, uint32_t kw) -> uint32_t {
+  int angle = 0;
+  for (uint32_t j = kw + 1; j < ts.size(); ++j) {
+    const Token& t = ts[j];
+    if (t.kind == TokenKind::Close || is_punct(t, ';')) {
+      return kNoIndex;
+    }
+    if (is_punct(t, '-') && t.spacing == Spacing::Joint && j + 1 < ts.size() &&
+        is_punct(ts[j + 1], '>')) {
+      ++j;
+    } else if (is_punct(t, '<')) {
+      ++angle;
+    } else if (is_punct(t, '>') && angle > 0) {
+      --angle;
+    } else if (t.kind == TokenKind::Open) {
+      if (t.delim == Delim::Brace && angle == 0) {
+        return j;
+      }
+      j = t.match;
+    }
+  }
+  return kNoIndex;
+}
+
+// Whether token `i` is `fn` followed by a name: a fn item's keyword.
+inline auto is_fn_keyword(const TokenStream& ts, uint32_t i) -> bool {
+  return is_ident(ts, i, "fn") && i + 1 < ts.size() && ts[i + 1].kind == TokenKind::Ident;
+}
+
 // FNV-1a over a derive's output: every token's kind, spacing, delimiter,
 // character, spans, source copy and group link, and the text of those with
 // text.

@@ -3,7 +3,7 @@
 // attributes added, and prints a hash of each output, so that two builds of
 // the core can be compared output for output (tests/expand_diff.py).
 //
-//   vl_expand_digest [DIR] [--text] [--only FILE]...
+//   vl_expand_digest [DIR] [--text | --tokens] [--only FILE]...
 //
 // DIR defaults to /usr/share/cargo/registry. One line per item and variant:
 //
@@ -11,8 +11,9 @@
 //
 // where LINE:COL is the item keyword's position and HASH covers every output
 // token (see vl::corpus::digest). --text appends the output as text, line
-// breaks written `\n`; --only restricts the run to the given files (paths
-// under DIR, repeatable). The variants:
+// breaks written `\n`; --tokens appends every token with its spans, spacing
+// and source copy, which the text does not show; --only restricts the run to
+// the given files (paths under DIR, repeatable). The variants:
 //
 //   plain         the item as written
 //   clone_all     `#[vorlin(clone)]` on every field (of every variant)
@@ -298,10 +299,64 @@ auto is_error(const TokenStream& out) -> bool {
   return false;
 }
 
+// How each output is printed after its hash.
+enum class Show { Hash, Text, Tokens };
+
 struct Run {
-  bool text = false;
+  Show show = Show::Hash;
   Counts counts;
 };
+
+// Writes `text` with its line breaks as `\n`.
+void put_line_text(std::string_view text) {
+  for (char c : text) {
+    if (c == '\n') {
+      std::fputs("\\n", stdout);
+    } else {
+      std::fputc(c, stdout);
+    }
+  }
+}
+
+// Every token with what the hash covers: `text@span`, `~` after joined
+// punctuation, `/group` after a delimiter, `<source` for a copy of an
+// input token.
+void put_tokens(const TokenStream& out) {
+  static constexpr char kOpen[] = "([{ ";
+  static constexpr char kClose[] = ")]} ";
+  for (uint32_t i = 0; i < out.size(); ++i) {
+    const Token& t = out[i];
+    std::fputc(' ', stdout);
+    switch (t.kind) {
+      case TokenKind::Punct:
+        std::fputc(static_cast<int>(t.ch), stdout);
+        if (t.spacing == vl::Spacing::Joint) {
+          std::fputc('~', stdout);
+        }
+        break;
+      case TokenKind::Open:
+        std::fputc(kOpen[static_cast<int>(t.delim)], stdout);
+        break;
+      case TokenKind::Close:
+        std::fputc(kClose[static_cast<int>(t.delim)], stdout);
+        break;
+      case TokenKind::StrValue:
+        std::fputc('"', stdout);
+        put_line_text(vl::escape_string(out.text_of(t)));
+        std::fputc('"', stdout);
+        break;
+      default:
+        put_line_text(out.text_of(t));
+    }
+    std::printf("@%u", t.span.handle);
+    if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
+      std::printf("/%u", t.group_span.handle);
+    }
+    if (t.source != vl::kNoIndex) {
+      std::printf("<%u", t.source);
+    }
+  }
+}
 
 void report(Run& run, const std::string& where, const char* variant, const TokenStream& input) {
   TokenStream out = vl::vl_derive(input);
@@ -309,16 +364,11 @@ void report(Run& run, const std::string& where, const char* variant, const Token
   run.counts.errors += is_error(out) ? 1 : 0;
   std::printf("%s %s %016llx", where.c_str(), variant,
               static_cast<unsigned long long>(vl::corpus::digest(out)));
-  if (run.text) {
-    std::string text = vl::to_text(out);
+  if (run.show == Show::Text) {
     std::fputc(' ', stdout);
-    for (char c : text) {
-      if (c == '\n') {
-        std::fputs("\\n", stdout);
-      } else {
-        std::fputc(c, stdout);
-      }
-    }
+    put_line_text(vl::to_text(out));
+  } else if (run.show == Show::Tokens) {
+    put_tokens(out);
   }
   std::fputc('\n', stdout);
 }
@@ -389,7 +439,9 @@ auto main(int argc, char** argv) -> int {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--text") {
-      run.text = true;
+      run.show = Show::Text;
+    } else if (arg == "--tokens") {
+      run.show = Show::Tokens;
     } else if (arg == "--only" && i + 1 < argc) {
       only.insert(argv[++i]);
     } else {

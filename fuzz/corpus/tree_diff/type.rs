@@ -1,0 +1,1 @@
+&'a mut dyn for<'b> Fn(&'b [u8]) -> Vec<Vec<u8>> + Send

@@ -1,0 +1,30 @@
+// Parse helpers shared by the type, path, bound, generics and item grammar
+// files of the flat tree; not part of the grammar's interface.
+#pragma once
+
+#include "tree/grammar.h"
+
+// Keeps a function's locals out of its callers' frames: the recursive
+// parsers go through small frames only, so deep nesting stays cheap in stack.
+#define VL_TREE_NOINLINE __attribute__((noinline))
+
+namespace vl {
+
+// A Path node whose segments carry no generic arguments: `a::b`.
+auto is_mod_style_path(const Tree& tree, NodeId path) -> bool;
+// One PathSegment node, type style or expression style.
+auto parse_path_segment(Parser& p, bool expr_style) -> Status;
+// A TraitBound node without parentheses: `for<'a>`? modifiers path; and
+// the same into the open TraitBound node `node`.
+auto parse_trait_bound(Parser& p) -> Status;
+auto parse_trait_bound_into(Parser& p, NodeId node) -> Status;
+// A trait object's or `impl`'s bounds into the open node `owner`: one or
+// more, `+`-separated when `allow_plus`; a trailing `+` sets kFlagTrailing.
+auto parse_bounds_multiple(Parser& p, bool allow_plus, NodeId owner) -> Status;
+// A LifetimeParam node.
+auto parse_lifetime_param(Parser& p) -> Status;
+// The stream past the outer attributes at `in`, each taken as `#` and a
+// bracket group without parsing it.
+auto skip_outer_attributes(const ParseStream& in) -> ParseStream;
+
+}  // namespace vl
