@@ -53,10 +53,12 @@ fn main() {
     // its tokens from the compiler.
     // The S-expression dump serves them too.
     let lexer = src.join("lex");
-    let dump = src.join("syntax").join("dump");
-    // The flat tree is not used by the derive yet.
-    let tree = src.join("tree");
-    files.retain(|f| !f.starts_with(&lexer) && !f.starts_with(&tree) && f.with_extension("") != dump);
+    let dump = src.join("tree").join("dump");
+    // The node graph's sources serve only the tests and the differential
+    // checks; its headers stay, as the parse stream includes one.
+    let syntax = src.join("syntax");
+    let is_syntax_source = |f: &PathBuf| f.starts_with(&syntax) && f.extension().is_some_and(|e| e == "cpp");
+    files.retain(|f| !f.starts_with(&lexer) && !is_syntax_source(f) && f.with_extension("") != dump);
     files.sort();
     for f in &files {
         println!("cargo:rerun-if-changed={}", f.display());

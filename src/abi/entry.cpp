@@ -93,11 +93,49 @@ auto valid_punct(uint32_t ch) -> bool {
   return ch < 128 && ((kPunct[ch / 64] >> (ch % 64)) & 1) != 0;
 }
 
+// Input token indices by span id, kNoIndex where none. An ordinary item's
+// table fits inline, so that loading allocates nothing beyond the records.
+class SpanTable {
+ public:
+  SpanTable() = default;
+  SpanTable(const SpanTable&) = delete;
+  auto operator=(const SpanTable&) -> SpanTable& = delete;
+
+  auto size() const -> size_t { return size_; }
+  auto operator[](size_t i) const -> uint32_t { return data_[i]; }
+  auto operator[](size_t i) -> uint32_t& { return data_[i]; }
+  // `n` entries, all kNoIndex.
+  void assign(size_t n) {
+    size_ = 0;
+    resize(n);
+  }
+  // Grows to `n` entries, the new ones kNoIndex.
+  void resize(size_t n) {
+    if (n <= kInline && data_ == inline_) {
+      std::fill(inline_ + size_, inline_ + n, kNoIndex);
+    } else {
+      if (data_ == inline_) {
+        heap_.assign(inline_, inline_ + size_);
+      }
+      heap_.resize(n, kNoIndex);
+      data_ = heap_.data();
+    }
+    size_ = n;
+  }
+
+ private:
+  static constexpr size_t kInline = 2048;
+  uint32_t inline_[kInline];
+  std::vector<uint32_t> heap_;
+  uint32_t* data_ = inline_;
+  size_t size_ = 0;
+};
+
 // The input as a token stream, with the index of the input identifier or
 // literal that carries each span id.
 struct Loaded {
   TokenStream tokens;
-  std::vector<uint32_t> by_span_id;
+  SpanTable by_span_id;
 };
 
 // The fault of input record `i`.
@@ -123,8 +161,8 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
   // The bridge numbers spans densely, one id per token and two more per
   // group, so the table rarely grows; ids beyond the bound get no copy.
   const uint64_t bound = uint64_t{n} * 4 + 64;
-  std::vector<uint32_t>& table = out.by_span_id;
-  table.assign(static_cast<size_t>(n) + n / 2 + 2, kNoIndex);
+  SpanTable& table = out.by_span_id;
+  table.assign(static_cast<size_t>(n) + n / 2 + 2);
   const VlToken* records = in->tokens;
   const uint64_t text_size = text.size();
   for (uint32_t i = 0; i < n; ++i) {
@@ -139,8 +177,7 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
         const uint32_t id = span.id();
         if (!span.resolves_at_call_site() && id != 0 && id < bound) {
           if (id >= table.size()) {
-            table.resize(static_cast<size_t>(std::min<uint64_t>(bound, 2 * uint64_t{id} + 1)),
-                         kNoIndex);
+            table.resize(static_cast<size_t>(std::min<uint64_t>(bound, 2 * uint64_t{id} + 1)));
           }
           table[id] = i;
         }

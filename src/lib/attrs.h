@@ -2,6 +2,7 @@
 // item-level list of borrowing parameters.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 #include "tokens/span.h"
@@ -14,6 +15,15 @@ namespace vl {
 // of the item's tokens): sorted, each once.
 class MayBorrowSet {
  public:
+  MayBorrowSet() = default;
+  // The names given, sorted, each once.
+  MayBorrowSet(std::initializer_list<std::string_view> names) {
+    for (std::string_view n : names) {
+      add(n);
+    }
+    finish();
+  }
+
   auto size() const -> size_t { return names_.size(); }
   auto empty() const -> bool { return names_.empty(); }
   auto begin() const -> const std::string_view* { return names_.begin(); }

@@ -41,8 +41,9 @@ auto ParamMap::find(std::string_view name) const -> const Entry* {
     build_index();
   }
   const Entry* e = entries_.data();
-  const uint32_t* at = std::lower_bound(index_.begin(), index_.end(), name,
-                                        [e](uint32_t i, std::string_view n) { return e[i].name < n; });
+  const uint32_t* at =
+      std::lower_bound(index_.begin(), index_.end(), name,
+                       [e](uint32_t i, std::string_view n) { return e[i].name < n; });
   return at != index_.end() && e[*at].name == name ? &e[*at] : nullptr;
 }
 

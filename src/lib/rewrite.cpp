@@ -43,8 +43,7 @@ auto find_bare_param(const Tree& tree, NodeId path, const ParamMap& param_map)
   return param_map.find_either_spelling(tree.text(segment + 1));
 }
 
-auto ReplaceLifetime::lifetime(const Tree& /*tree*/, NodeId /*n*/, TokenStream& out) const
-    -> bool {
+auto ReplaceLifetime::lifetime(const Tree& /*tree*/, NodeId /*n*/, TokenStream& out) const -> bool {
   out.lifetime(replacement_.ident.text.view(), replacement_.apostrophe, replacement_.ident.span);
   return true;
 }

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "lib/param_map.h"
-#include "tokens/token_stream.h"
 #include "syntax/ident.h"
+#include "tokens/token_stream.h"
 #include "tree/print.h"
 #include "tree/tree.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,20 @@
 namespace vl {
 namespace {
 
-auto attrs_of(const TokenStream& tokens) -> std::vector<Attribute> {
-  Parsed<std::vector<Attribute>> attrs = parse_all(tokens, parse_outer_attributes);
-  EXPECT_TRUE(attrs.ok()) << (attrs.ok() ? "" : attrs.error().message);
-  return attrs.ok() ? std::move(attrs).value() : std::vector<Attribute>{};
+// An item carrying `attrs`, whose attributes the tests read.
+auto item_with(std::string_view attrs) -> std::unique_ptr<test::ItemTree> {
+  return std::make_unique<test::ItemTree>(std::string(attrs) + " struct S;");
+}
+
+// The `#` of the item's `i`-th attribute.
+auto pound_of(const test::ItemTree& t, size_t i) -> Span {
+  for (NodeId attr : t.item().attrs()) {
+    if (i-- == 0) {
+      return AttributeRef{{&t.tree(), attr}}.pound_span();
+    }
+  }
+  ADD_FAILURE() << "no attribute";
+  return Span::call_site();
 }
 
 struct HasAttrCase {
@@ -41,7 +52,8 @@ TEST(DeriveAttrs, HasAttrMatchesOneIdentifierInAnyDelimiter) {
       {"#[clone]", false},
   };
   for (const HasAttrCase& c : kCases) {
-    EXPECT_EQ(has_attr(attrs_of(test::lex_tokens(c.attrs)), "clone"), c.clone) << c.attrs;
+    auto t = item_with(c.attrs);
+    EXPECT_EQ(has_attr(t->tree(), t->item().attrs(), "clone"), c.clone) << c.attrs;
   }
 }
 
@@ -55,11 +67,11 @@ TEST(DeriveAttrs, KeywordsAreNoIdentifiers) {
       {"#[vorlin(gen)]", true},
   };
   for (const HasAttrCase& c : kCases) {
-    std::vector<Attribute> attrs = attrs_of(test::lex_tokens(c.attrs));
-    ASSERT_EQ(attrs.size(), 1u) << c.attrs;
-    const TokenStream& args = attrs[0].args.tokens;
-    std::string word(args.text_of(0));
-    EXPECT_EQ(has_attr(attrs, word), c.clone) << c.attrs;
+    auto t = item_with(c.attrs);
+    ASSERT_EQ(t->item().attrs().begin() != t->item().attrs().end(), true) << c.attrs;
+    AttributeRef attr{{&t->tree(), *t->item().attrs().begin()}};
+    std::string word(t->tokens().text_of(attr.args_inner_begin()));
+    EXPECT_EQ(has_attr(t->tree(), t->item().attrs(), word), c.clone) << c.attrs;
   }
 }
 
@@ -90,9 +102,11 @@ TEST(DeriveAttrs, MayBorrowSets) {
       {"#[may_borrow(A)] #[vorlin] #[doc = \"may_borrow(A)\"]", {}},
   };
   for (const SetCase& c : kCases) {
-    auto result = get_may_borrow_attr(attrs_of(test::lex_tokens(c.attrs)));
-    ASSERT_TRUE(vl::holds_alternative<MayBorrowSet>(result)) << c.attrs;
-    const MayBorrowSet& set = vl::get<MayBorrowSet>(result);
+    auto t = item_with(c.attrs);
+    MayBorrowAttr result = get_may_borrow_attr(t->tree(), t->item().attrs());
+    ASSERT_FALSE(result.malformed) << c.attrs;
+    const MayBorrowSet& set = result.set;
+    EXPECT_TRUE(std::is_sorted(set.begin(), set.end())) << c.attrs;
     std::vector<std::string> got(set.begin(), set.end());
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, c.set) << c.attrs;
@@ -121,10 +135,10 @@ TEST(DeriveAttrs, MalformedMayBorrowListIsReportedAtItsAttribute) {
        2},
   };
   for (const ErrorCase& c : kCases) {
-    std::vector<Attribute> attrs = attrs_of(test::lex_tokens(c.attrs));
-    auto result = get_may_borrow_attr(attrs);
-    ASSERT_TRUE(vl::holds_alternative<Span>(result)) << c.attrs;
-    EXPECT_EQ(vl::get<Span>(result), attrs[c.at].pound_token) << c.attrs;
+    auto t = item_with(c.attrs);
+    MayBorrowAttr result = get_may_borrow_attr(t->tree(), t->item().attrs());
+    ASSERT_TRUE(result.malformed) << c.attrs;
+    EXPECT_EQ(result.at, pound_of(*t, c.at)) << c.attrs;
   }
 }
 

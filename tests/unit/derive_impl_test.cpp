@@ -140,8 +140,8 @@ TEST(DeriveImpl, EntryReturnsTheGeneratorsTokensAlone) {
   const char* kItems[] = {"struct Marker;", "enum Tok<'a> { Word(&'a str), End }",
                           "struct Two<'a, 'b>;", "union U { a: u8 }"};
   for (const char* text : kItems) {
-    TokenStream in = lex_tokens(text);
-    EXPECT_EQ(vl_derive(in), vl_derive_impl(test::parse_item(in))) << text;
+    test::ItemTree t(text);
+    EXPECT_EQ(vl_derive(t.tokens()), vl_derive_impl(t.tree(), t.root())) << text;
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "derive_support.h"
 #include "lib/params.h"
@@ -12,7 +13,8 @@ struct ClassifyCase {
   const char* param;
   // Names listed at the item level.
   MayBorrowSet listed;
-  // The parameter as it stands in the impl afterwards.
+  // The parameter as the impl declares it (without the helper's attributes
+  // and the default).
   const char* printed;
   // The counterpart's name, empty for a plain parameter.
   const char* counterpart;
@@ -23,10 +25,11 @@ TEST(DeriveParams, ClassificationAndBoundRewriting) {
       {"T", {}, "T", ""},
       {"T: ?Sized", {}, "T: ?Sized", ""},
       {"T", {"T"}, "T", "TVLParamC"},
-      {"#[vorlin(may_borrow)] T", {}, "#[vorlin(may_borrow)] T", "TVLParamC"},
-      {"#[vorlin(may_borrow)] T", {"T"}, "#[vorlin(may_borrow)] T", "TVLParamC"},
-      {"#[vorlin(may_borrow(T))] T", {}, "#[vorlin(may_borrow(T))] T", ""},
-      {"#[vorlin(clone)] T", {}, "#[vorlin(clone)] T", ""},
+      {"#[vorlin(may_borrow)] T", {}, "T", "TVLParamC"},
+      {"#[vorlin(may_borrow)] T", {"T"}, "T", "TVLParamC"},
+      {"#[vorlin(may_borrow(T))] T", {}, "T", ""},
+      {"#[vorlin(clone)] T", {}, "T", ""},
+      {"#[cfg(all())] #[vorlin(may_borrow)] T: ?Sized", {}, "#[cfg(all())] T", "TVLParamC"},
       {"T: ?Sized + Clone + Debug", {"T"}, "T: Debug + Clone", "TVLParamC"},
       {"T: ?Sized", {"T"}, "T", "TVLParamC"},
       {"T: Clone + ?Sized", {"T"}, "T: Clone", "TVLParamC"},
@@ -42,61 +45,108 @@ TEST(DeriveParams, ClassificationAndBoundRewriting) {
        {"r#ATypeParameterNameLongEnoughThatItsCounterpartTakesTheHeap"},
        "r#ATypeParameterNameLongEnoughThatItsCounterpartTakesTheHeap",
        "ATypeParameterNameLongEnoughThatItsCounterpartTakesTheHeapVLParamC"},
-      {"T = u8", {"U"}, "T = u8", ""},
+      {"T = u8", {"U"}, "T", ""},
+      {"T: Clone = u8", {"T"}, "T: Clone", "TVLParamC"},
   };
   for (const ClassifyCase& c : kCases) {
-    TokenStream tokens = test::lex_tokens(c.param);
-    Parsed<TypeParam> parsed = parse_all(tokens, parse_type_param);
-    ASSERT_TRUE(parsed.ok()) << c.param;
-    TypeParam param = std::move(parsed).value();
-    std::optional<Ident> counterpart = classify_type_param(param, c.listed);
+    test::ItemTree t(std::string("struct S<") + c.param + ">;");
+    ASSERT_TRUE(t.ok()) << c.param;
+    const Tree& tree = t.tree();
+    TypeParamRef param{{&tree, *t.item().generics().params().begin()}};
+    const bool borrowing = is_borrowing_param(tree, param.id, c.listed);
     TokenStream printed;
-    to_tokens(param, printed);
+    write_type_param(tree, param.id, borrowing, printed);
     EXPECT_EQ(to_text(printed), test::expected_text(c.printed)) << c.param;
-    EXPECT_EQ(counterpart ? counterpart->text : "", c.counterpart) << c.param;
-    if (counterpart) {
-      EXPECT_EQ(counterpart->span, param.ident.span) << c.param;
+    TokenStream counterpart;
+    if (borrowing) {
+      write_counterpart(ParamMap::Entry{param.name(), true, param.ident_span()}, counterpart);
+      ASSERT_EQ(counterpart.size(), 1u) << c.param;
+      EXPECT_EQ(counterpart[0].span, param.ident_span()) << c.param;
     }
+    EXPECT_EQ(counterpart.empty() ? "" : counterpart.text_of(0), c.counterpart) << c.param;
   }
 }
 
+// The `:` and each `+` keep the spans of the written ones: a borrowing
+// parameter's k-th `+` takes the k-th written `+`'s span.
+TEST(DeriveParams, ColonAndPlusSpans) {
+  test::ItemTree t("struct S<T: A + ?Sized + B + C>;");
+  const Tree& tree = t.tree();
+  NodeId param = *t.item().generics().params().begin();
+  const Span colon = test::span_of(t.tokens(), ":");
+  const Span plus0 = test::span_of(t.tokens(), "+", 0);
+  const Span plus1 = test::span_of(t.tokens(), "+", 1);
+  const Span plus2 = test::span_of(t.tokens(), "+", 2);
+  TokenStream plain;
+  write_type_param(tree, param, false, plain);
+  ASSERT_EQ(to_text(plain), "T : A + ? Sized + B + C");
+  EXPECT_EQ(plain[1].span, colon);
+  EXPECT_EQ(plain[3].span, plus0);
+  EXPECT_EQ(plain[6].span, plus1);
+  EXPECT_EQ(plain[8].span, plus2);
+  TokenStream borrowing;
+  write_type_param(tree, param, true, borrowing);
+  ASSERT_EQ(to_text(borrowing), "T : C + B + A");
+  EXPECT_EQ(borrowing[1].span, colon);
+  EXPECT_EQ(borrowing[3].span, plus0);
+  EXPECT_EQ(borrowing[5].span, plus1);
+}
+
 TEST(DeriveParams, HasBorrowingParam) {
-  EXPECT_FALSE(has_borrowing_param({}));
-  EXPECT_FALSE(has_borrowing_param({{"T", std::nullopt}, {"U", std::nullopt}}));
-  EXPECT_TRUE(has_borrowing_param({{"T", std::nullopt}, {"U", Ident{"UVLParamC", {}}}}));
+  ParamMap none;
+  EXPECT_FALSE(none.has_borrowing());
+  ParamMap plain;
+  plain.add("T", false);
+  plain.add("U", false);
+  EXPECT_FALSE(plain.has_borrowing());
+  ParamMap one;
+  one.add("T", false);
+  one.add("U", true);
+  EXPECT_TRUE(one.has_borrowing());
+  // A name given twice takes its last classification.
+  ParamMap twice;
+  twice.add("T", true);
+  twice.add("T", false);
+  EXPECT_FALSE(twice.has_borrowing());
 }
 
 // Few names are scanned, many go through an index: both answer alike,
 // whatever order the names come in, and keep that order.
 TEST(DeriveParams, ParamMapFindsEveryNameBeforeAndAfterItsIndex) {
+  const Span kFirst = Span::from_id(77);
   for (size_t count : {size_t{3}, size_t{40}}) {
     ParamMap map;
     std::vector<std::string> names;
+    // The map views the names: they must not move.
+    names.reserve(count);
     for (size_t i = 0; i < count; ++i) {
       // Out of order: Z39, A1, Z37, A3, ...
       names.push_back((i % 2 == 0 ? "Z" : "A") + std::to_string(count - i));
-      EXPECT_TRUE(map.emplace(names.back(), std::nullopt));
+      map.add(names.back(), false);
     }
-    map.insert_or_assign("r#A1", Ident{"A1VLParamC", {}});
-    map.insert_or_assign(names[0], Ident{"FirstVLParamC", {}});
-    EXPECT_FALSE(map.emplace(names[0], std::nullopt));
-    ASSERT_EQ(map.size(), count + 1);
+    map.add("r#A1", true);
+    map.add(names[0], true, kFirst);
+    ASSERT_EQ(map.size(), count + 2);
     for (size_t i = 0; i < count; ++i) {
-      EXPECT_EQ(map.begin()[i].first, names[i]);
+      EXPECT_EQ(map.begin()[i].name, names[i]);
       ASSERT_NE(map.find(names[i]), nullptr) << names[i];
-      EXPECT_EQ(map.find(names[i])->first, names[i]);
+      EXPECT_EQ(map.find(names[i])->name, names[i]);
     }
-    EXPECT_EQ(map.find(names[0])->second->text, "FirstVLParamC");
+    // The later entry of a name is the one found.
+    EXPECT_TRUE(map.find(names[0])->borrowing);
+    EXPECT_EQ(map.find(names[0])->span, kFirst);
     EXPECT_EQ(map.find("Q"), nullptr);
     EXPECT_EQ(map.find("Z"), nullptr);
     EXPECT_EQ(map.find("r#Q"), nullptr);
     // `r#A1` has an entry of its own; `r#Z...` finds the plain spelling.
-    EXPECT_EQ(map.find_either_spelling("r#A1")->second->text, "A1VLParamC");
-    EXPECT_EQ(map.find_either_spelling("r#" + names[2])->first, names[2]);
+    EXPECT_EQ(map.find_either_spelling("r#A1")->name, "r#A1");
+    EXPECT_TRUE(map.find_either_spelling("r#A1")->borrowing);
+    EXPECT_EQ(map.find_either_spelling("r#" + names[2])->name, names[2]);
     EXPECT_EQ(map.find_either_spelling("r#Q"), nullptr);
-    map["Q"] = Ident{"QVLParamC", {}};
-    EXPECT_EQ(map.find_either_spelling("Q")->second->text, "QVLParamC");
-    EXPECT_FALSE(map["A3"].has_value());
+    map.add("Q", true);
+    EXPECT_TRUE(map.find_either_spelling("Q")->borrowing);
+    EXPECT_FALSE(map.find(names[1])->borrowing);
+    EXPECT_EQ(map.find("A3") != nullptr, count > 3);
   }
 }
 

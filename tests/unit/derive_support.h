@@ -11,7 +11,9 @@
 #include "parse/parse_stream.h"
 #include "quote/token_builder.h"
 #include "support/lex.h"
-#include "syntax/syntax.h"
+#include "tree/grammar.h"
+#include "tree/print.h"
+#include "tree/views.h"
 
 namespace vl::test {
 
@@ -32,10 +34,52 @@ inline auto expected_text(std::string_view rust) -> std::string {
 
 inline auto lex_tokens(std::string_view text) -> TokenStream { return lex_ok(text).tokens; }
 
-inline auto parse_item(const TokenStream& tokens) -> DeriveInput {
-  Parsed<DeriveInput> item = parse_all(tokens, parse_derive_input);
-  EXPECT_TRUE(item.ok()) << (item.ok() ? "" : item.error().message);
-  return item.ok() ? std::move(item).value() : DeriveInput{};
+// Tokens and the tree parsed from them with `parse` (the whole of them), kept
+// together where they were made, as the tree points at its tokens. The
+// parsed node is the tree's first.
+class TreeOf {
+ public:
+  using ParseFn = Status (*)(Parser&);
+
+  TreeOf(TokenStream tokens, ParseFn parse) : tokens_(std::move(tokens)) {
+    Status s = parse_tree(tokens_, tree_, parse);
+    EXPECT_TRUE(s.ok()) << to_text(tokens_) << ": " << (s.ok() ? "" : s.error().message);
+    ok_ = s.ok();
+  }
+  TreeOf(std::string_view text, ParseFn parse) : TreeOf(lex_ok(text).tokens, parse) {}
+  TreeOf(const TreeOf&) = delete;
+  auto operator=(const TreeOf&) -> TreeOf& = delete;
+
+  auto ok() const -> bool { return ok_; }
+  auto tokens() const -> const TokenStream& { return tokens_; }
+  auto tree() const -> const Tree& { return tree_; }
+  auto root() const -> NodeId { return 0; }
+
+ private:
+  TokenStream tokens_;
+  Tree tree_;
+  bool ok_ = false;
+};
+
+// An item, and a type.
+class ItemTree : public TreeOf {
+ public:
+  explicit ItemTree(TokenStream tokens) : TreeOf(std::move(tokens), parse_derive_input) {}
+  explicit ItemTree(std::string_view text) : TreeOf(text, parse_derive_input) {}
+  auto item() const -> DeriveInputRef { return {{&tree(), root()}}; }
+};
+
+class TypeTree : public TreeOf {
+ public:
+  explicit TypeTree(std::string_view text) : TreeOf(text, parse_type) {}
+  explicit TypeTree(TokenStream tokens) : TreeOf(std::move(tokens), parse_type) {}
+};
+
+// The tokens node `n` prints.
+inline auto printed(const Tree& tree, NodeId n) -> TokenStream {
+  TokenStream out;
+  print(tree, n, out);
+  return out;
 }
 
 // The span of the `n`-th token (from 0) of `tokens` whose text is `text`;

@@ -21,7 +21,7 @@ auto render(const VariantView& view) -> std::string {
   TokenBuilder b(out);
   for (const VariantInfo& v : view) {
     std::vector<TokenStream> exprs;
-    for (const BindingInfo& f : v.bindings) {
+    for (const BindingInfo& f : v.bindings()) {
       TokenStream e;
       TokenBuilder(e).ident("e" + std::to_string(f.position));
       exprs.push_back(std::move(e));
@@ -49,17 +49,17 @@ TEST(DeriveVariants, PatternsAndConstructors) {
       {"enum Never {}", ""},
   };
   for (const ViewCase& c : kCases) {
-    DeriveInput item = test::parse_item(test::lex_tokens(c.item));
-    Parsed<VariantView> view = build_variant_view(item);
+    test::ItemTree t(c.item);
+    Parsed<VariantView> view = build_variant_view(t.tree(), t.root());
     ASSERT_TRUE(view.ok()) << c.item;
     EXPECT_EQ(render(view.value()), test::expected_text(c.rendered)) << c.item;
   }
 }
 
 TEST(DeriveVariants, PathsKeepTheItemsSpans) {
-  TokenStream in = test::lex_tokens("enum E { V(u8) }");
-  DeriveInput item = test::parse_item(in);
-  Parsed<VariantView> view = build_variant_view(item);
+  test::ItemTree t("enum E { V(u8) }");
+  const TokenStream& in = t.tokens();
+  Parsed<VariantView> view = build_variant_view(t.tree(), t.root());
   ASSERT_TRUE(view.ok());
   TokenStream out;
   TokenBuilder b(out);
@@ -95,23 +95,21 @@ TEST(DeriveVariants, PositionalBindingsSitAtTheFirstTokenOfTheirType) {
       "_",
   };
   for (const char* ty : kTypes) {
-    TokenStream in = test::lex_tokens(std::string("struct S(#[doc = \"d\"] pub ") + ty + ");");
-    DeriveInput item = test::parse_item(in);
-    Parsed<VariantView> view = build_variant_view(item);
+    test::ItemTree t(std::string("struct S(#[doc = \"d\"] pub ") + ty + ");");
+    Parsed<VariantView> view = build_variant_view(t.tree(), t.root());
     ASSERT_TRUE(view.ok()) << ty;
-    ASSERT_EQ(view.value()[0].bindings.size(), 1U) << ty;
-    const BindingInfo& binding = view.value()[0].bindings[0];
-    TokenStream printed;
-    to_tokens(binding.field->ty, printed);
+    ASSERT_EQ(view.value()[0].bindings().size(), 1U) << ty;
+    const BindingInfo binding = *view.value()[0].bindings().begin();
+    TokenStream printed = test::printed(t.tree(), FieldRef{{&t.tree(), binding.field}}.ty().id);
     ASSERT_FALSE(printed.empty()) << ty;
     EXPECT_EQ(binding.binding, printed[0].span.located_call_site()) << ty;
   }
 }
 
 TEST(DeriveVariants, UnionIsRefusedOverTheWholeItem) {
-  TokenStream in = test::lex_tokens("#[repr(C)] union U { a: u8, b: f32 }");
-  DeriveInput item = test::parse_item(in);
-  Parsed<VariantView> view = build_variant_view(item);
+  test::ItemTree t("#[repr(C)] union U { a: u8, b: f32 }");
+  const TokenStream& in = t.tokens();
+  Parsed<VariantView> view = build_variant_view(t.tree(), t.root());
   ASSERT_FALSE(view.ok());
   EXPECT_EQ(view.error().message, "unexpected unsupported untagged union");
   EXPECT_EQ(view.error().start, test::span_of(in, "#"));

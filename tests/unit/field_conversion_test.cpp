@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "derive_support.h"
 #include "lib/field_conversion.h"
 #include "parse/parse_stream.h"
 #include "support/lex.h"
@@ -17,37 +18,21 @@ using test::words;
 const Span kCounterpartSpan = Span::from_id(4000);
 
 auto param_map(bool t_borrowing) -> ParamMap {
-  ParamMap map{{"U", std::nullopt}};
-  map["T"] =
-      t_borrowing ? std::optional<Ident>(Ident{"TVLParamC", kCounterpartSpan}) : std::nullopt;
+  ParamMap map;
+  map.add("U", false);
+  map.add("T", t_borrowing, kCounterpartSpan);
   return map;
 }
 
-// A positional field from `#[attrs] type`.
-auto field(std::string_view text) -> Field {
-  TokenStream ts = test::lex_ok(text).tokens;
-  ParseStream in(ts);
-  Field f;
-  Parsed<std::vector<Attribute>> attrs = parse_outer_attributes(in);
-  EXPECT_TRUE(attrs.ok()) << text;
-  if (attrs.ok()) {
-    f.attrs = std::move(attrs).value();
-  }
-  Parsed<Type> ty = parse_type(in);
-  EXPECT_TRUE(ty.ok() && in.is_empty()) << text;
-  if (ty.ok()) {
-    f.ty = std::move(ty).value();
-  }
-  return f;
-}
+// A positional field from `#[attrs] type`, in a tuple struct.
+class FieldOf : public test::ItemTree {
+ public:
+  explicit FieldOf(std::string_view text)
+      : test::ItemTree("struct S(" + std::string(text) + ");") {}
+  auto field() const -> NodeId { return *item().fields().fields().begin(); }
+};
 
 auto words(std::string_view text) -> std::string { return words(test::lex_ok(text).tokens); }
-
-auto words(const WherePredicate& pred) -> std::string {
-  TokenStream ts;
-  to_tokens(pred, ts);
-  return words(ts);
-}
 
 struct ConversionCase {
   std::string_view field;
@@ -130,8 +115,9 @@ class ConversionTable : public ::testing::TestWithParam<ConversionCase> {};
 
 TEST_P(ConversionTable, PredicateAndExpression) {
   const ConversionCase& c = GetParam();
-  std::vector<WherePredicate> preds;
-  TokenStream expr = convert_field(field(c.field), 0, param_map(c.t_borrowing), preds);
+  std::vector<TokenStream> preds;
+  FieldOf f(c.field);
+  TokenStream expr = convert_field(f.tree(), f.field(), 0, param_map(c.t_borrowing), preds);
   EXPECT_EQ(words(expr), words(c.expr)) << c.field;
   if (c.predicate.empty()) {
     EXPECT_TRUE(preds.empty()) << c.field;
@@ -145,9 +131,9 @@ INSTANTIATE_TEST_SUITE_P(Worked, ConversionTable, ::testing::ValuesIn(kWorkedExa
 INSTANTIATE_TEST_SUITE_P(Edges, ConversionTable, ::testing::ValuesIn(kEdgeCases));
 
 TEST(ConvertField, TraitCallTokensAndSpans) {
-  Field f = field("<T as Trait>::Assoc");
-  std::vector<WherePredicate> preds;
-  TokenStream ts = convert_field(f, 2, param_map(true), preds);
+  FieldOf f("<T as Trait>::Assoc");
+  std::vector<TokenStream> preds;
+  TokenStream ts = convert_field(f.tree(), f.field(), 2, param_map(true), preds);
   ASSERT_GE(ts.size(), 8u);
 
   // The call's own `<` stands alone before the qualified path's `<`.
@@ -199,10 +185,12 @@ TEST(ConvertField, TraitCallTokensAndSpans) {
 }
 
 TEST(ConvertField, CloneAndCopyTokens) {
-  std::vector<WherePredicate> preds;
-  TokenStream clone = convert_field(field("#[vorlin(clone)] &'a T"), 1, param_map(true), preds);
+  std::vector<TokenStream> preds;
+  FieldOf cloned("#[vorlin(clone)] &'a T");
+  TokenStream clone = convert_field(cloned.tree(), cloned.field(), 1, param_map(true), preds);
   EXPECT_EQ(to_text(clone), "__binding_1 . clone ( )");
-  TokenStream copy = convert_field(field("u8"), 4, param_map(true), preds);
+  FieldOf copied("u8");
+  TokenStream copy = convert_field(copied.tree(), copied.field(), 4, param_map(true), preds);
   EXPECT_EQ(to_text(copy), "* __binding_4");
   for (const TokenStream* ts : {&clone, &copy}) {
     for (const Token& t : ts->tokens()) {
@@ -214,10 +202,11 @@ TEST(ConvertField, CloneAndCopyTokens) {
 
 TEST(ConvertField, PredicatesAppendInCallOrderUnmerged) {
   ParamMap map = param_map(false);
-  std::vector<WherePredicate> preds;
+  std::vector<TokenStream> preds;
   const char* fields[] = {"T", "&'a str", "T", "Vec<T>", "u8"};
   for (size_t i = 0; i < std::size(fields); ++i) {
-    (void)convert_field(field(fields[i]), i, map, preds);
+    FieldOf f(fields[i]);
+    (void)convert_field(f.tree(), f.field(), i, map, preds);
   }
   ASSERT_EQ(preds.size(), 3u);
   EXPECT_EQ(words(preds[0]), words("T: vorlin::VorLin<'vl, T>"));
@@ -226,16 +215,15 @@ TEST(ConvertField, PredicatesAppendInCallOrderUnmerged) {
 }
 
 TEST(ConvertField, PredicateIsAWherePredicateOverTheRewrittenTypes) {
-  std::vector<WherePredicate> preds;
-  (void)convert_field(field("Option<&'a T>"), 0, param_map(true), preds);
+  std::vector<TokenStream> preds;
+  FieldOf f("Option<&'a T>");
+  (void)convert_field(f.tree(), f.field(), 0, param_map(true), preds);
   ASSERT_EQ(preds.size(), 1u);
-  // Printed and parsed back, it is the same predicate.
-  TokenStream printed;
-  to_tokens(preds[0], printed);
-  Parsed<WherePredicate> back =
-      parse_all(printed, [](ParseStream& in) { return parse_where_predicate(in); });
+  // Parsed as a where-predicate and printed back, it is the same tokens.
+  test::TreeOf back(preds[0], parse_where_predicate);
   ASSERT_TRUE(back.ok());
-  EXPECT_EQ(back.value(), preds[0]);
+  EXPECT_EQ(test::printed(back.tree(), back.root()), preds[0]);
+  EXPECT_EQ(back.tree().kind(back.root()), NodeKind::PredicateType);
 }
 
 TEST(BindingIdent, NamesByPositionAtCallSite) {

@@ -1,54 +1,66 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "derive_support.h"
 #include "lib/field_conversion.h"
 #include "lib/rewrite.h"
 #include "parse/parse_stream.h"
 #include "quote/token_builder.h"
 #include "support/lex.h"
 #include "support/words.h"
-#include "syntax/walk.h"
 #include "visitor/type_visitor.h"
 
 namespace vl {
 namespace {
 
+using test::TypeTree;
 using test::words;
 
 const Span kCounterpartSpan = Span::from_id(4000);
 
 // `T` may borrow (counterpart `TVLParamC`), `U` is plain.
 auto borrowing_t() -> ParamMap {
-  return ParamMap{{"T", Ident{"TVLParamC", kCounterpartSpan}}, {"U", std::nullopt}};
+  ParamMap map;
+  map.add("T", true, kCounterpartSpan);
+  map.add("U", false);
+  return map;
 }
 
 // `T` and `U` both plain.
-auto plain_t() -> ParamMap { return ParamMap{{"T", std::nullopt}, {"U", std::nullopt}}; }
-
-auto parse_ty(std::string_view text) -> Type {
-  TokenStream ts = test::lex_ok(text).tokens;
-  Parsed<Type> ty = parse_all(ts, [](ParseStream& in) { return parse_type(in); });
-  EXPECT_TRUE(ty.ok()) << text << ": " << (ty.ok() ? "" : ty.error().message);
-  return ty.ok() ? std::move(ty).value() : Type();
+auto plain_t() -> ParamMap {
+  ParamMap map;
+  map.add("T", false);
+  map.add("U", false);
+  return map;
 }
 
-auto words(const Type& ty) -> std::string {
-  TokenStream ts;
-  to_tokens(ty, ts);
-  return words(ts);
+auto outer(const TypeTree& t) -> TokenStream {
+  TokenStream out;
+  replace_lifetime(t.tree(), t.root(), custom_lt("'vl"), out);
+  return out;
+}
+
+auto inner(const TypeTree& t, const ParamMap& map) -> TokenStream {
+  TokenStream out;
+  replace_lifetime_and_type(t.tree(), t.root(), custom_lt("'vl_inner"), map, out);
+  return out;
 }
 
 auto words(std::string_view text) -> std::string { return words(test::lex_ok(text).tokens); }
 
-auto rewrite_outer(std::string_view text) -> std::string {
-  return words(replace_lifetime(parse_ty(text), custom_lt("'vl")));
-}
+auto rewrite_outer(std::string_view text) -> std::string { return words(outer(TypeTree(text))); }
 
 auto rewrite_inner(std::string_view text, const ParamMap& map) -> std::string {
-  return words(replace_lifetime_and_type(parse_ty(text), custom_lt("'vl_inner"), map));
+  return words(inner(TypeTree(text), map));
+}
+
+auto detect(std::string_view text, const ParamMap& map) -> std::pair<bool, bool> {
+  TypeTree t(text);
+  return check_type_for_parameters(t.tree(), t.root(), map);
 }
 
 struct RewriteCase {
@@ -174,96 +186,77 @@ TEST_P(RewriteTable, OuterAndInner) {
   EXPECT_EQ(rewrite_inner(c.type, borrowing_t()), words(c.inner)) << c.type;
 }
 
-// Rewritten through the sites its inspecting walk kept, a type prints as
-// the rewriting walks leave it, spans included.
-TEST_P(RewriteTable, ThroughKeptSitesAsTheWalksGive) {
+// Written by the field conversion's writer, a type prints as the rewriting
+// functions give it, spans included.
+TEST_P(RewriteTable, FieldTypeWriterWritesWhatTheRewritesGive) {
   const RewriteCase& c = GetParam();
   const ParamMap map = borrowing_t();
-  const Type original = parse_ty(c.type);
-  Type ty = original;
-  RewriteSites sites;
-  (void)check_type_for_parameters(ty, map, sites);
-  FieldPlan plan;
-  plan.lifetimes_end = static_cast<uint32_t>(sites.lifetimes.size());
-  plan.params_end = static_cast<uint32_t>(sites.params.size());
-  FieldTypeWriter writer(sites);
-  FieldTypes types;
+  TypeTree t(c.type);
+  FieldTypeWriter writer(map);
   TokenStream target;
   TokenBuilder tb(target);
-  writer.target(ty, plan, types, tb);
+  writer.target(t.tree(), t.root(), tb);
   TokenStream source;
   TokenBuilder sb(source);
-  writer.source(ty, plan, types, sb);
-
-  TokenStream outer;
-  to_tokens(replace_lifetime(original, custom_lt("'vl")), outer);
-  TokenStream inner;
-  to_tokens(replace_lifetime_and_type(original, custom_lt("'vl_inner"), map), inner);
-  EXPECT_EQ(target, outer) << c.type;
-  EXPECT_EQ(source, inner) << c.type;
+  writer.source(t.tree(), t.root(), sb);
+  EXPECT_EQ(target, outer(t)) << c.type;
+  EXPECT_EQ(source, inner(t, map)) << c.type;
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, RewriteTable, ::testing::ValuesIn(kRewriteExamples));
 INSTANTIATE_TEST_SUITE_P(Reach, RewriteTable, ::testing::ValuesIn(kRewriteReach));
 INSTANTIATE_TEST_SUITE_P(InExpressions, RewriteTable, ::testing::ValuesIn(kRewriteInExpressions));
 
-// Collects every lifetime and every identifier-only type path reached.
-struct Collect {
-  std::vector<Lifetime> lifetimes;
-  std::vector<Ident> bare;
-  void visit(const Lifetime& lt) { lifetimes.push_back(lt); }
-  void visit(const TypePath& path) {
-    if (path.path.segments.size() == 1) {
-      bare.push_back(path.path.segments.values[0].ident);
-    }
-    walk_fields(*this, path);
-  }
-};
-
 TEST(Rewrite, LifetimesTakeTheCallSiteAndCounterpartsTheirParameterSpan) {
-  Type ty = parse_ty("(&'a T, &'b U, Box<dyn Tr<'a, T> + '_>)");
-  for (const Type& out : {replace_lifetime(ty, custom_lt("'vl")),
-                          replace_lifetime_and_type(ty, custom_lt("'vl_inner"), borrowing_t())}) {
-    Collect c;
-    walk(c, out);
-    ASSERT_EQ(c.lifetimes.size(), 4u);
-    for (const Lifetime& lt : c.lifetimes) {
-      EXPECT_EQ(lt.apostrophe, Span::call_site());
-      EXPECT_EQ(lt.ident.span, Span::call_site());
+  TypeTree t("(&'a T, &'b U, Box<dyn Tr<'a, T> + '_>)");
+  const TokenStream& in = t.tokens();
+  for (const TokenStream& out : {outer(t), inner(t, borrowing_t())}) {
+    uint32_t lifetimes = 0;
+    for (uint32_t i = 0; i + 1 < out.size(); ++i) {
+      if (out[i].kind == TokenKind::Punct && out[i].ch == '\'') {
+        ++lifetimes;
+        EXPECT_EQ(out[i].span, Span::call_site());
+        EXPECT_EQ(out[i + 1].span, Span::call_site());
+      }
     }
+    EXPECT_EQ(lifetimes, 4u);
   }
 
-  Collect orig;
-  walk(orig, ty);
-  ASSERT_EQ(orig.bare.size(), 4u);  // T, U, Box, T
-  Collect inner;
-  const Type rewritten = replace_lifetime_and_type(ty, custom_lt("'vl_inner"), borrowing_t());
-  walk(inner, rewritten);
-  ASSERT_EQ(inner.bare.size(), 4u);
-  EXPECT_EQ(inner.bare[0].text, "TVLParamC");
-  EXPECT_EQ(inner.bare[0].span, kCounterpartSpan);
-  EXPECT_EQ(inner.bare[1], orig.bare[1]);  // `U` keeps its own span
-  EXPECT_NE(orig.bare[1].span, Span::call_site());
-  EXPECT_EQ(inner.bare[2], orig.bare[2]);
-  EXPECT_EQ(inner.bare[3].text, "TVLParamC");
-  EXPECT_EQ(inner.bare[3].span, kCounterpartSpan);
+  const TokenStream rewritten = inner(t, borrowing_t());
+  uint32_t counterparts = 0;
+  for (uint32_t i = 0; i < rewritten.size(); ++i) {
+    if (rewritten[i].kind != TokenKind::Ident) {
+      continue;
+    }
+    std::string_view text = rewritten.text_of(i);
+    if (text == "TVLParamC") {
+      ++counterparts;
+      EXPECT_EQ(rewritten[i].span, kCounterpartSpan);
+    } else if (text == "U" || text == "Box" || text == "Tr") {
+      // Other names keep their own spans.
+      EXPECT_EQ(rewritten[i].span, test::span_of(in, text)) << text;
+      EXPECT_NE(rewritten[i].span, Span::call_site()) << text;
+    }
+  }
+  EXPECT_EQ(counterparts, 2u);
 }
 
 TEST(Rewrite, InputUnchangedAndLifetimeFreeTypesComeBackEqual) {
   for (std::string_view text : {"&'a T", "<T as Tr<'a>>::X", "dyn Fn(T) -> &'a U + 'a", "m!(T)"}) {
-    Type ty = parse_ty(text);
-    Type before = ty;
-    (void)replace_lifetime(ty, custom_lt("'vl"));
-    (void)replace_lifetime_and_type(ty, custom_lt("'vl_inner"), borrowing_t());
-    (void)check_type_for_parameters(ty, borrowing_t());
-    EXPECT_EQ(ty, before) << text;
+    TypeTree t(text);
+    const TokenStream before = test::printed(t.tree(), t.root());
+    (void)outer(t);
+    (void)inner(t, borrowing_t());
+    (void)check_type_for_parameters(t.tree(), t.root(), borrowing_t());
+    EXPECT_EQ(test::printed(t.tree(), t.root()), before) << text;
   }
   for (std::string_view text :
        {"u32", "Vec<U>", "(U, [u8; 4], *const U)", "<U as Tr>::X", "fn(U) -> U", "::a::B<U, { 3 }>",
         "T::Assoc", "T<U>", "dyn Tr<U> + Send", "m!('a, T)"}) {
-    Type ty = parse_ty(text);
-    EXPECT_EQ(replace_lifetime(ty, custom_lt("'vl")), ty) << text;
-    EXPECT_EQ(replace_lifetime_and_type(ty, custom_lt("'vl_inner"), borrowing_t()), ty) << text;
+    TypeTree t(text);
+    const TokenStream printed = test::printed(t.tree(), t.root());
+    EXPECT_EQ(outer(t), printed) << text;
+    EXPECT_EQ(inner(t, borrowing_t()), printed) << text;
   }
 }
 
@@ -272,35 +265,37 @@ TEST(Rewrite, ReachesIntoInvisibleGroups) {
   TokenStream ts;
   TokenBuilder b(ts, Span::from_id(7));
   b.ident("Vec").punct("<").group(Delim::None, [](TokenBuilder& g) { g.rust("&'a T"); }).punct(">");
-  Parsed<Type> ty = parse_all(ts, [](ParseStream& in) { return parse_type(in); });
-  ASSERT_TRUE(ty.ok()) << ty.error().message;
-  TokenStream out;
-  to_tokens(replace_lifetime_and_type(ty.value(), custom_lt("'vl_inner"), borrowing_t()), out);
+  TypeTree t(ts);
+  ASSERT_TRUE(t.ok());
+  TokenStream out = inner(t, borrowing_t());
   EXPECT_EQ(words(out), "Vec < & 'vl_inner TVLParamC >");
   uint32_t groups = 0;
-  for (const Token& t : out.tokens()) {
-    groups += t.kind == TokenKind::Open && t.delim == Delim::None ? 1 : 0;
+  for (const Token& tok : out.tokens()) {
+    groups += tok.kind == TokenKind::Open && tok.delim == Delim::None ? 1 : 0;
   }
   EXPECT_EQ(groups, 1u);
-  EXPECT_EQ(check_type_for_parameters(ty.value(), plain_t()), std::make_pair(true, true));
+  EXPECT_EQ(check_type_for_parameters(t.tree(), t.root(), plain_t()), std::make_pair(true, true));
 }
 
 TEST(Rewrite, RawAndPlainSpellingsNameOneParameter) {
-  ParamMap raw_key{{"r#T", Ident{"TVLParamC", kCounterpartSpan}}};
+  ParamMap raw_key;
+  raw_key.add("r#T", true, kCounterpartSpan);
   EXPECT_EQ(rewrite_inner("T", raw_key), "TVLParamC");
   EXPECT_EQ(rewrite_inner("r#T", borrowing_t()), "TVLParamC");
-  EXPECT_EQ(check_type_for_parameters(parse_ty("r#T"), borrowing_t()), std::make_pair(true, true));
+  EXPECT_EQ(detect("r#T", borrowing_t()), std::make_pair(true, true));
   // Items with many parameters are looked up through an index: the
   // same answers.
+  std::deque<std::string> names;
   for (ParamMap many : {raw_key, borrowing_t()}) {
     for (int i = 0; i < 20; ++i) {
-      many.emplace("P" + std::to_string(i), std::nullopt);
+      names.push_back("P" + std::to_string(i));
+      many.add(names.back(), false);
     }
     EXPECT_EQ(rewrite_inner("T", many), "TVLParamC");
     EXPECT_EQ(rewrite_inner("r#T", many), "TVLParamC");
     EXPECT_EQ(rewrite_inner("P7", many), "P7");
-    EXPECT_EQ(check_type_for_parameters(parse_ty("Q"), many), std::make_pair(false, false));
-    EXPECT_EQ(check_type_for_parameters(parse_ty("r#P3"), many), std::make_pair(true, false));
+    EXPECT_EQ(detect("Q", many), std::make_pair(false, false));
+    EXPECT_EQ(detect("r#P3", many), std::make_pair(true, false));
   }
 }
 
@@ -395,10 +390,8 @@ class DetectTable : public ::testing::TestWithParam<DetectCase> {};
 
 TEST_P(DetectTable, PlainAndBorrowing) {
   const DetectCase& c = GetParam();
-  Type ty = parse_ty(c.type);
-  EXPECT_EQ(check_type_for_parameters(ty, plain_t()), c.plain) << c.type << " with T plain";
-  EXPECT_EQ(check_type_for_parameters(ty, borrowing_t()), c.borrowing)
-      << c.type << " with T borrowing";
+  EXPECT_EQ(detect(c.type, plain_t()), c.plain) << c.type << " with T plain";
+  EXPECT_EQ(detect(c.type, borrowing_t()), c.borrowing) << c.type << " with T borrowing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, DetectTable, ::testing::ValuesIn(kDetectResults));
