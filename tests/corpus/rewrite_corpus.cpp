@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "corpus_files.h"
@@ -23,7 +22,9 @@
 #include "lib/rewrite.h"
 #include "parse/parse_stream.h"
 #include "support/words.h"
-#include "syntax/syntax.h"
+#include "tree/grammar.h"
+#include "tree/print.h"
+#include "tree/views.h"
 #include "visitor/type_visitor.h"
 
 namespace fs = std::filesystem;
@@ -38,9 +39,9 @@ struct Stats {
   size_t failures = 0;
 };
 
-auto printed(const Type& ty) -> TokenStream {
+auto printed(const Tree& tree, NodeId n) -> TokenStream {
   TokenStream ts;
-  to_tokens(ty, ts);
+  print(tree, n, ts);
   return ts;
 }
 
@@ -62,7 +63,7 @@ auto names_any(const TokenStream& ts, const ParamMap& map) -> bool {
     if (ts[i].kind != TokenKind::Ident) {
       continue;
     }
-    std::string text(ts.text_of(i));
+    std::string_view text = ts.text_of(i);
     if (map.contains(text) || (text.starts_with("r#") && map.contains(text.substr(2)))) {
       return true;
     }
@@ -74,105 +75,103 @@ class Checker {
  public:
   explicit Checker(Stats& stats) : stats_(stats) {}
 
-  void fail(const std::string& where, const std::string& what, const Type& ty) {
+  void fail(const std::string& where, const std::string& what, const TokenStream& ty) {
     ++stats_.failures;
     if (stats_.failures <= 20) {
-      std::cerr << where << ": " << what << "\n  type: " << test::words(printed(ty)) << "\n";
+      std::cerr << where << ": " << what << "\n  type: " << test::words(ty) << "\n";
     }
   }
 
   // The rewritten type prints to tokens that parse back to the same tokens.
-  void check_reparse(const std::string& where, const char* which, const Type& orig,
-                     const Type& rewritten) {
-    TokenStream first = printed(rewritten);
-    Parsed<Type> back = parse_all(first, [](ParseStream& in) { return parse_type(in); });
-    if (!back.ok()) {
+  void check_reparse(const std::string& where, const char* which, const TokenStream& orig,
+                     const TokenStream& rewritten) {
+    Tree back;
+    Status s = parse_tree(rewritten, back, [](Parser& p) { return parse_type(p); });
+    if (!s.ok()) {
       fail(where,
-           std::string(which) + " does not parse back: " + back.error().message +
-               "\n  got: " + test::words(first),
+           std::string(which) + " does not parse back: " + s.error().message +
+               "\n  got: " + test::words(rewritten),
            orig);
       return;
     }
-    if (test::words(printed(back.value())) != test::words(first)) {
+    if (test::words(printed(back, 0)) != test::words(rewritten)) {
       fail(where, std::string(which) + " prints differently after parsing back", orig);
     }
   }
 
-  void check_type(const std::string& where, const Type& ty, const ParamMap& plain,
+  void check_type(const std::string& where, const Tree& tree, NodeId ty, const ParamMap& plain,
                   const ParamMap& borrowing) {
     ++stats_.types;
-    const Type before = ty;
-    Type out = replace_lifetime(ty, custom_lt("'vl"));
-    Type in = replace_lifetime_and_type(ty, custom_lt("'vl_inner"), borrowing);
-    Type in_plain = replace_lifetime_and_type(ty, custom_lt("'vl_inner"), plain);
-    auto [param, borrow] = check_type_for_parameters(ty, plain);
-    auto [param_b, borrow_b] = check_type_for_parameters(ty, borrowing);
-    if (!(ty == before)) {
+    const TokenStream before = printed(tree, ty);
+    TokenStream out;
+    replace_lifetime(tree, ty, custom_lt("'vl"), out);
+    TokenStream in;
+    replace_lifetime_and_type(tree, ty, custom_lt("'vl_inner"), borrowing, in);
+    TokenStream in_plain;
+    replace_lifetime_and_type(tree, ty, custom_lt("'vl_inner"), plain, in_plain);
+    auto [param, borrow] = check_type_for_parameters(tree, ty, plain);
+    auto [param_b, borrow_b] = check_type_for_parameters(tree, ty, borrowing);
+    const TokenStream tokens = printed(tree, ty);
+    if (!(tokens == before)) {
       fail(where, "input changed", before);
     }
-    check_reparse(where, "replace_lifetime", ty, out);
-    check_reparse(where, "replace_lifetime_and_type", ty, in);
+    check_reparse(where, "replace_lifetime", tokens, out);
+    check_reparse(where, "replace_lifetime_and_type", tokens, in);
 
-    TokenStream tokens = printed(ty);
     bool lifetimes = has_lifetime_token(tokens, true);
     bool borrowing_lifetimes = has_lifetime_token(tokens, false);
     bool params = names_any(tokens, plain);
     if (!lifetimes) {
-      if (!(out == ty)) {
-        fail(where, "replace_lifetime changed a type without lifetimes", ty);
+      if (!(out == tokens)) {
+        fail(where, "replace_lifetime changed a type without lifetimes", tokens);
       }
-      if (!(in_plain == ty)) {
+      if (!(in_plain == tokens)) {
         fail(where,
-             "replace_lifetime_and_type changed a type without lifetimes and plain parameters", ty);
+             "replace_lifetime_and_type changed a type without lifetimes and plain parameters",
+             tokens);
       }
-      if (!params && !(in == ty)) {
+      if (!params && !(in == tokens)) {
         fail(where, "replace_lifetime_and_type changed a type without lifetimes and parameters",
-             ty);
+             tokens);
       }
     }
     if (!borrowing_lifetimes && borrow) {
       fail(where, "borrow found in a type without lifetimes but 'static and with plain parameters",
-           ty);
+           tokens);
     }
     if (!params && (param || param_b)) {
-      fail(where, "parameter found in a type that names none", ty);
+      fail(where, "parameter found in a type that names none", tokens);
     }
     if (param != param_b || (param && !borrow_b)) {
-      fail(where, "detection differs between plain and borrowing parameters", ty);
+      fail(where, "detection differs between plain and borrowing parameters", tokens);
     }
   }
 
-  void check_item(const std::string& where, const DeriveInput& item) {
+  void check_item(const std::string& where, const Tree& tree, NodeId root) {
     ++stats_.items;
+    DeriveInputRef item{{&tree, root}};
     ParamMap plain;
     ParamMap borrowing;
-    for (const GenericParam& gp : item.generics.params.values) {
-      if (const auto* tp = vl::get_if<TypeParam>(&gp.kind)) {
-        plain[tp->ident.text] = std::nullopt;
-        borrowing[tp->ident.text] = Ident{tp->ident.text + "VLParamC", tp->ident.span};
+    for (NodeId gp : item.generics().params()) {
+      if (tree.kind(gp) == NodeKind::TypeParam) {
+        TypeParamRef tp{{&tree, gp}};
+        plain.add(tp.name(), false);
+        borrowing.add(tp.name(), true, tp.ident_span());
       }
     }
-    auto fields_of = [&](const Fields& fields) {
-      for (const Field& f : fields.list()) {
-        check_type(where + " " + item.ident.text, f.ty, plain, borrowing);
+    const std::string at = where + " " + std::string(item.name());
+    auto fields_of = [&](FieldsRef fields) {
+      for (NodeId f : fields.fields()) {
+        check_type(at, tree, FieldRef{{&tree, f}}.ty().id, plain, borrowing);
       }
     };
-    vl::visit(
-        [&](const auto& data) {
-          using D = std::decay_t<decltype(data)>;
-          if constexpr (std::is_same_v<D, DataStruct>) {
-            fields_of(data.fields);
-          } else if constexpr (std::is_same_v<D, DataEnum>) {
-            for (const Variant& v : data.variants.values) {
-              fields_of(v.fields);
-            }
-          } else {
-            for (const Field& f : data.fields.named.values) {
-              check_type(where + " " + item.ident.text, f.ty, plain, borrowing);
-            }
-          }
-        },
-        item.data.kind);
+    if (item.is_enum()) {
+      for (NodeId v : item.variants()) {
+        fields_of(VariantRef{{&tree, v}}.fields());
+      }
+    } else {
+      fields_of(item.fields());
+    }
   }
 
   // Every `struct`/`enum`/`union` keyword followed by a name, at any depth,
@@ -193,10 +192,11 @@ class Checker {
       if (kw != "struct" && kw != "enum" && kw != "union") {
         continue;
       }
-      ParseStream in(ts, i, end, Span::call_site());
-      Parsed<DeriveInput> item = parse_derive_input(in);
-      if (item.ok()) {
-        check_item(where, item.value());
+      Tree tree(ts);
+      TreeBuilder b(tree);
+      Parser p(ParseStream(ts, i, end, Span::call_site()), b);
+      if (parse_derive_input(p).ok()) {
+        check_item(where, tree, 0);
       }
     }
   }
