@@ -97,16 +97,61 @@ class Writer {
   uint32_t end_;
 };
 
+// An item inside a block that the parser read whole prints as it was
+// written (spacing, invisible groups, float literals), as it printed when
+// items in blocks were kept as tokens; substitutions still reach into it.
+// The tokens [begin, end) so written, from the item's visibility on (its
+// attributes print as any attribute does); empty for any other node.
+struct AsWritten {
+  uint32_t begin = 0;
+  uint32_t end = 0;
+};
+auto item_as_written(const Tree& tree, NodeId n) -> AsWritten {
+  NodeId item = tree.first_child(n);
+  if (tree.kind(n) != NodeKind::StmtItem || item == kNoNode ||
+      tree.kind(item) == NodeKind::Tokens || tree.kind(item) == NodeKind::Attribute) {
+    return AsWritten{};
+  }
+  uint32_t begin = tree.node(item).token_end;
+  for (NodeId c : tree.children(item)) {
+    if (tree.kind(c) != NodeKind::Attribute) {
+      begin = tree.node(c).token_begin;
+      break;
+    }
+  }
+  return AsWritten{begin, tree.node(item).token_end};
+}
+
 void print_nodes(const Tree& tree, NodeId first, NodeId last, uint32_t tok_begin, uint32_t tok_end,
                  TokenStream& out, const Substitution* subst) {
   Writer w(tree, out, tok_begin, tok_end);
+  AsWritten written;
+  // Tokens [from, to): those inside `written` as written, the rest as parsed.
+  auto gap = [&](uint32_t from, uint32_t to) {
+    if (from < written.end && to > written.begin) {
+      uint32_t a = from > written.begin ? from : written.begin;
+      uint32_t b = to < written.end ? to : written.end;
+      w.tokens(from, a, false);
+      Writer as_written(tree, out, written.begin, written.end);
+      as_written.tokens(a, b, true);
+      from = b;
+    }
+    w.tokens(from, to, false);
+  };
   uint32_t tok = tok_begin;
   NodeId m = first;
   while (m < last) {
     const Node& node = tree.node(m);
     if (node.token_begin > tok) {
-      w.tokens(tok, node.token_begin, false);
+      gap(tok, node.token_begin);
       tok = node.token_begin;
+    }
+    if (node.kind == NodeKind::StmtItem) {
+      AsWritten item = item_as_written(tree, m);
+      // An item inside one printed as written is so printed already.
+      if (item.end > item.begin && (item.begin < written.begin || item.end > written.end)) {
+        written = item;
+      }
     }
     if (node.kind == NodeKind::Tokens) {
       // Copied as whole token trees of their own: an invisible group's
@@ -118,9 +163,8 @@ void print_nodes(const Tree& tree, NodeId first, NodeId last, uint32_t tok_begin
       m = node.end;
       continue;
     }
-    if (subst != nullptr &&
-        ((node.kind == NodeKind::Lifetime && subst->lifetime(tree, m, out)) ||
-         (node.kind == NodeKind::TypePath && subst->type_path(tree, m, out)))) {
+    if (subst != nullptr && ((node.kind == NodeKind::Lifetime && subst->lifetime(tree, m, out)) ||
+                             (node.kind == NodeKind::TypePath && subst->type_path(tree, m, out)))) {
       tok = node.token_end > tok ? node.token_end : tok;
       m = node.end;
       continue;
@@ -128,7 +172,7 @@ void print_nodes(const Tree& tree, NodeId first, NodeId last, uint32_t tok_begin
     ++m;
   }
   if (tok < tok_end) {
-    w.tokens(tok, tok_end, false);
+    gap(tok, tok_end);
   }
 }
 

@@ -36,11 +36,12 @@ auto parse_abi(Parser& p) -> Status {
 }
 
 // Trait objects and `impl Trait` need at least one trait among the bounds
-// of `owner`; the fault runs from `start` to the last lifetime's name.
+// of `owner` (open, its bounds the last nodes appended); the fault runs
+// from `start` to the last lifetime's name.
 auto check_has_trait(const Parser& p, NodeId owner, Span start, const char* message) -> Status {
   const Tree& tree = p.tree();
   Span last = start;
-  for (NodeId b : tree.children(owner)) {
+  for (NodeId b = owner + 1; b < tree.size(); b = tree.end(b)) {
     if (tree.kind(b) == NodeKind::TraitBound) {
       return ok_status();
     }

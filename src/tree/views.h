@@ -30,6 +30,14 @@ inline auto kind_run_end(const Tree* t, NodeId parent, NodeId from, NodeKind k) 
   return from;
 }
 
+struct ViewBase;
+
+// A view of kind V over node `n`: `view<TypeRef>(&tree, n)`.
+template <class V>
+inline auto view(const Tree* t, NodeId n) -> V {
+  return V{{t, n}};
+}
+
 struct ViewBase {
   const Tree* tree = nullptr;
   NodeId id = kNoNode;

@@ -184,17 +184,34 @@ inline auto is_punct(const Token& t, char c) -> bool {
   return t.kind == TokenKind::Punct && t.ch == static_cast<unsigned char>(c);
 }
 
-// A literal written as digits with a `.` in it (`0.1`, `1.`), at `i`, after
-// a `.` that is not the end of `..`: a field access's index `t.0.0`.
-inline auto is_float_index(const TokenStream& ts, uint32_t i) -> bool {
+// A literal written as digits with a `.` in it (`0.1`, `1.`) at `i`, after
+// a `.`.
+inline auto is_float_after_dot(const TokenStream& ts, uint32_t i) -> bool {
   const Token& t = ts[i];
-  if (t.kind != TokenKind::Literal || i == 0 || !is_punct(ts[i - 1], '.') ||
-      (i >= 2 && is_punct(ts[i - 2], '.') && ts[i - 2].spacing == Spacing::Joint)) {
+  if (t.kind != TokenKind::Literal || i == 0 || !is_punct(ts[i - 1], '.')) {
     return false;
   }
   std::string_view text = ts.text_of(t);
   return !text.empty() && text[0] >= '0' && text[0] <= '9' &&
          text.find('.') != std::string_view::npos;
+}
+
+// The same where the `.` is not the end of `..`: a field access's index
+// (`t.0.0`), where a range's end (`0..1.5`) is not.
+inline auto is_float_index(const TokenStream& ts, uint32_t i) -> bool {
+  return is_float_after_dot(ts, i) &&
+         !(i >= 2 && is_punct(ts[i - 2], '.') && ts[i - 2].spacing == Spacing::Joint);
+}
+
+// Whether some float literal follows a `.` (one of `...` included, which
+// the parsers may read as `..` and a field access).
+inline auto has_float_after_dot(const TokenStream& ts) -> bool {
+  for (uint32_t i = 0; i < ts.size(); ++i) {
+    if (is_float_after_dot(ts, i)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 inline auto has_float_index(const TokenStream& ts) -> bool {
@@ -385,7 +402,7 @@ inline auto compare(const TokenStream& input, const Outcome& old_o, const Outcom
   } else {
     c.verdict = old_o.ok ? Verdict::OldOnlyAccepts : Verdict::NewOnlyAccepts;
   }
-  if (has_float_index(input)) {
+  if (has_float_after_dot(input)) {
     c.intended = kIntendedFloat;
   } else if (has_item_in_block(input)) {
     c.intended = kIntendedItem;
