@@ -57,8 +57,10 @@ fn main() {
     // The node graph's sources serve only the tests and the differential
     // checks; its headers stay, as the parse stream includes one.
     let syntax = src.join("syntax");
-    let is_syntax_source = |f: &PathBuf| f.starts_with(&syntax) && f.extension().is_some_and(|e| e == "cpp");
-    files.retain(|f| !f.starts_with(&lexer) && !is_syntax_source(f) && f.with_extension("") != dump);
+    let is_syntax_source =
+        |f: &PathBuf| f.starts_with(&syntax) && f.extension().is_some_and(|e| e == "cpp");
+    files
+        .retain(|f| !f.starts_with(&lexer) && !is_syntax_source(f) && f.with_extension("") != dump);
     files.sort();
     for f in &files {
         println!("cargo:rerun-if-changed={}", f.display());
@@ -157,10 +159,10 @@ fn collect_files(dir: &Path, out: &mut Vec<PathBuf>) {
     }
 }
 
-// Sources and the headers and fragments they include.
+// Sources and the headers, tables and fragments they include.
 fn is_core_file(path: &Path) -> bool {
     path.extension()
-        .is_some_and(|e| e == "cpp" || e == "h" || e == "inc")
+        .is_some_and(|e| e == "cpp" || e == "h" || e == "inc" || e == "def")
 }
 
 fn split_flags(s: &str) -> Vec<String> {

@@ -65,7 +65,7 @@ fn main() {
 
 # What the derive's archive must hold (its build compiles every .cpp under
 # src/ and includes the headers and tables next to them), and must not.
-REQUIRED_SUFFIXES = (".cpp", ".h", ".inc")
+REQUIRED_SUFFIXES = (".cpp", ".h", ".inc", ".def")
 REQUIRED_DIRS = ("src/", "include/")
 FORBIDDEN_PREFIXES = ("tests/", "tools/", "bench/", "fuzz/", "cmake/", "examples/", ".ci/", "build/", "CMake")
 
