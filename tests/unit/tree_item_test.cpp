@@ -514,6 +514,11 @@ TEST(TreeAttribute, Inner) {
   EXPECT_EQ(a.args_kind(), AttrArgsKind::Delimited);
   EXPECT_EQ(a.args_delim(), Delim::Paren);
   EXPECT_EQ(a.args_inner_end() - a.args_inner_begin(), 1U);
+  ParseStream args = a.args_stream();
+  EXPECT_EQ(args.ident_text_ahead(), "x");
+  args.skip_tree();
+  EXPECT_TRUE(args.is_empty());
+  EXPECT_EQ(args.span(), Span::call_site());
   auto d = view<AttributeRef>(&tree, tree.end(0));
   EXPECT_EQ(d.args_kind(), AttrArgsKind::NameValue);
   EXPECT_EQ(d.eq_span(), src.tokens[d.node().token_begin + 4].span);
@@ -575,7 +580,7 @@ TEST(TreeItem, StructViews) {
   EXPECT_TRUE(item.vis().path().is_ident("crate"));
   EXPECT_EQ(item.name(), "S");
   EXPECT_TRUE(item.is_struct());
-  EXPECT_EQ(tree.token_text(tree.node(item.ident()).token_begin - 1), "struct");
+  EXPECT_EQ(item.keyword_span(), src.tokens[tree.node(item.ident()).token_begin - 1].span);
 
   GenericsRef g = item.generics();
   ASSERT_TRUE(g.present());
