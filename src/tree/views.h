@@ -134,6 +134,11 @@ struct PathRef : ViewBase {
   auto is_single_ident() const -> bool {
     return !leading_colon() && segment_count() == 1 && !first_segment().has_arguments();
   }
+  // The name of a path that is one bare identifier (`T`, not `::T`, `T<U>`
+  // or `a::T`), else empty.
+  auto single_name() const -> std::string_view {
+    return is_single_ident() ? first_segment().name() : std::string_view();
+  }
 };
 
 // `<` T (`as` ...)?: the trait's segments are the first position() of the
@@ -150,6 +155,11 @@ struct TypePathRef : ViewBase {
     return {{tree, tree->kind(id + 1) == NodeKind::QSelf ? id + 1 : kNoNode}};
   }
   auto path() const -> PathRef { return {{tree, tree->last_child(id)}}; }
+  // A bare identifier without a qualified self (`T`), else empty: how a
+  // type names a generic parameter.
+  auto single_name() const -> std::string_view {
+    return qself().valid() ? std::string_view() : path().single_name();
+  }
 };
 
 // Any type node.
