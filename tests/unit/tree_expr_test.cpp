@@ -1065,9 +1065,6 @@ TEST(TreeExpr, OperatorPayloads) {
     EXPECT_EQ(tree.kind(0), c.kind);
     EXPECT_EQ(tree.data(0), c.data);
   }
-  LexedSource src = lex_ok("1...=2");
-  Tree tree;
-  (void)tree;
   LexedSource pat = lex_ok("1...2");
   Tree pt;
   ASSERT_TRUE(run_new(pat.tokens, P, pt).ok);
@@ -1080,7 +1077,6 @@ TEST(TreeExpr, OperatorPayloads) {
 auto reached(const Tree& tree, NodeId root) -> std::string {
   std::string out;
   for (NodeId n = root; n < tree.end(root); ++n) {
-    std::string_view name;
     if (tree.kind(n) == NodeKind::Lifetime) {
       out += (out.empty() ? "'" : " '");
       out += tree.name_of(n);
