@@ -703,6 +703,137 @@ const Case kBlocks[] = {
      "(TypePath (Path (PathSegment (Ident u8))))))))))) (WhereClause (PredicateType (TypePath "
      "(Path (PathSegment (Ident T)))) (TraitBound (Path (PathSegment (Ident Copy)))))) (Block "
      "(StmtExpr (ExprClosure (ReturnType) (ExprLit (Lit 1))))))))"},
+    // Items of every kind, read whole; `macro` items are kept as tokens.
+    {B, "{ impl X for Y { default fn f() {} default type A = u8; default const C: u8 = 1; } }",
+     "(Block (StmtItem (ItemImpl (Visibility) (Generics) (Path (PathSegment (Ident X))) (TypePath "
+     "(Path (PathSegment (Ident Y)))) (ItemFn (Visibility) (Ident f) (Generics) (ReturnType) "
+     "(Block { })) (ItemType (Visibility) (Ident A) (Generics) (TypePath (Path (PathSegment (Ident "
+     "u8))))) (ItemConst (Visibility) (Ident C) (TypePath (Path (PathSegment (Ident u8)))) "
+     "(ExprLit (Lit 1))))))"},
+    {B, "{ impl<T: ?Sized> X for Box<T> {} }",
+     "(Block (StmtItem (ItemImpl (Visibility) (Generics (TypeParam (Ident T) (TraitBound (Path "
+     "(PathSegment (Ident Sized)))))) (Path (PathSegment (Ident X))) (TypePath (Path (PathSegment "
+     "(Ident Box) (AngleArgs (TypePath (Path (PathSegment (Ident T)))))))))))"},
+    {B, "{ impl X for dyn Y + Send {} }",
+     "(Block (StmtItem (ItemImpl (Visibility) (Generics) (Path (PathSegment (Ident X))) "
+     "(TypeTraitObject (TraitBound (Path (PathSegment (Ident Y)))) (TraitBound (Path (PathSegment "
+     "(Ident Send))))))))"},
+    {B, "{ impl !Send for X {} }",
+     "(Block (StmtItem (ItemImpl (Visibility) (Generics) (Path (PathSegment (Ident Send))) "
+     "(TypePath (Path (PathSegment (Ident X)))))))"},
+    {B, "{ impl ! {} }", "(Block (StmtItem (ItemImpl (Visibility) (Generics) (TypeNever !))))"},
+    {B, "{ impl<T> const X for T {} }",
+     "(Block (StmtItem (ItemImpl (Visibility) (Generics (TypeParam (Ident T))) (Path (PathSegment "
+     "(Ident X))) (TypePath (Path (PathSegment (Ident T)))))))"},
+    {B,
+     "{ trait T { type A<'a>: B<'a> where Self: 'a; const N: usize; async fn f(&mut self, x: u8) "
+     "-> u8; fn g(self: Box<Self>); fn h(mut self); unsafe fn i(); } }",
+     "(Block (StmtItem (ItemTrait (Visibility) (Ident T) (Generics) (ItemType (Visibility) (Ident "
+     "A) (Generics (LifetimeParam (Lifetime 'a))) (TraitBound (Path (PathSegment (Ident B) "
+     "(AngleArgs (Lifetime 'a))))) (WhereClause (PredicateType (TypePath (Path (PathSegment (Ident "
+     "Self)))) (Lifetime 'a)))) (ItemConst (Visibility) (Ident N) (TypePath (Path (PathSegment "
+     "(Ident usize))))) (ItemFn (Visibility) (Ident f) (Generics) (Receiver (Ident self)) (PatType "
+     "(PatIdent (Ident x)) (TypePath (Path (PathSegment (Ident u8))))) (ReturnType (TypePath (Path "
+     "(PathSegment (Ident u8)))))) (ItemFn (Visibility) (Ident g) (Generics) (Receiver (Ident "
+     "self) (TypePath (Path (PathSegment (Ident Box) (AngleArgs (TypePath (Path (PathSegment "
+     "(Ident Self))))))))) (ReturnType)) (ItemFn (Visibility) (Ident h) (Generics) (Receiver "
+     "(Ident self)) (ReturnType)) (ItemFn (Visibility) (Ident i) (Generics) (ReturnType)))))"},
+    {B,
+     "{ extern \"C\" { fn printf(fmt: *const u8, ...) -> i32; static X: u8; safe fn f(); type T; } "
+     "}",
+     "(Block (StmtItem (ItemForeignMod (Visibility) (Abi (Lit \"C\")) (ItemFn (Visibility) (Ident "
+     "printf) (Generics) (PatType (PatIdent (Ident fmt)) (TypePtr (TypePath (Path (PathSegment "
+     "(Ident u8)))))) (FnVariadic ...) (ReturnType (TypePath (Path (PathSegment (Ident i32)))))) "
+     "(ItemStatic (Visibility) (Ident X) (TypePath (Path (PathSegment (Ident u8))))) (ItemFn "
+     "(Visibility) (Ident f) (Generics) (ReturnType)) (ItemType (Visibility) (Ident T) "
+     "(Generics)))))"},
+    {B, "{ unsafe extern \"C\" { safe static X: u8; unsafe fn f(); } }",
+     "(Block (StmtItem (ItemForeignMod (Visibility) (Abi (Lit \"C\")) (ItemStatic (Visibility) "
+     "(Ident X) (TypePath (Path (PathSegment (Ident u8))))) (ItemFn (Visibility) (Ident f) "
+     "(Generics) (ReturnType)))))"},
+    {B, "{ extern { fn f(); } }",
+     "(Block (StmtItem (ItemForeignMod (Visibility) (Abi extern) (ItemFn (Visibility) (Ident f) "
+     "(Generics) (ReturnType)))))"},
+    {B, "{ fn f(&(a, b): &(u8, u8), _: u8, mut c: u8) {} }",
+     "(Block (StmtItem (ItemFn (Visibility) (Ident f) (Generics) (PatType (PatReference (PatTuple "
+     "(PatIdent (Ident a)) (PatIdent (Ident b)))) (TypeReference (TypeTuple (TypePath (Path "
+     "(PathSegment (Ident u8)))) (TypePath (Path (PathSegment (Ident u8))))))) (PatType (PatWild "
+     "_) (TypePath (Path (PathSegment (Ident u8))))) (PatType (PatIdent (Ident c)) (TypePath (Path "
+     "(PathSegment (Ident u8))))) (ReturnType) (Block { }))))"},
+    {B, "{ pub(in crate::a) fn f() {} }",
+     "(Block (StmtItem (ItemFn (Visibility (Path (PathSegment (Ident crate)) (PathSegment (Ident "
+     "a)))) (Ident f) (Generics) (ReturnType) (Block { }))))"},
+    {B, "{ extern crate self as x; }",
+     "(Block (StmtItem (ItemExternCrate (Visibility) (Ident self) (Ident x))))"},
+    {B, "{ extern crate a as _; }",
+     "(Block (StmtItem (ItemExternCrate (Visibility) (Ident a) (Ident _))))"},
+    {B, "{ use a::{b::*, c as d}; }",
+     "(Block (StmtItem (ItemUse (Visibility) (Tokens a :: { b ::*, c as d }))))"},
+    {B, "{ mod m { fn f() {} struct S; } }",
+     "(Block (StmtItem (ItemMod (Visibility) (Ident m) (ItemFn (Visibility) (Ident f) (Generics) "
+     "(ReturnType) (Block { })) (ItemStruct (Visibility) (Ident S) (Generics) (DataStruct "
+     "(FieldsUnit))))))"},
+    {B, "{ mod m { #![allow(x)] } }",
+     "(Block (StmtItem (ItemMod (Visibility) (Ident m) (Attribute (Path (PathSegment (Ident "
+     "allow))) (AttrArgs (Tokens ( x )))))))"},
+    {B, "{ m! { } n!(); }",
+     "(Block (StmtMacro (Macro (Path (PathSegment (Ident m))) (Tokens { }))) (StmtMacro (Macro "
+     "(Path (PathSegment (Ident n))) (Tokens ( )))))"},
+    {B, "{ impl X { m!(); n! {} } }",
+     "(Block (StmtItem (ItemImpl (Visibility) (Generics) (TypePath (Path (PathSegment (Ident X)))) "
+     "(ItemMacro (Visibility) (Path (PathSegment (Ident m))) (Tokens ( ))) (ItemMacro (Visibility) "
+     "(Path (PathSegment (Ident n))) (Tokens { })))))"},
+    {B, "{ macro m() {} }", "(Block (StmtItem (Tokens macro m ( ) { })))"},
+    {B, "{ type A = impl Trait; }",
+     "(Block (StmtItem (ItemType (Visibility) (Ident A) (Generics) (TypeImplTrait (TraitBound "
+     "(Path (PathSegment (Ident Trait))))))))"},
+    {B, "{ const fn f() -> u8 { 1 } }",
+     "(Block (StmtItem (ItemFn (Visibility) (Ident f) (Generics) (ReturnType (TypePath (Path "
+     "(PathSegment (Ident u8))))) (Block (StmtExpr (ExprLit (Lit 1)))))))"},
+    {B, "{ unsafe trait T {} unsafe impl T for X {} }",
+     "(Block (StmtItem (ItemTrait (Visibility) (Ident T) (Generics))) (StmtItem (ItemImpl "
+     "(Visibility) (Generics) (Path (PathSegment (Ident T))) (TypePath (Path (PathSegment (Ident "
+     "X)))))))"},
+    {B, "{ trait A = B + C where Self: D; }",
+     "(Block (StmtItem (ItemTraitAlias (Visibility) (Ident A) (Generics) (TraitBound (Path "
+     "(PathSegment (Ident B)))) (TraitBound (Path (PathSegment (Ident C)))) (WhereClause "
+     "(PredicateType (TypePath (Path (PathSegment (Ident Self)))) (TraitBound (Path (PathSegment "
+     "(Ident D)))))))))"},
+    {B, "{ fn f() where for<'a> &'a T: X {} }",
+     "(Block (StmtItem (ItemFn (Visibility) (Ident f) (Generics) (ReturnType) (WhereClause "
+     "(PredicateType (BoundLifetimes (LifetimeParam (Lifetime 'a))) (TypeReference (Lifetime 'a) "
+     "(TypePath (Path (PathSegment (Ident T))))) (TraitBound (Path (PathSegment (Ident X)))))) "
+     "(Block { }))))"},
+    {B, "{ struct S<const N: usize>([u8; N]); }",
+     "(Block (StmtItem (ItemStruct (Visibility) (Ident S) (Generics (ConstParam (Ident N) "
+     "(TypePath (Path (PathSegment (Ident usize)))))) (DataStruct (FieldsUnnamed (Field "
+     "(Visibility) (TypeArray (TypePath (Path (PathSegment (Ident u8)))) (ExprPath (Path "
+     "(PathSegment (Ident N)))))))))))"},
+    {B, "{ enum E<T> where T: X { A(T), B { x: T } = 1 } }",
+     "(Block (StmtItem (ItemEnum (Visibility) (Ident E) (Generics (TypeParam (Ident T))) (DataEnum "
+     "(WhereClause (PredicateType (TypePath (Path (PathSegment (Ident T)))) (TraitBound (Path "
+     "(PathSegment (Ident X)))))) (Variant (Visibility) (Ident A) (FieldsUnnamed (Field "
+     "(Visibility) (TypePath (Path (PathSegment (Ident T))))))) (Variant (Visibility) (Ident B) "
+     "(FieldsNamed (Field (Visibility) (Ident x) (TypePath (Path (PathSegment (Ident T)))))) "
+     "(ExprLit (Lit 1)))))))"},
+    {B, "{ fn f<T>(x: T) -> impl Iterator<Item = T> + 'static { std::iter::once(x) } }",
+     "(Block (StmtItem (ItemFn (Visibility) (Ident f) (Generics (TypeParam (Ident T))) (PatType "
+     "(PatIdent (Ident x)) (TypePath (Path (PathSegment (Ident T))))) (ReturnType (TypeImplTrait "
+     "(TraitBound (Path (PathSegment (Ident Iterator) (AngleArgs (AssocType (Ident Item) (TypePath "
+     "(Path (PathSegment (Ident T))))))))) (Lifetime 'static))) (Block (StmtExpr (ExprCall "
+     "(ExprPath (Path (PathSegment (Ident std)) (PathSegment (Ident iter)) (PathSegment (Ident "
+     "once)))) (ExprPath (Path (PathSegment (Ident x))))))))))"},
+    {B, "{ impl<'a> Drop for S<'a> { fn drop(&mut self) { let _ = self.0.1; } } }",
+     "(Block (StmtItem (ItemImpl (Visibility) (Generics (LifetimeParam (Lifetime 'a))) (Path "
+     "(PathSegment (Ident Drop))) (TypePath (Path (PathSegment (Ident S) (AngleArgs (Lifetime "
+     "'a))))) (ItemFn (Visibility) (Ident drop) (Generics) (Receiver (Ident self)) (ReturnType) "
+     "(Block (StmtLocal (PatWild _) (ExprField (ExprField (ExprPath (Path (PathSegment (Ident "
+     "self)))) (Member 0.1)) (Member 0.1))))))))"},
+    {B, "{ fn f() { struct Inner<'b>(&'b u8); } }",
+     "(Block (StmtItem (ItemFn (Visibility) (Ident f) (Generics) (ReturnType) (Block (StmtItem "
+     "(ItemStruct (Visibility) (Ident Inner) (Generics (LifetimeParam (Lifetime 'b))) (DataStruct "
+     "(FieldsUnnamed (Field (Visibility) (TypeReference (Lifetime 'b) (TypePath (Path (PathSegment "
+     "(Ident u8))))))))))))))"},
 };
 
 TEST(TreeExpr, BlocksPrintAsTheNodeGraph) {
