@@ -129,11 +129,38 @@ auto too_deep(const Parser& p) -> SpannedError {
   return p.error("nesting too deep: more than " + std::to_string(kMaxParseDepth) + " levels");
 }
 
-// The parents a postfix or binary loop has found so far, innermost first.
-// A few sit inline; a long chain spills to the heap.
+// The parents a postfix or binary loop gives the operand `inner`, innermost
+// first. A parent is put around what precedes it as soon as its form is
+// seen, before its own operand is read, while that is small (the first
+// always), so `a = b = c`, `f(g(h(x)))` and `x.a().f(y.a().f(..))` cost
+// their length; once it is not, the rest are collected and put around it in
+// one rebuild when the loop ends, so `a + b + c + ...` costs its length too.
+// (A parent collected after a large nested operand, as in `f(g(..).h()).h()`,
+// costs that operand's size: such nesting costs its size times its depth,
+// which the depth limit bounds.) A few parents sit inline; a long chain
+// spills to the heap.
 class ParentChain {
  public:
-  void push(NodeKind kind, uint32_t data, const Parser& p) {
+  explicit ParentChain(NodeId inner) : inner_(inner) {}
+
+  // Before the tokens of a new parent's own part (operator, operand,
+  // arguments) are read; `kind` may still change at end.
+  void begin(Parser& p, NodeKind kind) {
+    if (!wrapped_ || (size_ == 0 && p.next_id() - inner_ <= kSmall)) {
+      p.wrap(inner_, kind);
+      wrapped_ = true;
+      first_open_ = true;
+    }
+  }
+  // After them: the parent ends here.
+  void end(Parser& p, NodeKind kind, uint32_t data) {
+    if (first_open_) {
+      p.set_kind(inner_, kind);
+      p.set_data(inner_, data);
+      p.close(inner_);
+      first_open_ = false;
+      return;
+    }
     Enclosing e{kind, 0, data, p.next_id(), p.pos()};
     if (size_ < kInline) {
       inline_[size_] = e;
@@ -145,20 +172,28 @@ class ParentChain {
     }
     ++size_;
   }
-  auto size() const -> uint32_t { return size_; }
-  auto last() const -> const Enclosing& {
-    return size_ <= kInline ? inline_[size_ - 1] : spill_.back();
+  // The outermost parent so far, if collected.
+  auto last() const -> const Enclosing* {
+    if (size_ == 0) {
+      return nullptr;
+    }
+    return size_ <= kInline ? &inline_[size_ - 1] : &spill_.back();
   }
-  auto data() const -> const Enclosing* { return size_ <= kInline ? inline_ : spill_.data(); }
-  // Puts the parents around `inner`, with the attributes from `attrs`.
-  void apply(Parser& p, NodeId attrs, NodeId inner) const {
-    if (size_ > 0 || attrs < inner) {
-      enclose(p, attrs, inner, data(), size_);
+  // Puts the collected parents around the first, the outermost taking the
+  // attributes from node `attrs` on.
+  void apply(Parser& p, NodeId attrs) const {
+    if (size_ > 0 || attrs < inner_) {
+      enclose(p, attrs, inner_, size_ <= kInline ? inline_ : spill_.data(), size_);
     }
   }
 
  private:
   static constexpr uint32_t kInline = 4;
+  // The most nodes a parent is put around at once.
+  static constexpr uint32_t kSmall = 32;
+  NodeId inner_;
+  bool wrapped_ = false;
+  bool first_open_ = false;
   Enclosing inline_[kInline]{};
   uint32_t size_ = 0;
   std::vector<Enclosing> spill_;
@@ -228,9 +263,8 @@ auto check_cast(const Parser& p) -> Status {
 // Whether the operand `lhs`, with the parents found for it so far, is a
 // comparison.
 auto ends_in_comparison(const Parser& p, NodeId lhs, const ParentChain& chain) -> bool {
-  if (chain.size() > 0) {
-    const Enclosing& last = chain.last();
-    return last.kind == NodeKind::ExprBinary && binary_prec(last.data) == Prec::Compare;
+  if (const Enclosing* last = chain.last()) {
+    return last->kind == NodeKind::ExprBinary && binary_prec(last->data) == Prec::Compare;
   }
   return p.tree().kind(lhs) == NodeKind::ExprBinary &&
          binary_prec(p.tree().data(lhs)) == Prec::Compare;
@@ -238,7 +272,7 @@ auto ends_in_comparison(const Parser& p, NodeId lhs, const ParentChain& chain) -
 
 // lhs (op rhs)*, taking operators no weaker than `base`.
 auto parse_binary(Parser& p, NodeId lhs, StructLit allow, Prec base) -> Status {
-  ParentChain chain;
+  ParentChain chain(lhs);
   for (uint32_t length = 0;; ++length) {
     if (chain_too_deep(p, length)) {
       return too_deep(p);
@@ -250,6 +284,7 @@ auto parse_binary(Parser& p, NodeId lhs, StructLit allow, Prec base) -> Status {
       if (op->prec == Prec::Compare && ends_in_comparison(p, lhs, chain)) {
         return p.error("comparison operators cannot be chained");
       }
+      chain.begin(p, NodeKind::ExprBinary);
       if (op->text.size() == 3) {
         (void)p.eat_punct3(op->text);
       } else if (op->text.size() == 2) {
@@ -258,38 +293,41 @@ auto parse_binary(Parser& p, NodeId lhs, StructLit allow, Prec base) -> Status {
         (void)p.eat_punct(op->text[0]);
       }
       VL_TRY_STATUS(parse_rhs(p, allow, op->prec));
-      chain.push(NodeKind::ExprBinary, static_cast<uint32_t>(op->kind), p);
+      chain.end(p, NodeKind::ExprBinary, static_cast<uint32_t>(op->kind));
     } else if (peek_assign_op(p)) {
       if (Prec::Assign < base) {
         break;
       }
+      chain.begin(p, NodeKind::ExprAssign);
       (void)p.eat_punct('=');
       VL_TRY_STATUS(parse_rhs(p, allow, Prec::Assign));
-      chain.push(NodeKind::ExprAssign, 0, p);
+      chain.end(p, NodeKind::ExprAssign, 0);
     } else if (peek_range_op(p)) {
       if (Prec::Range < base) {
         break;
       }
+      chain.begin(p, NodeKind::ExprRange);
       VL_TRY(uint32_t limits, parse_range_limits(p));
       uint32_t data = limits | kRangeStart;
       if (limits != kRangeHalfOpen || !range_end_absent(p, allow)) {
         VL_TRY_STATUS(parse_rhs(p, allow, Prec::Range));
         data |= kRangeEnd;
       }
-      chain.push(NodeKind::ExprRange, data, p);
+      chain.end(p, NodeKind::ExprRange, data);
     } else if (p.peek(Kw{"as"})) {
       if (Prec::Cast < base) {
         break;
       }
+      chain.begin(p, NodeKind::ExprCast);
       (void)p.eat(Kw{"as"});
       VL_TRY_STATUS(parse_type_no_bounds(p));
       VL_TRY_STATUS(check_cast(p));
-      chain.push(NodeKind::ExprCast, 0, p);
+      chain.end(p, NodeKind::ExprCast, 0);
     } else {
       break;
     }
   }
-  chain.apply(p, lhs, lhs);
+  chain.apply(p, lhs);
   return ok_status();
 }
 
@@ -311,8 +349,9 @@ auto parse_member_after_dot(Parser& p, ParentChain& chain, bool float_allowed) -
     std::string_view text = p.stream().text_of(i);
     Span span = p.stream()[i].span;
     if (all_digits(text)) {
+      chain.begin(p, NodeKind::ExprField);
       p.token_node(NodeKind::Member);
-      chain.push(NodeKind::ExprField, 0, p);
+      chain.end(p, NodeKind::ExprField, 0);
       return ok_status();
     }
     size_t digits = 0;
@@ -331,21 +370,24 @@ auto parse_member_after_dot(Parser& p, ParentChain& chain, bool float_allowed) -
       return SpannedError::at(span, "expected unsuffixed integer");
     }
     p.set_token_flag(i, kTokenSplitFloat);
+    chain.begin(p, NodeKind::ExprField);
     NodeId head = p.token_node(NodeKind::Member);
     p.set_data(head, kMemberFloatHead);
-    chain.push(NodeKind::ExprField, 0, p);
+    chain.end(p, NodeKind::ExprField, 0);
     if (trailing_dot) {
       return parse_member_after_dot(p, chain, /*float_allowed=*/false);
     }
+    chain.begin(p, NodeKind::ExprField);
     NodeId tail = p.builder().leaf(NodeKind::Member, i, i + 1);
     p.set_data(tail, kMemberFloatTail);
-    chain.push(NodeKind::ExprField, 0, p);
+    chain.end(p, NodeKind::ExprField, 0);
     return ok_status();
   }
   if (!p.peek_any_ident()) {
     return p.error("expected identifier or integer");
   }
   uint32_t name_end = p.index_ahead(0) + 1;
+  chain.begin(p, NodeKind::ExprField);
   VL_TRY(NodeId name, p.any_ident_node());
   if (p.peek(Punct{"::"}) || p.peek(kParen)) {
     if (p.peek(Punct{"::"})) {
@@ -353,12 +395,12 @@ auto parse_member_after_dot(Parser& p, ParentChain& chain, bool float_allowed) -
     }
     VL_TRY(auto group, p.parse_group(Delim::Paren));
     VL_TRY_STATUS(parse_comma_exprs(group.first));
-    chain.push(NodeKind::ExprMethodCall, 0, p);
+    chain.end(p, NodeKind::ExprMethodCall, 0);
     return ok_status();
   }
   NodeId member = p.wrap(name, NodeKind::Member);
   p.builder().close(member, name_end);
-  chain.push(NodeKind::ExprField, 0, p);
+  chain.end(p, NodeKind::ExprField, 0);
   return ok_status();
 }
 
@@ -366,36 +408,40 @@ auto parse_member_after_dot(Parser& p, ParentChain& chain, bool float_allowed) -
 // e.g. `a.b(1)[2]?.await`. The outermost form takes the attributes read
 // from node `attrs` on.
 auto parse_trailer(Parser& p, NodeId attrs, NodeId e) -> Status {
-  ParentChain chain;
+  ParentChain chain(e);
   for (uint32_t length = 0;; ++length) {
     if (chain_too_deep(p, length)) {
       return too_deep(p);
     }
     if (p.peek(kParen)) {
+      chain.begin(p, NodeKind::ExprCall);
       VL_TRY(auto group, p.parse_group(Delim::Paren));
       VL_TRY_STATUS(parse_comma_exprs(group.first));
-      chain.push(NodeKind::ExprCall, 0, p);
+      chain.end(p, NodeKind::ExprCall, 0);
     } else if (p.peek(Punct{"."}) && !p.peek(Punct{".."})) {
       (void)p.eat_punct('.');
       if (p.peek(Kw{"await"})) {
+        chain.begin(p, NodeKind::ExprAwait);
         (void)p.eat(Kw{"await"});
-        chain.push(NodeKind::ExprAwait, 0, p);
+        chain.end(p, NodeKind::ExprAwait, 0);
       } else {
         VL_TRY_STATUS(parse_member_after_dot(p, chain, /*float_allowed=*/true));
       }
     } else if (p.peek(kBracket)) {
+      chain.begin(p, NodeKind::ExprIndex);
       VL_TRY(auto group, p.parse_group(Delim::Bracket));
       VL_TRY_STATUS(parse_expr_with(group.first, StructLit::Yes));
       VL_TRY_STATUS(group.first.expect_end());
-      chain.push(NodeKind::ExprIndex, 0, p);
+      chain.end(p, NodeKind::ExprIndex, 0);
     } else if (p.peek(Punct{"?"})) {
+      chain.begin(p, NodeKind::ExprTry);
       (void)p.eat_punct('?');
-      chain.push(NodeKind::ExprTry, 0, p);
+      chain.end(p, NodeKind::ExprTry, 0);
     } else {
       break;
     }
   }
-  chain.apply(p, attrs, e);
+  chain.apply(p, attrs);
   return ok_status();
 }
 

@@ -215,6 +215,7 @@ auto parse_derive_input(Parser& p) -> Status {
       return look.error();
     }
   }
+  p.set_data(item, p.index_ahead(0));
   p.skip_tree();
   VL_TRY_STATUS(p.ident_node());
   VL_TRY_STATUS(parse_generics(p));

@@ -503,6 +503,12 @@ auto parse_item_after_attrs(Parser& p, ItemPlace place) -> Status {
   NodeId node = p.open(NodeKind::ItemFn);
   VL_TRY_STATUS(parse_visibility(p));
   auto kw = [&](std::string_view text, size_t n = 0) { return p.peek_at(Kw{text}, n); };
+  // `default` before an item of a trait's implementation.
+  if (place == ItemPlace::Assoc && kw("default") &&
+      (kw("fn", 1) || kw("const", 1) || kw("type", 1) || kw("unsafe", 1) || kw("async", 1) ||
+       kw("extern", 1))) {
+    (void)p.eat(Kw{"default"});
+  }
   if (kw("use")) {
     return parse_use_item(p, node);
   }

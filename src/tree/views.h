@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "parse/parse_stream.h"
 #include "tree/tree.h"
 
 namespace vl {
@@ -13,6 +14,11 @@ namespace vl {
 enum class AttrArgsKind : uint32_t { None = 0, Delimited = 1, NameValue = 2 };
 // What a Visibility node's data holds.
 enum class VisKind : uint32_t { Inherited = 0, Public = 1, Restricted = 2, RestrictedIn = 3 };
+
+// An identifier's text without its `r#` prefix.
+inline auto unraw(std::string_view text) -> std::string_view {
+  return text.size() > 2 && text[0] == 'r' && text[1] == '#' ? text.substr(2) : text;
+}
 
 // The nodes [first, last) of one parent, for range-for over a run of
 // children (the attributes, the bounds).
@@ -52,6 +58,29 @@ struct ViewBase {
   auto child_count() const -> uint32_t { return tree->child_count(id); }
   // The span of input token `i`.
   auto token_span(uint32_t i) const -> Span { return tree->token(i).span; }
+  // The first token after node `n` and the last before it, passing over
+  // the delimiters of invisible groups: the punctuation between children
+  // (`:`, `+`, `=`).
+  auto token_after(NodeId n) const -> uint32_t {
+    uint32_t i = tree->node(n).token_end;
+    while (is_invisible_delim(i)) {
+      ++i;
+    }
+    return i;
+  }
+  auto token_before(NodeId n) const -> uint32_t {
+    uint32_t i = tree->node(n).token_begin - 1;
+    while (is_invisible_delim(i)) {
+      --i;
+    }
+    return i;
+  }
+  auto span_after(NodeId n) const -> Span { return token_span(token_after(n)); }
+  auto span_before(NodeId n) const -> Span { return token_span(token_before(n)); }
+  auto is_invisible_delim(uint32_t i) const -> bool {
+    const Token& t = tree->token(i);
+    return (t.kind == TokenKind::Open || t.kind == TokenKind::Close) && t.delim == Delim::None;
+  }
   // The outer attributes, which come first among the children.
   auto attrs() const -> Tree::Children {
     NodeId first = id + 1;
@@ -69,6 +98,7 @@ struct PathSegmentRef : ViewBase {
   auto ident() const -> NodeId { return id + 1; }
   auto name() const -> std::string_view { return tree->text(id + 1); }
   auto ident_span() const -> Span { return tree->span(id + 1); }
+  auto unraw_name() const -> std::string_view { return unraw(name()); }
   // AngleArgs or ParenArgs, or kNoNode.
   auto arguments() const -> NodeId { return tree->next_sibling(id, id + 1); }
   auto has_arguments() const -> bool { return arguments() != kNoNode; }
@@ -104,6 +134,11 @@ struct PathRef : ViewBase {
   auto is_single_ident() const -> bool {
     return !leading_colon() && segment_count() == 1 && !first_segment().has_arguments();
   }
+  // The name of a path that is one bare identifier (`T`, not `::T`, `T<U>`
+  // or `a::T`), else empty.
+  auto single_name() const -> std::string_view {
+    return is_single_ident() ? first_segment().name() : std::string_view();
+  }
 };
 
 // `<` T (`as` ...)?: the trait's segments are the first position() of the
@@ -120,6 +155,11 @@ struct TypePathRef : ViewBase {
     return {{tree, tree->kind(id + 1) == NodeKind::QSelf ? id + 1 : kNoNode}};
   }
   auto path() const -> PathRef { return {{tree, tree->last_child(id)}}; }
+  // A bare identifier without a qualified self (`T`), else empty: how a
+  // type names a generic parameter.
+  auto single_name() const -> std::string_view {
+    return qself().valid() ? std::string_view() : path().single_name();
+  }
 };
 
 // Any type node.
@@ -169,6 +209,12 @@ struct AttributeRef : ViewBase {
   auto args_inner_end() const -> uint32_t { return tree->node(args_tokens()).token_end - 1; }
   // The name-value form's `=`.
   auto eq_span() const -> Span { return token_span(tree->node(args()).token_begin); }
+  // A stream over the delimited form's inner tokens; faults at its end
+  // point at the call site, as over a stream of their own.
+  auto args_stream() const -> ParseStream {
+    const Node& t = tree->node(args_tokens());
+    return ParseStream(tree->tokens(), t.token_begin + 1, t.token_end - 1, Span::call_site());
+  }
 };
 
 struct VisibilityRef : ViewBase {
@@ -200,7 +246,7 @@ struct TypeParamRef : ViewBase {
   auto ident_span() const -> Span { return tree->span(ident()); }
   auto has_colon() const -> bool { return has(kFlagColon); }
   // The `:` (valid when has_colon()).
-  auto colon_span() const -> Span { return token_span(tree->node(ident()).token_end); }
+  auto colon_span() const -> Span { return span_after(ident()); }
   // The bounds: the children between the name and the default.
   auto bounds_begin() const -> NodeId { return tree->end(ident()); }
   auto bounds_end() const -> NodeId {
@@ -214,19 +260,17 @@ struct TypeParamRef : ViewBase {
   auto has_bounds() const -> bool { return bounds_begin() != bounds_end(); }
   // The `+` after bound `b`, if one follows it.
   auto plus_after(NodeId b) const -> bool {
-    uint32_t t = tree->node(b).token_end;
+    uint32_t t = token_after(b);
     return t < node().token_end && tree->token(t).kind == TokenKind::Punct &&
            tree->token(t).ch == '+';
   }
-  auto plus_span_after(NodeId b) const -> Span { return token_span(tree->node(b).token_end); }
+  auto plus_span_after(NodeId b) const -> Span { return span_after(b); }
   auto has_trailing_plus() const -> bool { return has(kFlagTrailing); }
   // The default type, or kNoNode; its `=`.
   auto default_type() const -> TypeRef {
     return {{tree, has(kFlagDefault) ? tree->last_child(id) : kNoNode}};
   }
-  auto eq_span() const -> Span {
-    return token_span(tree->node(tree->last_child(id)).token_begin - 1);
-  }
+  auto eq_span() const -> Span { return span_before(tree->last_child(id)); }
 };
 
 // attrs lifetime (`:` lifetimes)?
@@ -235,7 +279,7 @@ struct LifetimeParamRef : ViewBase {
   // The name without the apostrophe.
   auto name() const -> std::string_view { return tree->name_of(lifetime()); }
   auto has_colon() const -> bool { return has(kFlagColon); }
-  auto colon_span() const -> Span { return token_span(tree->node(lifetime()).token_end); }
+  auto colon_span() const -> Span { return span_after(lifetime()); }
   auto bounds() const -> Tree::Children {
     return child_range(tree, tree->end(lifetime()), tree->end(id));
   }
@@ -245,8 +289,8 @@ struct LifetimeParamRef : ViewBase {
 struct ConstParamRef : ViewBase {
   auto ident() const -> NodeId { return after_attrs(); }
   auto name() const -> std::string_view { return tree->text(ident()); }
-  auto const_span() const -> Span { return token_span(tree->node(ident()).token_begin - 1); }
-  auto colon_span() const -> Span { return token_span(tree->node(ident()).token_end); }
+  auto const_span() const -> Span { return span_before(ident()); }
+  auto colon_span() const -> Span { return span_after(ident()); }
   auto ty() const -> TypeRef { return {{tree, tree->next_sibling(id, ident())}}; }
   auto default_value() const -> NodeId {
     return has(kFlagDefault) ? tree->last_child(id) : kNoNode;
@@ -279,6 +323,15 @@ struct WhereClauseRef : ViewBase {
   auto trailing_comma() const -> bool { return has(kFlagTrailing); }
 };
 
+// lifetime `:` lifetimes
+struct PredicateLifetimeRef : ViewBase {
+  auto lifetime() const -> NodeId { return id + 1; }
+  auto colon_span() const -> Span { return span_after(id + 1); }
+  auto bounds() const -> Tree::Children {
+    return child_range(tree, tree->end(id + 1), tree->end(id));
+  }
+};
+
 // BoundLifetimes? type `:` bounds
 struct PredicateTypeRef : ViewBase {
   auto lifetimes() const -> NodeId { return tree->child(id, NodeKind::BoundLifetimes); }
@@ -289,7 +342,7 @@ struct PredicateTypeRef : ViewBase {
     }
     return {{tree, c}};
   }
-  auto colon_span() const -> Span { return token_span(tree->node(bounded_ty().id).token_end); }
+  auto colon_span() const -> Span { return span_after(bounded_ty().id); }
   auto bounds() const -> Tree::Children {
     return child_range(tree, tree->end(bounded_ty().id), tree->end(id));
   }
@@ -301,7 +354,8 @@ struct FieldRef : ViewBase {
   auto is_unsafe() const -> bool { return has(kFlagUnsafe); }
   // The name, or kNoNode for a positional field.
   auto ident() const -> NodeId { return has(kFlagNamed) ? tree->end(after_attrs()) : kNoNode; }
-  auto colon_span() const -> Span { return token_span(tree->node(ident()).token_end); }
+  auto ident_span() const -> Span { return tree->span(ident()); }
+  auto colon_span() const -> Span { return span_after(ident()); }
   auto ty() const -> TypeRef {
     NodeId v = after_attrs();
     NodeId t = tree->end(v);
@@ -335,9 +389,7 @@ struct VariantRef : ViewBase {
   auto fields() const -> FieldsRef { return {{tree, tree->end(ident())}}; }
   // The discriminant's expression, or kNoNode; its `=`.
   auto discriminant() const -> NodeId { return has(kFlagDefault) ? tree->last_child(id) : kNoNode; }
-  auto eq_span() const -> Span {
-    return token_span(tree->node(tree->last_child(id)).token_begin - 1);
-  }
+  auto eq_span() const -> Span { return span_before(tree->last_child(id)); }
 };
 
 // attrs vis (`struct` | `enum` | `union`) ident generics body.
@@ -346,8 +398,8 @@ struct DeriveInputRef : ViewBase {
   auto ident() const -> NodeId { return tree->end(after_attrs()); }
   auto name() const -> std::string_view { return tree->text(ident()); }
   auto ident_span() const -> Span { return tree->span(ident()); }
-  // `struct`, `enum` or `union`.
-  auto keyword_span() const -> Span { return token_span(tree->node(ident()).token_begin - 1); }
+  // `struct`, `enum` or `union` (its token index is the node's data).
+  auto keyword_span() const -> Span { return token_span(node().data); }
   auto generics() const -> GenericsRef { return {{tree, tree->end(ident())}}; }
   // DataStruct, DataEnum or DataUnion.
   auto data() const -> NodeId { return tree->end(generics().id); }

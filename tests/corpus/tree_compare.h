@@ -223,45 +223,54 @@ inline auto has_float_index(const TokenStream& ts) -> bool {
   return false;
 }
 
-// The node graph's printing with each float index written as the flat tree
-// writes it: `0.1` as `0 . 1`, each part on the literal's span.
-inline auto split_float_indices(const TokenStream& in) -> TokenStream {
-  TokenStream out;
-  for (uint32_t i = 0; i < in.size(); ++i) {
-    const Token& t = in[i];
-    switch (t.kind) {
-      case TokenKind::Ident:
-        out.ident(in.text_of(t), t.span);
-        break;
-      case TokenKind::Punct:
-        out.punct(static_cast<char>(t.ch), t.spacing, t.span);
-        break;
-      case TokenKind::Literal: {
-        std::string_view text = in.text_of(t);
-        if (!is_float_index(in, i)) {
-          out.literal(text, t.span);
-          break;
-        }
-        size_t dot = text.find('.');
-        out.literal(text.substr(0, dot), t.span);
-        out.punct('.', Spacing::Alone, t.span);
-        if (dot + 1 < text.size()) {
-          out.literal(text.substr(dot + 1), t.span);
-        }
-        break;
-      }
-      case TokenKind::Open:
-        out.open(t.delim, GroupSpans{t.span, in[t.match].span, t.group_span});
-        break;
-      case TokenKind::Close:
-        out.close();
-        break;
-      case TokenKind::StrValue:
-        out.string_value(in.text_of(t), t.span);
-        break;
+// Whether `b` at `j` holds `a`'s float index at `i` as the flat tree writes
+// it: `0.1` as `0 . 1` (`1.` as `1 .`), each part on the literal's span.
+// Sets `next` past those tokens.
+inline auto is_split_float(const TokenStream& a, uint32_t i, const TokenStream& b, uint32_t j,
+                           uint32_t& next) -> bool {
+  if (!is_float_index(a, i)) {
+    return false;
+  }
+  const Token& t = a[i];
+  std::string_view text = a.text_of(t);
+  size_t dot = text.find('.');
+  auto lit = [&](uint32_t k, std::string_view part) {
+    return k < b.size() && b[k].kind == TokenKind::Literal && b.text_of(k) == part &&
+           b[k].span == t.span;
+  };
+  bool head = lit(j, text.substr(0, dot)) && j + 1 < b.size() && is_punct(b[j + 1], '.') &&
+              b[j + 1].spacing == Spacing::Alone && b[j + 1].span == t.span;
+  if (!head) {
+    return false;
+  }
+  if (dot + 1 == text.size()) {
+    next = j + 2;
+    return true;
+  }
+  next = j + 3;
+  return lit(j + 2, text.substr(dot + 1));
+}
+
+// Whether the two printings are the same once each float index that the
+// node graph printed whole is taken as the flat tree's split one. Tokens
+// copied as they stand (a macro's or an attribute's) are never split, so
+// each literal is matched where it stands, not rewritten beforehand.
+inline auto same_but_split_floats(const TokenStream& old_p, const TokenStream& new_p) -> bool {
+  uint32_t i = 0;
+  uint32_t j = 0;
+  while (i < old_p.size() && j < new_p.size()) {
+    uint32_t next = 0;
+    if (token_difference(old_p, i, new_p, j) == nullptr) {
+      ++i;
+      ++j;
+    } else if (is_split_float(old_p, i, new_p, j, next)) {
+      ++i;
+      j = next;
+    } else {
+      return false;
     }
   }
-  return out;
+  return i == old_p.size() && j == new_p.size();
 }
 
 inline auto ident_at(const TokenStream& ts, uint32_t i, std::string_view text) -> bool {
@@ -388,8 +397,7 @@ inline auto compare(const TokenStream& input, const Outcome& old_o, const Outcom
       return c;
     }
     c.verdict = Verdict::PrintDiffers;
-    if (has_float_index(old_o.printed) &&
-        first_mismatch(split_float_indices(old_o.printed), new_o.printed).what == nullptr) {
+    if (has_float_index(old_o.printed) && same_but_split_floats(old_o.printed, new_o.printed)) {
       c.intended = kIntendedFloat;
     }
     return c;

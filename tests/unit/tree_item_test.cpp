@@ -46,6 +46,27 @@ auto old_vis(ParseStream& in, TokenStream& out) -> Status {
 }
 auto new_vis(Parser& p) -> Status { return parse_visibility(p); }
 
+auto old_bounds(ParseStream& in, TokenStream& out) -> Status {
+  VL_TRY(Punctuated<TypeParamBound> bounds, parse_bounds(in));
+  for (size_t i = 0; i < bounds.values.size(); ++i) {
+    to_tokens(bounds.values[i], out);
+    if (i < bounds.puncts.size()) {
+      out.punct('+', Spacing::Alone, bounds.puncts[i]);
+    }
+  }
+  return ok_status();
+}
+// The bounds inside a node of their own, which covers a trailing `+`.
+auto new_bounds(Parser& p) -> Status {
+  NodeId n = p.open(NodeKind::TypeTraitObject);
+  VL_TRY_STATUS(parse_bounds(p));
+  p.close(n);
+  return ok_status();
+}
+
+auto bounds_tree(std::string_view text, OldGraph expect) -> std::string {
+  return tree_dump(text, old_bounds, new_bounds, expect);
+}
 auto generics_tree(std::string_view text, OldGraph expect) -> std::string {
   return tree_dump(text, old_generics, new_generics, expect);
 }
@@ -488,6 +509,30 @@ TEST(TreeItem, AcceptedCorners) {
 
 TEST(TreeItem, Faults) { check_table(kItemFaults, std::size(kItemFaults), item_tree); }
 
+const TreeCase kBounds[] = {
+    {"", "(TypeTraitObject)"},
+    {"Tr + 'a", "(TypeTraitObject (TraitBound (Path (PathSegment (Ident Tr)))) (Lifetime 'a))"},
+    {"?Sized", "(TypeTraitObject (TraitBound[maybe] (Path (PathSegment (Ident Sized)))))"},
+    {"Tr +", "(TypeTraitObject (TraitBound (Path (PathSegment (Ident Tr)))))"},
+    {"(Tr) + ~const A + use<'a, T> + !Send",
+     "(TypeTraitObject (TraitBound[paren] (Path (PathSegment (Ident Tr)))) "
+     "(TraitBound[const,tilde] (Path (PathSegment (Ident A)))) (PreciseCapture (Lifetime 'a) "
+     "(Ident T)) (TraitBound[negative] (Path (PathSegment (Ident Send)))))"},
+    {"for<'a> Fn(&'a u8) + Send",
+     "(TypeTraitObject (TraitBound (BoundLifetimes (LifetimeParam (Lifetime 'a))) (Path "
+     "(PathSegment (Ident Fn) (ParenArgs (TypeReference (Lifetime 'a) (TypePath (Path (PathSegment "
+     "(Ident u8))))) (ReturnType))))) (TraitBound (Path (PathSegment (Ident Send)))))"},
+    {"'a + 'b", "(TypeTraitObject (Lifetime 'a) (Lifetime 'b))"},
+    {"Tr + = x", "error: unexpected token 1:6..1:7 1:6..1:7"},
+    {"async Fn() + async::A",
+     "(TypeTraitObject (TraitBound[async] (Path (PathSegment (Ident Fn) (ParenArgs "
+     "(ReturnType))))) (TraitBound[async] (Path[leading_colon] (PathSegment (Ident A)))))"},
+    {"~Tr", "error: expected `const` 1:2..1:4 1:2..1:4"},
+};
+
+// `+`-separated bounds as siblings, for the grammars that take them bare.
+TEST(TreeBounds, Table) { check_table(kBounds, std::size(kBounds), bounds_tree); }
+
 TEST(TreeGenerics, Table) { check_table(kGenerics, std::size(kGenerics), generics_tree); }
 
 TEST(TreeWhere, Table) { check_table(kWhere, std::size(kWhere), where_tree); }
@@ -514,6 +559,11 @@ TEST(TreeAttribute, Inner) {
   EXPECT_EQ(a.args_kind(), AttrArgsKind::Delimited);
   EXPECT_EQ(a.args_delim(), Delim::Paren);
   EXPECT_EQ(a.args_inner_end() - a.args_inner_begin(), 1U);
+  ParseStream args = a.args_stream();
+  EXPECT_EQ(args.ident_text_ahead(), "x");
+  args.skip_tree();
+  EXPECT_TRUE(args.is_empty());
+  EXPECT_EQ(args.span(), Span::call_site());
   auto d = view<AttributeRef>(&tree, tree.end(0));
   EXPECT_EQ(d.args_kind(), AttrArgsKind::NameValue);
   EXPECT_EQ(d.eq_span(), src.tokens[d.node().token_begin + 4].span);
@@ -575,7 +625,7 @@ TEST(TreeItem, StructViews) {
   EXPECT_TRUE(item.vis().path().is_ident("crate"));
   EXPECT_EQ(item.name(), "S");
   EXPECT_TRUE(item.is_struct());
-  EXPECT_EQ(tree.token_text(tree.node(item.ident()).token_begin - 1), "struct");
+  EXPECT_EQ(item.keyword_span(), src.tokens[tree.node(item.ident()).token_begin - 1].span);
 
   GenericsRef g = item.generics();
   ASSERT_TRUE(g.present());

@@ -578,6 +578,9 @@ TEST(TreeType, Views) {
   EXPECT_EQ(tree2.name_of(r.lifetime()), "a");
   EXPECT_TRUE(r.elem().as_path().path().is_ident("r#T"));
   EXPECT_TRUE(r.elem().as_path().path().is_single_ident());
+  EXPECT_EQ(r.elem().as_path().single_name(), "r#T");
+  EXPECT_EQ(tp.single_name(), "");
+  EXPECT_EQ(path.single_name(), "");
 
   LexedSource src3 = lex_ok("[u8; 4]");
   Tree tree3;
