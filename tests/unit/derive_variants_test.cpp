@@ -106,6 +106,36 @@ TEST(DeriveVariants, PositionalBindingsSitAtTheFirstTokenOfTheirType) {
   }
 }
 
+// A macro's `$t:ty` arrives as a none-delimited group around the type: the
+// binding sits where the type's printed tokens start.
+TEST(DeriveVariants, PositionalBindingsInInvisibleGroups) {
+  TokenStream ts;
+  TokenBuilder b(ts, Span::from_id(5));
+  b.ident("struct").at(Span::from_id(6)).ident("S");
+  b.at(Span::from_id(7)).group(Delim::Paren, [](TokenBuilder& g) {
+    g.at(Span::from_id(8)).group(Delim::None, [](TokenBuilder& inner) {
+      inner.at(Span::from_id(9)).ident("u8");
+    });
+    g.rust(",");
+    g.at(Span::from_id(10)).ident("Vec").punct("<");
+    g.at(Span::from_id(11)).group(Delim::None, [](TokenBuilder& inner) { inner.ident("u8"); });
+    g.punct(">");
+  });
+  b.punct(";");
+  test::ItemTree t(ts);
+  ASSERT_TRUE(t.ok());
+  Parsed<VariantView> view = build_variant_view(t.tree(), t.root());
+  ASSERT_TRUE(view.ok());
+  size_t n = 0;
+  for (const BindingInfo& binding : view.value()[0].bindings()) {
+    TokenStream printed = test::printed(t.tree(), FieldRef{{&t.tree(), binding.field}}.ty().id);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(binding.binding, printed[0].span.located_call_site()) << n;
+    ++n;
+  }
+  EXPECT_EQ(n, 2u);
+}
+
 TEST(DeriveVariants, UnionIsRefusedOverTheWholeItem) {
   test::ItemTree t("#[repr(C)] union U { a: u8, b: f32 }");
   const TokenStream& in = t.tokens();
