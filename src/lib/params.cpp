@@ -139,17 +139,28 @@ void write_type_param(const Tree& tree, NodeId param, bool borrowing, TokenStrea
     }
   }
   print(tree, p.ident(), out);
-  // The `+` after a bound, where one is written, else the call site.
-  auto plus_after = [&](NodeId b) {
-    return p.plus_after(b) ? p.plus_span_after(b) : Span::call_site();
+  // The `:` after the name and the `+` after a bound, where one is written
+  // (past the closing delimiters of invisible groups), else the call site.
+  const uint32_t param_end = tree.node(param).token_end;
+  auto punct_after = [&](NodeId n, char ch) {
+    uint32_t t = tree.node(n).token_end;
+    while (t < param_end && tree.token(t).kind == TokenKind::Close &&
+           tree.token(t).delim == Delim::None) {
+      ++t;
+    }
+    const bool found =
+        t < param_end && tree.token(t).kind == TokenKind::Punct && tree.token(t).ch == ch;
+    return found ? tree.token(t).span : Span::call_site();
   };
+  auto plus_after = [&](NodeId b) { return punct_after(b, '+'); };
+  const Span colon = p.has_colon() ? punct_after(p.ident(), ':') : Span::call_site();
   const NodeId first = p.bounds_begin();
   const NodeId last = p.bounds_end();
   if (!borrowing) {
     if (first == last) {
       return;
     }
-    out.punct(':', Spacing::Alone, p.has_colon() ? p.colon_span() : Span::call_site());
+    out.punct(':', Spacing::Alone, colon);
     for (NodeId b = first, prev = kNoNode; b < last; prev = b, b = tree.end(b)) {
       if (prev != kNoNode) {
         out.punct('+', Spacing::Alone, plus_after(prev));
@@ -167,7 +178,7 @@ void write_type_param(const Tree& tree, NodeId param, bool borrowing, TokenStrea
   if (!kept) {
     return;
   }
-  out.punct(':', Spacing::Alone, p.has_colon() ? p.colon_span() : Span::call_site());
+  out.punct(':', Spacing::Alone, colon);
   // The k-th `+` written takes the span of the k-th `+` of the source.
   size_t written = 0;
   for (size_t i = bounds.size(); i > 0; --i) {

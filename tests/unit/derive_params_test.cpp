@@ -5,6 +5,7 @@
 
 #include "derive_support.h"
 #include "lib/params.h"
+#include "support/words.h"
 
 namespace vl {
 namespace {
@@ -90,6 +91,34 @@ TEST(DeriveParams, ColonAndPlusSpans) {
   EXPECT_EQ(borrowing[1].span, colon);
   EXPECT_EQ(borrowing[3].span, plus0);
   EXPECT_EQ(borrowing[5].span, plus1);
+}
+
+// A bound from a macro's `$b:path` comes in an invisible group; the `+`
+// after it still keeps its span.
+TEST(DeriveParams, PlusAfterABoundInAnInvisibleGroup) {
+  TokenStream ts;
+  TokenBuilder b(ts, Span::from_id(5));
+  b.ident("struct").ident("S").punct("<").ident("T").at(Span::from_id(6)).punct(":");
+  b.at(Span::from_id(7)).group(Delim::None, [](TokenBuilder& g) {
+    g.at(Span::from_id(8)).ident("Clone");
+  });
+  b.at(Span::from_id(9)).punct("+");
+  b.at(Span::from_id(10)).ident("Send");
+  b.punct(">").punct(";");
+  test::ItemTree t(ts);
+  ASSERT_TRUE(t.ok());
+  NodeId param = *t.item().generics().params().begin();
+  for (bool borrowing : {false, true}) {
+    TokenStream out;
+    write_type_param(t.tree(), param, borrowing, out);
+    ASSERT_EQ(test::words(out), borrowing ? "T : Send + Clone" : "T : Clone + Send");
+    uint32_t plus = 0;
+    while (plus < out.size() && !(out[plus].kind == TokenKind::Punct && out[plus].ch == '+')) {
+      ++plus;
+    }
+    ASSERT_LT(plus, out.size());
+    EXPECT_EQ(out[plus].span, Span::from_id(9)) << borrowing;
+  }
 }
 
 TEST(DeriveParams, HasBorrowingParam) {
