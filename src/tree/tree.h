@@ -43,7 +43,7 @@ struct Node {
 static_assert(sizeof(Node) == 20);
 
 // Node flags. A kind uses the few that concern it.
-inline constexpr uint16_t kFlagMut = 1U << 0;          // `mut`: TypeReference, TypePtr, ...
+inline constexpr uint16_t kFlagMut = 1U << 0;           // `mut`: TypeReference, TypePtr, ...
 inline constexpr uint16_t kFlagLeadingColon = 1U << 1;  // Path: `::a`
 inline constexpr uint16_t kFlagDyn = 1U << 2;           // TypeTraitObject: written with `dyn`
 inline constexpr uint16_t kFlagMaybe = 1U << 3;         // TraitBound: `?Sized`
@@ -58,16 +58,17 @@ inline constexpr uint16_t kFlagNamed = 1U << 11;        // Field, BareFnArg: has
 inline constexpr uint16_t kFlagSemi = 1U << 12;         // DataStruct, Stmt*: ends with `;`
 inline constexpr uint16_t kFlagRef = 1U << 13;          // PatIdent: `ref`
 inline constexpr uint16_t kFlagColon = 1U << 14;        // TypeParam, LifetimeParam: `:` written
-inline constexpr uint16_t kFlagDefault = 1U << 15;      // TypeParam, ConstParam, Field: `= default`;
-                                                        // Variant: `= discriminant`
+inline constexpr uint16_t kFlagDefault = 1U << 15;  // TypeParam, ConstParam, Field: `= default`;
+                                                    // Variant: `= discriminant`
 // TraitBound modifiers, on bits no TraitBound uses otherwise.
-inline constexpr uint16_t kFlagTilde = kFlagInner;      // TraitBound: `~const`
-inline constexpr uint16_t kFlagAsync = kFlagNamed;      // TraitBound: `async`
-inline constexpr uint16_t kFlagNegative = kFlagSemi;    // TraitBound: `!Trait`
+inline constexpr uint16_t kFlagTilde = kFlagInner;    // TraitBound: `~const`
+inline constexpr uint16_t kFlagAsync = kFlagNamed;    // TraitBound: `async`
+inline constexpr uint16_t kFlagNegative = kFlagSemi;  // TraitBound: `!Trait`
 
 // Token flags: how a token prints, set by the parser.
-inline constexpr uint8_t kTokenJoint = 1U << 0;      // joined to the next punctuation
-inline constexpr uint8_t kTokenKeepGroup = 1U << 1;  // an invisible group's opening: printed, with its closing
+inline constexpr uint8_t kTokenJoint = 1U << 0;  // joined to the next punctuation
+inline constexpr uint8_t kTokenKeepGroup =
+    1U << 1;  // an invisible group's opening: printed, with its closing
 inline constexpr uint8_t kTokenSplitFloat = 1U << 2;  // `0.0` after `.`: printed as `0 . 0`
 
 class Tree {
