@@ -18,8 +18,7 @@ namespace {
 
 auto parse_generic_argument(Parser& p) -> Status;
 
-// The list of a parenthesised or angle-bracketed argument list ended with
-// its separator.
+// A list node whose last item was followed by its separator.
 void mark_trailing(Parser& p, NodeId n, bool trailing) {
   if (trailing) {
     p.set_flag(n, kFlagTrailing);
@@ -143,8 +142,9 @@ auto parse_return_type_impl(Parser& p, bool allow_plus) -> Status {
   return ok_status();
 }
 
-// Segments after the first `::`-separated one, type or expression style,
-// into the open Path node; returns their number through `count`.
+// segment (`::` segment)*, type or expression style, into the open Path
+// node; `count` is increased by their number. A `::` before `(` ends the
+// path.
 auto parse_segments(Parser& p, bool expr_style, uint32_t& count) -> Status {
   while (true) {
     VL_TRY_STATUS(parse_path_segment(p, expr_style));

@@ -11,11 +11,13 @@
 //
 //   vl_tree_diff [DIR] [-n N] [--allow-intended]
 //
-// DIR defaults to /usr/share/cargo/registry. Prints the counts per kind of
-// input, then the first N differences (20 by default). --allow-intended
-// counts the differences that the flat tree is meant to make apart, lists
-// them after the others and does not fail on them. Exits 1 on any other
-// difference, 2 when there are no sources.
+// DIR (a directory or one file) defaults to /usr/share/cargo/registry.
+// Prints the counts per kind of input, the N most common sorts of
+// difference with a first case each, then the first N differences of each
+// kind of input (N is 20 by default). --allow-intended counts the
+// differences that the flat tree is meant to make apart, lists them after
+// the others and does not fail on them. Exits 1 on any other difference,
+// 2 when there are no sources. A crash names the input being parsed.
 #include <signal.h>
 #include <unistd.h>
 
