@@ -148,8 +148,8 @@ void write_type_param(const Tree& tree, NodeId param, bool borrowing, TokenStrea
            tree.token(t).delim == Delim::None) {
       ++t;
     }
-    const bool found =
-        t < param_end && tree.token(t).kind == TokenKind::Punct && tree.token(t).ch == ch;
+    const bool found = t < param_end && tree.token(t).kind == TokenKind::Punct &&
+                       tree.token(t).ch == static_cast<unsigned char>(ch);
     return found ? tree.token(t).span : Span::call_site();
   };
   auto plus_after = [&](NodeId b) { return punct_after(b, '+'); };
