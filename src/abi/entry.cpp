@@ -124,7 +124,7 @@ class SpanTable {
   }
 
  private:
-  static constexpr size_t kInline = 2048;
+  static constexpr size_t kInline = 4096;
   uint32_t inline_[kInline];
   std::vector<uint32_t> heap_;
   uint32_t* data_ = inline_;

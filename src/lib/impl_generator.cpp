@@ -132,10 +132,15 @@ auto lifetime_free_impl(const Analysis& a) -> TokenStream {
       needs_clone = needs_clone || has_attr(*a.tree, FieldRef{{a.tree, f.field}}.attrs(), "clone");
     }
   }
+  // The fixed tokens (64 bytes of text), `#name: Copy + 'static,` per
+  // parameter, the names again in the two self types, and the parameters'
+  // own tokens, bounded by the input's size.
+  size_t text = 64 + a.input.text + 2 * a.tree->text(a.item.ident()).size();
+  for_each_type_param(a, [&](NodeId p) {
+    text += 3 * TypeParamRef{{a.tree, p}}.name().size() + 16;
+  });
   TokenStream out;
-  // The fixed tokens, `#name: Copy + 'static,` per parameter, and the
-  // parameters' own tokens, bounded by the input's size.
-  out.reserve(40 + 12 * a.type_params + a.input.tokens, 64 + a.input.text);
+  out.reserve(40 + 12 * a.type_params + a.input.tokens, text);
   TokenBuilder b(out);
   write_impl_head(a, false, b);
   bool first = true;
