@@ -42,6 +42,7 @@ if(VL_FUZZ)
   endif()
   set(VL_FUZZ_SEEDS_tree_diff ${CMAKE_SOURCE_DIR}/fuzz/corpus/lex_derive)
   set(VL_FUZZ_LIBS_tree_diff vl_tree)
+  set(VL_FUZZ_ARGS_tree_diff -dict=${CMAKE_SOURCE_DIR}/fuzz/tree_diff.dict)
   add_custom_target(fuzz_targets)
   foreach(name ${VL_FUZZ_TARGETS})
     add_executable(fuzz_${name} fuzz/${name}_fuzz.cpp)
@@ -56,6 +57,7 @@ if(VL_FUZZ)
     add_test(NAME fuzz_${name}
              COMMAND fuzz_${name} -max_total_time=${VL_FUZZ_SECONDS} -timeout=20 -rss_limit_mb=4096
                      -print_final_stats=1 -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-crash-${name}-
+                     ${VL_FUZZ_ARGS_${name}}
                      ${work} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name} ${VL_FUZZ_SEEDS_${name}})
     set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT 600)
   endforeach()
