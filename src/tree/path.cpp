@@ -26,13 +26,6 @@ auto peek_const_generic_argument(const ParseStream& in) -> bool {
          (in.peek(Punct{"-"}) && in.peek2(kLiteral));
 }
 
-// A list node whose last item was followed by its separator.
-void mark_trailing(Parser& p, NodeId n, bool trailing) {
-  if (trailing) {
-    p.set_flag(n, kFlagTrailing);
-  }
-}
-
 // `Item = X`, `N = 3`, `Item: Bound` once `Item<..>` was read as the type
 // `ty`; else the type itself. The type is taken back and its name and
 // arguments read again under the argument's own node from `start`, the
