@@ -40,6 +40,7 @@ if(VL_FUZZ)
     list(APPEND VL_FUZZ_TARGETS tree_diff)
   endif()
   set(VL_FUZZ_SEEDS_tree_diff ${CMAKE_SOURCE_DIR}/fuzz/corpus/lex_derive)
+  set(VL_FUZZ_ARGS_tree_diff -dict=${CMAKE_SOURCE_DIR}/fuzz/tree_diff.dict)
   add_custom_target(fuzz_targets)
   foreach(name ${VL_FUZZ_TARGETS})
     add_executable(fuzz_${name} fuzz/${name}_fuzz.cpp)
@@ -54,6 +55,7 @@ if(VL_FUZZ)
     add_test(NAME fuzz_${name}
              COMMAND fuzz_${name} -max_total_time=${VL_FUZZ_SECONDS} -timeout=20 -rss_limit_mb=4096
                      -print_final_stats=1 -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-crash-${name}-
+                     ${VL_FUZZ_ARGS_${name}}
                      ${work} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name} ${VL_FUZZ_SEEDS_${name}})
     set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT 600)
   endforeach()

@@ -34,7 +34,7 @@ struct Analysis {
   StreamSize input;
 };
 
-// The type parameters of the item, for range-for: TypeParam nodes.
+// Calls `f` with each type parameter of the item (a TypeParam node), in order.
 template <class F>
 void for_each_type_param(const Analysis& a, F&& f) {
   for (NodeId p : a.item.generics().params()) {

@@ -4,12 +4,6 @@
 namespace vl {
 namespace {
 
-void mark_trailing(Parser& p, NodeId n, bool trailing) {
-  if (trailing) {
-    p.set_flag(n, kFlagTrailing);
-  }
-}
-
 // `use` `<` (lifetime | ident) (`,` ...)* `,`? `>`
 auto parse_precise_capture(Parser& p) -> Status {
   NodeId node = p.open(NodeKind::PreciseCapture);

@@ -10,6 +10,13 @@
 
 namespace vl {
 
+// A list node whose last item was followed by its separator.
+inline void mark_trailing(Parser& p, NodeId n, bool trailing) {
+  if (trailing) {
+    p.set_flag(n, kFlagTrailing);
+  }
+}
+
 // A Path node whose segments carry no generic arguments: `a::b`.
 auto is_mod_style_path(const Tree& tree, NodeId path) -> bool;
 // One PathSegment node, type style or expression style.

@@ -18,11 +18,12 @@ namespace {
 
 auto parse_generic_argument(Parser& p) -> Status;
 
-// A list node whose last item was followed by its separator.
-void mark_trailing(Parser& p, NodeId n, bool trailing) {
-  if (trailing) {
-    p.set_flag(n, kFlagTrailing);
-  }
+// A literal, `-` literal, `true`/`false` or a block: a generic argument
+// (or an associated constant's value) that is a const argument. `-true` is
+// not one here: it is read as a type, and refused.
+auto peek_const_generic_argument(const ParseStream& in) -> bool {
+  return in.peek(kLiteral) || in.peek(kBrace) || in.peek(Kw{"true"}) || in.peek(Kw{"false"}) ||
+         (in.peek(Punct{"-"}) && in.peek2(kLiteral));
 }
 
 // `Item = X`, `N = 3`, `Item: Bound` once `Item<..>` was read as the type
@@ -58,7 +59,7 @@ VL_TREE_NOINLINE auto finish_generic_argument(Parser& p, const Parser& start,
   p.advance_to(head);
   if (is_eq) {
     p.eat_punct('=');
-    if (peek_const_argument(p)) {
+    if (peek_const_generic_argument(p)) {
       p.set_kind(node, NodeKind::AssocConst);
       NodeId arg = p.open(NodeKind::ConstArg);
       VL_TRY_STATUS(parse_const_argument(p));
@@ -92,7 +93,7 @@ auto parse_generic_argument(Parser& p) -> Status {
     VL_TRY_STATUS(p.lifetime_node());
     return ok_status();
   }
-  if (peek_const_argument(p)) {
+  if (peek_const_generic_argument(p)) {
     NodeId arg = p.open(NodeKind::ConstArg);
     VL_TRY_STATUS(parse_const_argument(p));
     p.close(arg);

@@ -1229,6 +1229,21 @@ TEST(TreeExpr, WalksReachInsideItemsInBlocks) {
     const char* seen;
   };
   const Reach kReach[] = {
+      // What the node graph's walk reached.
+      {"[u8; N]", "u8"},
+      {"[T; size_of::<T>()]", "T T"},
+      {"[u8; { 'a: loop { break 'a 3 } }]", "u8 'a 'a"},
+      {"[u8; <T as Tr<'x>>::N]", "u8 T 'x"},
+      {"[u8; T::N + <[V]>::LEN]", "u8 V"},
+      {"[u8; (|a: &'c U, b| -> W { 0 })(1, 2)]", "u8 'c U W"},
+      {"[u8; { let x: &'b T = y; 0 }]", "u8 'b T"},
+      {"[u8; x as usize * S::<'d> { f: 1 }.f]", "u8 usize 'd"},
+      {"[u8; m!(T, &'a u8)]", "u8"},
+      {"[u8; match v { X::<A> { .. } | <B>::C => 1, _ => 2 }]", "u8 A B"},
+      {"[u8; f::<'e, { g::<H>() }>()]", "u8 'e H"},
+      {"Foo<{ size_of::<&'f T>() }>", "Foo 'f T"},
+      {"[u8; if let Some(x) = y.get::<Z>() { 1 } else { 2 }]", "u8 Z"},
+      // Items inside blocks, which it did not reach.
       {"[u8; { struct S<'a>(&'a u8); 1 }]", "u8 'a 'a u8"},
       {"[u8; { fn f<'b, T: Tr<'b>>(x: &'b T) -> V where T: W { 0 } 1 }]", "u8 'b 'b 'b T V T"},
       {"[u8; { impl<'c> Tr<X> for S<'c> { type A = B<'c>; fn f(&'c self) {} } 1 }]",

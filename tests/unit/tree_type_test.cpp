@@ -453,6 +453,12 @@ const TreeCase kTypeFaults[] = {
      "error: expected one of: `for`, parentheses, `fn`, `unsafe`, `extern`, identifier, `::`, `<`, "
      "`dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, lifetime 1:1..1:4 1:1..1:4",
      OldGraph::Same},
+    {"A<-true>",
+     "error: expected one of: `for`, parentheses, `fn`, `unsafe`, `extern`, identifier, `::`, `<`, "
+     "`dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, lifetime 1:3..1:4 1:3..1:4"},
+    {"Tr<N = -true>",
+     "error: expected one of: `for`, parentheses, `fn`, `unsafe`, `extern`, identifier, `::`, `<`, "
+     "`dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, lifetime 1:8..1:9 1:8..1:9"},
 };
 
 const TreeCase kExprPaths[] = {
