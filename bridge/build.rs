@@ -7,29 +7,22 @@ use std::ffi::OsString;
 use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::{exit, Command, Output};
-use std::sync::atomic::{AtomicUsize, Ordering};
 use std::sync::Mutex;
 use std::thread;
 
 // Proc-macro build scripts see OPT_LEVEL=0 in every profile, so the core's
-// levels are fixed here. What every derive runs is built at -O1 (-Og would
-// run it 1.5x slower, -O0 ten times); the expression, pattern and statement
-// grammar, which a derive input rarely reaches (array lengths, const
-// arguments), at -Og, which compiles it a third faster.
+// levels are fixed here: what every derive call runs at -O1; the grammar of
+// expressions, patterns, statements and items inside blocks, which a derive
+// input reaches only in array lengths and const arguments, at -Og, which
+// compiles it faster.
 const HOT_OPT: &str = "-O1";
 const COLD_OPT: &str = "-Og";
 const COLD_SOURCES: &[&str] = &[
-    "syntax/expr_atom.cpp",
-    "syntax/expr_parse.cpp",
-    "syntax/expr_print.cpp",
-    "syntax/pat.cpp",
-    "syntax/stmt.cpp",
-];
-// Sources that cost far more than their size says, in bytes of an ordinary
-// source: each compiles a whole node family's copies or walk.
-const HEAVY_SOURCES: &[(&str, u64)] = &[
-    ("syntax/box.cpp", 28_000),
-    ("syntax/type_walker.cpp", 8_000),
+    "tree/expr_atom.cpp",
+    "tree/expr_parse.cpp",
+    "tree/local_item.cpp",
+    "tree/pat.cpp",
+    "tree/stmt.cpp",
 ];
 const LIB_NAME: &str = "vorlin_core";
 
@@ -90,7 +83,6 @@ fn main() {
     let objects = compile_all(
         &cxx,
         &flags,
-        &src,
         &[(HOT_OPT, hot), (COLD_OPT, cold)],
         &out_dir.join("obj"),
     );
@@ -208,22 +200,13 @@ fn find_on_path(name: &std::ffi::OsStr) -> Option<PathBuf> {
         .find(|c| c.is_file())
 }
 
-fn jobs(n: usize) -> usize {
+fn jobs() -> usize {
     let cores = thread::available_parallelism().map_or(1, |n| n.get());
-    let limit = env::var("NUM_JOBS")
+    env::var("NUM_JOBS")
         .ok()
         .and_then(|v| v.parse::<usize>().ok())
-        .unwrap_or(cores);
-    limit.clamp(1, cores.max(1)).min(n.max(1))
-}
-
-// One compile: a source file, or a unity file that includes several.
-struct Task {
-    input: PathBuf,
-    object: PathBuf,
-    opt: &'static str,
-    members: Vec<PathBuf>,
-    cost: u64,
+        .unwrap_or(cores)
+        .clamp(1, cores.max(1))
 }
 
 // Whether `file` is the source `name` (a path relative to `src`).
@@ -232,163 +215,101 @@ fn is_source(src: &Path, file: &Path, name: &str) -> bool {
         .is_ok_and(|rel| rel == Path::new(name))
 }
 
-// The core's headers dominate its compile time, so the sources are compiled
-// as unity files, a few per job, balanced by estimated cost; each group of sources
-// (an optimisation level) has units of its own. A unity file that does not
-// compile (two files defining the same internal name) falls back to its files
-// one by one. Returns the object files.
+// One compile: a unity file that includes some of the sources of one level.
+struct Unit {
+    input: PathBuf,
+    object: PathBuf,
+    opt: &'static str,
+    size: u64,
+}
+
+// The sources are compiled as unity files, so that each compile pays the
+// headers once: one unit per job, at least three sources to a unit, each
+// level's sources dealt out by size to units of their own. Returns the
+// object files.
 fn compile_all(
     cxx: &[OsString],
     flags: &[OsString],
-    src: &Path,
     groups: &[(&'static str, Vec<PathBuf>)],
     obj_dir: &Path,
 ) -> Vec<PathBuf> {
     let _ = fs::remove_dir_all(obj_dir);
     fs::create_dir_all(obj_dir)
         .unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj_dir.display())));
-    let size = |s: &PathBuf| {
-        let heavy = HEAVY_SOURCES.iter().find(|(h, _)| is_source(src, s, h));
-        heavy
-            .map_or_else(|| fs::metadata(s).map_or(0, |m| m.len()), |h| h.1)
-            .max(1)
-    };
-    // The estimated cost of a source: its size, less at -Og (two thirds).
-    let weight = |opt: &str, s: &PathBuf| {
-        if opt == COLD_OPT {
-            size(s) * 2 / 3
-        } else {
-            size(s)
-        }
-    };
+    let size = |s: &PathBuf| fs::metadata(s).map_or(1, |m| m.len().max(1));
     let files: usize = groups.iter().map(|g| g.1.len()).sum();
-    let total: u64 = groups
-        .iter()
-        .flat_map(|(opt, g)| g.iter().map(|s| weight(opt, s)))
-        .sum();
-    // Every unit pays the headers and the node templates again: at least
-    // three files to a unit (measured best with 2 and 15 jobs).
-    let workers = jobs(files);
-    let units = workers.min(files.div_ceil(3)).max(1);
-    let mut tasks = Vec::new();
-    for &(opt, ref sources) in groups.iter().filter(|g| !g.1.is_empty()) {
-        let group_weight: u64 = sources.iter().map(|s| weight(opt, s)).sum();
-        let share = (units as u64 * group_weight).div_ceil(total.max(1));
-        let n = usize::try_from(share).unwrap_or(1).clamp(1, sources.len());
-        let mut chunks: Vec<(u64, Vec<PathBuf>)> = vec![(0, Vec::new()); n];
-        let mut by_size: Vec<(u64, &PathBuf)> =
-            sources.iter().map(|s| (weight(opt, s), s)).collect();
-        by_size.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
-        for (cost, source) in by_size {
-            let lightest = chunks
-                .iter_mut()
-                .min_by_key(|c| c.0)
-                .expect("at least one chunk");
-            lightest.0 += cost;
-            lightest.1.push(source.clone());
+    let total: u64 = groups.iter().flat_map(|g| g.1.iter().map(size)).sum();
+    let workers = jobs();
+    let count = workers.min(files.div_ceil(3)).max(1) as u64;
+    let mut units = Vec::new();
+    for (opt, sources) in groups.iter().filter(|g| !g.1.is_empty()) {
+        let weight: u64 = sources.iter().map(size).sum();
+        let n = (count * weight).div_ceil(total.max(1)).clamp(1, sources.len() as u64) as usize;
+        let mut by_size: Vec<&PathBuf> = sources.iter().collect();
+        by_size.sort_by_key(|s| std::cmp::Reverse(size(s)));
+        let mut chunks: Vec<(u64, String)> = vec![(0, String::new()); n];
+        for source in by_size {
+            let lightest = chunks.iter_mut().min_by_key(|c| c.0).expect("a unit");
+            lightest.0 += size(source);
+            lightest.1 += &format!("#include \"{}\"\n", source.display());
         }
-        for (cost, mut members) in chunks {
-            members.sort();
-            match members.len() {
-                0 => {}
-                1 => tasks.push(single(&members[0], opt, cost, obj_dir)),
-                _ => {
-                    let input = obj_dir.join(format!("unity_{}.cpp", tasks.len()));
-                    let body: String = members
-                        .iter()
-                        .map(|m| format!("#include \"{}\"\n", m.display()))
-                        .collect();
-                    fs::write(&input, body).unwrap_or_else(|e| {
-                        fail(&format!("cannot write {}: {e}", input.display()))
-                    });
-                    tasks.push(Task {
-                        object: input.with_extension("o"),
-                        input,
-                        opt,
-                        members,
-                        cost,
-                    });
-                }
-            }
+        for (size, body) in chunks {
+            let input = obj_dir.join(format!("unit_{}.cpp", units.len()));
+            fs::write(&input, body)
+                .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", input.display())));
+            let object = input.with_extension("o");
+            units.push(Unit { input, object, opt, size });
         }
     }
-    // The costliest first (the queue pops from its end).
-    tasks.sort_by_key(|t| t.cost);
+    // The largest first (the queue pops from its end).
+    units.sort_by_key(|u| u.size);
     // What was compiled how, for the build benchmark.
-    let manifest: String = tasks
+    let manifest: String = units
         .iter()
-        .map(|t| format!("{}\t{}\n", t.opt, t.input.display()))
+        .map(|u| format!("{}\t{}\n", u.opt, u.input.display()))
         .collect();
     let _ = fs::write(obj_dir.join("units.txt"), manifest);
-    let n = workers.min(tasks.len()).max(1);
-
-    let queue = Mutex::new(tasks);
+    let queue = Mutex::new(units);
     let objects = Mutex::new(Vec::new());
-    let failure: Mutex<Option<(PathBuf, String)>> = Mutex::new(None);
-    let running = AtomicUsize::new(0);
+    let failure: Mutex<Option<String>> = Mutex::new(None);
     thread::scope(|scope| {
-        for _ in 0..n {
+        for _ in 0..workers {
             scope.spawn(|| loop {
-                let task = {
-                    let mut q = queue.lock().unwrap();
-                    if failure.lock().unwrap().is_some() {
-                        break;
-                    }
-                    match q.pop() {
-                        Some(t) => {
-                            running.fetch_add(1, Ordering::SeqCst);
-                            t
-                        }
-                        // Fallback tasks may still be queued by a running unity compile.
-                        None if running.load(Ordering::SeqCst) > 0 => {
-                            drop(q);
-                            thread::sleep(std::time::Duration::from_millis(20));
-                            continue;
-                        }
-                        None => break,
-                    }
+                let Some(unit) = queue.lock().unwrap().pop() else {
+                    break;
                 };
-                let mut cmd = Command::new(&cxx[0]);
-                cmd.args(&cxx[1..])
-                    .arg(task.opt)
+                let out = Command::new(&cxx[0])
+                    .args(&cxx[1..])
+                    .arg(unit.opt)
                     .args(flags)
                     .arg("-c")
-                    .arg(&task.input)
+                    .arg(&unit.input)
                     .arg("-o")
-                    .arg(&task.object);
-                match cmd.output() {
+                    .arg(&unit.object)
+                    .output();
+                match out {
                     Ok(out) if out.status.success() => {
                         // Warnings reach the user only with `cargo build -vv`.
                         report_output(&out);
-                        objects.lock().unwrap().push(task.object);
-                    }
-                    Ok(_) if !task.members.is_empty() => {
-                        let mut q = queue.lock().unwrap();
-                        q.extend(
-                            task.members
-                                .iter()
-                                .map(|m| single(m, task.opt, size(m), obj_dir)),
-                        );
+                        objects.lock().unwrap().push(unit.object);
                     }
                     Ok(out) => {
                         let message = String::from_utf8_lossy(&out.stdout).into_owned()
                             + &String::from_utf8_lossy(&out.stderr);
-                        failure.lock().unwrap().get_or_insert((task.input, message));
+                        failure.lock().unwrap().get_or_insert(message);
                     }
                     Err(e) => {
                         let message = format!("cannot run `{}`: {e}", cxx[0].to_string_lossy());
-                        failure.lock().unwrap().get_or_insert((task.input, message));
+                        failure.lock().unwrap().get_or_insert(message);
                     }
                 }
-                running.fetch_sub(1, Ordering::SeqCst);
             });
         }
     });
-    if let Some((file, message)) = failure.into_inner().unwrap() {
+    if let Some(message) = failure.into_inner().unwrap() {
         eprintln!("{message}");
         fail(&format!(
-            "compiling {} with `{}` failed",
-            file.display(),
+            "compiling the C++ core with `{}` failed",
             cxx.iter()
                 .map(|s| s.to_string_lossy())
                 .collect::<Vec<_>>()
@@ -398,17 +319,6 @@ fn compile_all(
     let mut objects = objects.into_inner().unwrap();
     objects.sort();
     objects
-}
-
-fn single(source: &Path, opt: &'static str, cost: u64, obj_dir: &Path) -> Task {
-    let name = source.to_string_lossy().replace(['/', '\\', ':'], "_");
-    Task {
-        input: source.to_path_buf(),
-        object: obj_dir.join(format!("{name}.o")),
-        opt,
-        members: Vec::new(),
-        cost,
-    }
 }
 
 // libc++ when asked for in CXXFLAGS or when it is the platform's default.
