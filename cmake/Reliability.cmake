@@ -33,12 +33,9 @@ if(VL_FUZZ)
   endif()
   target_compile_options(vl_core PRIVATE -fsanitize=fuzzer-no-link)
   set(VL_FUZZ_SECONDS 30 CACHE STRING "Seconds each fuzz target runs under ctest")
-  set(VL_FUZZ_TARGETS lex_derive structured abi_records)
-  # The node graph against the flat tree, once the tree's grammar is built
-  # (VL_TREE_GRAMMAR, CMakeLists.txt); it starts from the lexer's seeds.
-  if(VL_TREE_GRAMMAR)
-    list(APPEND VL_FUZZ_TARGETS tree_diff)
-  endif()
+  # tree_diff, the node graph against the flat tree, also starts from the
+  # lexer's seeds, with a dictionary of Rust tokens.
+  set(VL_FUZZ_TARGETS lex_derive structured abi_records tree_diff)
   set(VL_FUZZ_SEEDS_tree_diff ${CMAKE_SOURCE_DIR}/fuzz/corpus/lex_derive)
   set(VL_FUZZ_ARGS_tree_diff -dict=${CMAKE_SOURCE_DIR}/fuzz/tree_diff.dict)
   add_custom_target(fuzz_targets)
@@ -46,7 +43,7 @@ if(VL_FUZZ)
     add_executable(fuzz_${name} fuzz/${name}_fuzz.cpp)
     add_dependencies(fuzz_targets fuzz_${name})
     target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(fuzz_${name} PRIVATE ${VL_FUZZ_LIBS_${name}} vl_core)
+    target_link_libraries(fuzz_${name} PRIVATE vl_core)
     target_compile_options(fuzz_${name} PRIVATE -Wall -Wextra -fsanitize=fuzzer ${VL_SANITIZE_FLAGS})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${VL_SANITIZE_FLAGS})
     # New inputs go to the build tree; the committed seeds are only read.
