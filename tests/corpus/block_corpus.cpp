@@ -1,7 +1,9 @@
 // Runs the block parser over a tree of Rust sources: the body of every
-// `fn name ...` item must parse as a block, exactly to its closing brace,
-// and print back to its own tokens and spans. Bodies written with `$`
-// (macro templates) are skipped.
+// `fn name ...` item, copied out of its file, must parse whole as a block
+// with parse_tree and print back to its own tokens as print_check.h
+// compares them (kind, character, delimiter, text, span, group span, and
+// spacing where the printer defines it). Bodies written with `$` (macro
+// templates) are skipped.
 //
 //   vl_block_corpus [DIR] [-v]     (DIR defaults to /usr/share/cargo/registry)
 //
@@ -15,8 +17,9 @@
 
 #include "corpus_files.h"
 #include "lex/lexer.h"
-#include "parse/parse_stream.h"
-#include "syntax/syntax.h"
+#include "print_check.h"
+#include "tree/grammar.h"
+#include "tree/print.h"
 
 namespace fs = std::filesystem;
 
@@ -31,19 +34,6 @@ struct Counts {
 };
 
 using vl::corpus::is_punct;
-
-auto same_tokens(const vl::TokenStream& ts, uint32_t begin, const vl::TokenStream& printed)
-    -> bool {
-  for (uint32_t k = 0; k < printed.size(); ++k) {
-    const vl::Token& x = printed[k];
-    const vl::Token& y = ts[begin + k];
-    if (x.kind != y.kind || x.span != y.span || x.ch != y.ch || x.delim != y.delim ||
-        printed.text_of(x) != ts.text_of(y)) {
-      return false;
-    }
-  }
-  return true;
-}
 
 void check_file(const fs::path& path, Counts& counts, bool verbose) {
   vl::LexResult lexed = vl::lex(vl::corpus::read_file(path));
@@ -74,19 +64,30 @@ void check_file(const fs::path& path, Counts& counts, bool verbose) {
     }
     ++counts.bodies;
     std::string where = path.string() + ":" + vl::format_location(src.location(ts[open].span));
-    vl::ParseStream in(ts, open, end, vl::Span::call_site());
-    auto block = vl::parse_block(in);
-    if (!block.ok()) {
+    vl::TokenStream input;
+    input.append(ts, open, end);
+    vl::Tree tree;
+    vl::Status s = vl::parse_tree(input, tree, [](vl::Parser& p) { return vl::parse_block(p); });
+    if (!s.ok()) {
       ++counts.failures;
-      const vl::SpannedError& e = block.error();
+      const vl::SpannedError& e = s.error();
       std::string at = e.start.is_call_site() ? "end" : vl::format_location(src.location(e.start));
       std::printf("BODY %s: %s at %s\n", where.c_str(), e.message.c_str(), at.c_str());
     } else {
       vl::TokenStream printed;
-      vl::to_tokens(block.value(), printed);
-      if (printed.size() != end - open || !same_tokens(ts, open, printed)) {
+      vl::print(tree, 0, printed);
+      uint32_t at = 0;
+      const char* diff =
+          vl::corpus::print_difference(tree, vl::corpus::verbatim_tokens(tree, 0), 0, printed, at);
+      if (diff == nullptr && printed.size() != input.size()) {
+        diff = "fewer tokens than the input";
+        at = printed.size();
+      }
+      if (diff != nullptr) {
         ++counts.failures;
-        std::printf("PRINT %s\n", where.c_str());
+        std::string loc = at < input.size() ? vl::format_location(src.location(input[at].span))
+                                            : std::string("end");
+        std::printf("PRINT %s: %s at %s\n", where.c_str(), diff, loc.c_str());
       } else if (verbose) {
         std::printf("body %s\n", where.c_str());
       }

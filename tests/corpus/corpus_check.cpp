@@ -1,8 +1,17 @@
 // Runs the item parser over a tree of Rust sources: every struct, enum and
 // union item (at any nesting) must parse and print back to its own tokens,
-// and every field type must parse again from its printed tokens.
+// and every field type must parse again from its printed tokens and print
+// the same.
 //
 //   vl_corpus_check [DIR] [-v] [--digest]   (DIR defaults to /usr/share/cargo/registry)
+//
+// An item reaches as far as parse_derive_input reads it in place; its
+// tokens are then copied out and parsed whole with parse_tree, as the
+// derive receives them, and printed. The printed stream must be the item's
+// tokens as print_check.h compares them (kind, character, delimiter, text,
+// span, group span, and spacing where the printer defines it). A field
+// type's printed tokens must parse whole as a type, dump as the same tree,
+// and print identically, spacing included.
 //
 // Prints counts and one line per failure; exits 1 on any failure, 2 when
 // there are no sources. With --digest, also prints `DIGEST <item> <hash>`
@@ -19,7 +28,11 @@
 #include "lex/lexer.h"
 #include "lib/entry.h"
 #include "parse/parse_stream.h"
-#include "syntax/syntax.h"
+#include "print_check.h"
+#include "tree/dump.h"
+#include "tree/grammar.h"
+#include "tree/print.h"
+#include "tree/views.h"
 
 namespace fs = std::filesystem;
 
@@ -39,53 +52,53 @@ struct Counts {
 
 using vl::corpus::group_end;
 using vl::corpus::has_dollar;
-using vl::corpus::is_ident;
 using vl::corpus::item_start;
 using vl::corpus::macro_input_flags;
 
-auto same_tokens(const vl::TokenStream& in, uint32_t begin, const vl::TokenStream& out) -> bool {
-  if (out.size() > in.size() - begin) {
-    return false;
-  }
-  for (uint32_t i = 0; i < out.size(); ++i) {
-    const vl::Token& a = in[begin + i];
-    const vl::Token& b = out[i];
-    if (a.kind != b.kind || a.span != b.span) {
-      return false;
-    }
-    if (a.kind == vl::TokenKind::Punct) {
-      if (a.ch != b.ch || (a.spacing != b.spacing && b.spacing != vl::Spacing::Alone)) {
-        return false;
-      }
-    } else if (a.kind == vl::TokenKind::Open || a.kind == vl::TokenKind::Close) {
-      if (a.delim != b.delim) {
-        return false;
-      }
-    } else if (in.text_of(a) != out.text_of(b)) {
-      return false;
-    }
-  }
-  return true;
+// How far parse_derive_input reads the item at [start, end) of `ts` in
+// place, or its fault.
+auto item_extent(const vl::TokenStream& ts, uint32_t start, uint32_t end) -> vl::Parsed<uint32_t> {
+  vl::Tree scratch(ts);
+  vl::TreeBuilder b(scratch);
+  vl::Parser p(
+      vl::ParseStream(ts, start, end, end < ts.size() ? ts[end].span : vl::Span::call_site()), b);
+  VL_TRY_STATUS(vl::parse_derive_input(p));
+  return p.pos();
 }
 
-void check_fields(const vl::Fields& fields, const std::string& where, Counts& counts,
-                  bool verbose) {
-  for (const vl::Field& f : fields.list()) {
-    ++counts.field_types;
-    vl::TokenStream printed;
-    vl::to_tokens(f.ty, printed);
-    auto again = vl::parse_all(printed, [](vl::ParseStream& in) { return vl::parse_type(in); });
+void check_field(const vl::Tree& item, vl::FieldRef f, const std::string& where, Counts& counts,
+                 bool verbose) {
+  ++counts.field_types;
+  vl::TokenStream printed;
+  vl::print(item, f.ty().id, printed);
+  vl::Tree again;
+  vl::Status s = vl::parse_tree(printed, again, [](vl::Parser& p) { return vl::parse_type(p); });
+  const char* fault = nullptr;
+  if (!s.ok()) {
+    fault = s.error().message.c_str();
+  } else if (again.empty() || again.end(0) != again.size()) {
+    fault = "not one type";
+  } else if (vl::dump(again, 0) != vl::dump(item, f.ty().id)) {
+    fault = "parses to another tree";
+  } else {
     vl::TokenStream reprinted;
-    if (again.ok()) {
-      vl::to_tokens(again.value(), reprinted);
+    vl::print(again, 0, reprinted);
+    if (!vl::corpus::same_printed(printed, reprinted)) {
+      fault = "prints differently";
     }
-    if (!again.ok() || !(again.value() == f.ty) || !same_tokens(printed, 0, reprinted)) {
-      ++counts.field_failures;
-      std::printf("FIELD %s: %s: %s\n", where.c_str(), vl::to_text(printed).c_str(),
-                  again.ok() ? "prints differently" : again.error().message.c_str());
-    } else if (verbose) {
-      std::printf("field %s: %s\n", where.c_str(), vl::to_text(printed).c_str());
-    }
+  }
+  if (fault != nullptr) {
+    ++counts.field_failures;
+    std::printf("FIELD %s: %s: %s\n", where.c_str(), vl::to_text(printed).c_str(), fault);
+  } else if (verbose) {
+    std::printf("field %s: %s\n", where.c_str(), vl::to_text(printed).c_str());
+  }
+}
+
+void check_fields(const vl::Tree& item, vl::FieldsRef fields, const std::string& where,
+                  Counts& counts, bool verbose) {
+  for (vl::NodeId f : fields.fields()) {
+    check_field(item, vl::view<vl::FieldRef>(&item, f), where, counts, verbose);
   }
 }
 
@@ -101,9 +114,11 @@ void check_file(const fs::path& path, Counts& counts, bool verbose, bool digests
   const vl::LexedSource& src = *lexed.source;
   const vl::TokenStream& ts = src.tokens;
   std::vector<bool> in_macro = macro_input_flags(ts);
+  auto location = [&](vl::Span s) {
+    return s.is_call_site() ? std::string("end") : vl::format_location(src.location(s));
+  };
   for (uint32_t i = 0; i + 1 < ts.size(); ++i) {
-    bool keyword = is_ident(ts, i, "struct") || is_ident(ts, i, "enum") || is_ident(ts, i, "union");
-    if (!keyword || ts[i + 1].kind != vl::TokenKind::Ident) {
+    if (!vl::corpus::is_item_keyword(ts, i)) {
       continue;
     }
     uint32_t start = item_start(ts, i);
@@ -117,48 +132,62 @@ void check_file(const fs::path& path, Counts& counts, bool verbose, bool digests
       continue;
     }
     ++(in_macro[i] ? counts.in_macros : counts.items);
-    vl::ParseStream in(ts, start, end, end < ts.size() ? ts[end].span : vl::Span::call_site());
-    auto item = vl::parse_derive_input(in);
-    if (!item.ok() && in_macro[i]) {
+    vl::Parsed<uint32_t> extent = item_extent(ts, start, end);
+    if (!extent.ok() && in_macro[i]) {
       // A macro's own input language (`bitflags! { struct F: u32 {..} }`).
       if (verbose) {
-        std::printf("macro input %s: %s\n", where.c_str(), item.error().message.c_str());
+        std::printf("macro input %s: %s\n", where.c_str(), extent.error().message.c_str());
       }
       continue;
     }
     counts.macro_items += in_macro[i] ? 1 : 0;
-    if (!item.ok()) {
+    if (!extent.ok()) {
       ++counts.item_failures;
-      const vl::SpannedError& e = item.error();
-      std::string at = e.start.is_call_site() ? "end" : vl::format_location(src.location(e.start));
-      std::printf("ITEM %s: %s at %s\n", where.c_str(), e.message.c_str(), at.c_str());
+      const vl::SpannedError& e = extent.error();
+      std::printf("ITEM %s: %s at %s\n", where.c_str(), e.message.c_str(),
+                  location(e.start).c_str());
+      continue;
+    }
+    vl::TokenStream input;
+    input.append(ts, start, extent.value());
+    vl::Tree item;
+    vl::Status s =
+        vl::parse_tree(input, item, [](vl::Parser& p) { return vl::parse_derive_input(p); });
+    if (!s.ok()) {
+      ++counts.item_failures;
+      std::printf("WHOLE %s: %s at %s\n", where.c_str(), s.error().message.c_str(),
+                  location(s.error().start).c_str());
       continue;
     }
     vl::TokenStream printed;
-    vl::to_tokens(item.value(), printed);
-    if (printed.size() != in.pos() - start || !same_tokens(ts, start, printed)) {
+    vl::print(item, 0, printed);
+    uint32_t at = 0;
+    const char* diff =
+        vl::corpus::print_difference(item, vl::corpus::verbatim_tokens(item, 0), 0, printed, at);
+    if (diff == nullptr && printed.size() != input.size()) {
+      diff = "fewer tokens than the input";
+      at = printed.size();
+    }
+    if (diff != nullptr) {
       ++counts.item_failures;
-      std::printf("PRINT %s: %s\n", where.c_str(), vl::to_text(printed).c_str());
+      std::printf("PRINT %s: %s at token %u: %s\n", where.c_str(), diff, at,
+                  vl::to_text(printed).c_str());
       continue;
     }
     if (verbose) {
       std::printf("item %s\n", where.c_str());
     }
     if (digests) {
-      vl::TokenStream input;
-      input.append(ts, start, in.pos());
       std::printf("DIGEST %s %016llx\n", where.c_str(),
                   static_cast<unsigned long long>(vl::corpus::digest(vl::vl_derive(input))));
     }
-    const vl::Data& data = item.value().data;
-    if (const auto* s = vl::get_if<vl::DataStruct>(&data.kind)) {
-      check_fields(s->fields, where, counts, verbose);
-    } else if (const auto* e = vl::get_if<vl::DataEnum>(&data.kind)) {
-      for (const vl::Variant& v : e->variants.values) {
-        check_fields(v.fields, where, counts, verbose);
+    auto di = vl::view<vl::DeriveInputRef>(&item, 0);
+    if (di.is_enum()) {
+      for (vl::NodeId v : di.variants()) {
+        check_fields(item, vl::view<vl::VariantRef>(&item, v).fields(), where, counts, verbose);
       }
     } else {
-      check_fields(vl::Fields{vl::get<vl::DataUnion>(data.kind).fields}, where, counts, verbose);
+      check_fields(item, di.fields(), where, counts, verbose);
     }
   }
 }
