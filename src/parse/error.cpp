@@ -20,6 +20,10 @@ auto render_compile_error(const SpannedError& error) -> TokenStream {
 
 void fault_path() noexcept {}
 
+auto new_fault(SpannedError&& error) -> SpannedError* { return new SpannedError(std::move(error)); }
+
+void delete_fault(SpannedError* error) noexcept { delete error; }
+
 void check_failed(const char* what, const char* file, int line) {
   throw InternalError{what, file, line};
 }

@@ -1,10 +1,10 @@
 // Faults as values: spanned errors, parse results and their rendering.
 #pragma once
 
+#include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
-#include "util/variant.h"
 
 #include "tokens/token_stream.h"
 
@@ -21,36 +21,93 @@ struct SpannedError {
   friend auto operator==(const SpannedError&, const SpannedError&) -> bool = default;
 };
 
-// A parse result: a value or the first fault found.
+// The heap copy of a fault, and its release; out of line, on fault paths
+// only.
+[[gnu::cold]] auto new_fault(SpannedError&& error) -> SpannedError*;
+[[gnu::cold]] void delete_fault(SpannedError* error) noexcept;
+
+// A fault on its way up a chain of returns: the SpannedError it holds
+// moves from one result to the next as a pointer. A Fault is handed at
+// once to the result it makes; one that is dropped leaks its error.
+struct [[nodiscard]] Fault {
+  SpannedError* error;
+  Fault(SpannedError e) : error(new_fault(std::move(e))) {}  // NOLINT: a fault from its error
+  explicit Fault(SpannedError* e) : error(e) {}
+};
+
+// A parse result: a value or the first fault found. A fault is held on the
+// heap, so that a result is its value and a pointer: passing one up or
+// dropping one that holds a value costs a test of the pointer.
 template <class T>
 class [[nodiscard]] Parsed {
  public:
-  Parsed(T&& value) : v_(std::move(value)) {}  // NOLINT
-  Parsed(const T& value) : v_(value) {}        // NOLINT
-  // A value of a type T is built from, built in place (`return node;` for
-  // a Parsed<Type> from a TypeReference).
+  Parsed(T&& value) { new (&value_) T(std::move(value)); }  // NOLINT
+  Parsed(const T& value) { new (&value_) T(value); }        // NOLINT
+  // A value of a type T is built from, built in place.
   template <class K>
   requires(!std::is_same_v<std::decay_t<K>, T> && !std::is_same_v<std::decay_t<K>, SpannedError> &&
-           !std::is_same_v<std::decay_t<K>, Parsed> && std::is_constructible_v<T, K&&>)
-      Parsed(K&& value)
-      : v_(std::in_place_type<T>, std::forward<K>(value)) {}  // NOLINT
-  Parsed(SpannedError error) : v_(std::move(error)) {}        // NOLINT
+           !std::is_same_v<std::decay_t<K>, Parsed> && !std::is_same_v<std::decay_t<K>, Fault> &&
+           std::is_constructible_v<T, K&&>) Parsed(K&& value) {  // NOLINT
+    new (&value_) T(std::forward<K>(value));
+  }
+  Parsed(SpannedError error) : error_(new_fault(std::move(error))) {}  // NOLINT
+  Parsed(Fault fault) : error_(fault.error) {}                         // NOLINT
   // A default value, to be filled where it stays.
-  explicit Parsed(std::in_place_t) : v_(std::in_place_type<T>) {}
+  explicit Parsed(std::in_place_t) { new (&value_) T(); }
+  Parsed(Parsed&& other) noexcept(std::is_nothrow_move_constructible_v<T>)
+      : error_(other.error_), has_value_(other.has_value_) {
+    if (error_ != nullptr) {
+      other.error_ = nullptr;
+      other.has_value_ = false;
+    } else if (has_value_) {
+      new (&value_) T(std::move(other.value_));
+    }
+  }
+  Parsed(const Parsed&) = delete;
+  auto operator=(const Parsed&) -> Parsed& = delete;
+  auto operator=(Parsed&& other) noexcept(std::is_nothrow_move_constructible_v<T>) -> Parsed& {
+    if (this != &other) {
+      this->~Parsed();
+      new (this) Parsed(std::move(other));
+    }
+    return *this;
+  }
+  ~Parsed() {
+    if (error_ != nullptr) [[unlikely]] {
+      delete_fault(error_);
+    } else if (has_value_) {
+      value_.~T();
+    }
+  }
 
   // Replaces the value with a fault.
-  void set_error(SpannedError error) { v_.template emplace<SpannedError>(std::move(error)); }
+  void set_error(SpannedError error) {
+    this->~Parsed();
+    has_value_ = false;
+    error_ = new_fault(std::move(error));
+  }
 
-  auto ok() const -> bool { return v_.index() == 0; }
-  auto value() & -> T& { return v_.template get<0>(); }
-  auto value() && -> T&& { return std::move(v_.template get<0>()); }
-  auto value() const& -> const T& { return v_.template get<0>(); }
-  auto error() & -> SpannedError& { return v_.template get<1>(); }
-  auto error() && -> SpannedError&& { return std::move(v_.template get<1>()); }
-  auto error() const& -> const SpannedError& { return v_.template get<1>(); }
+  auto ok() const -> bool { return error_ == nullptr; }
+  auto value() & -> T& { return value_; }
+  auto value() && -> T&& { return std::move(value_); }
+  auto value() const& -> const T& { return value_; }
+  auto error() & -> SpannedError& { return *error_; }
+  auto error() && -> SpannedError&& { return std::move(*error_); }
+  auto error() const& -> const SpannedError& { return *error_; }
+  // The fault, taken out to be passed up; the result is left empty.
+  auto take_fault() -> Fault {
+    Fault f(error_);
+    error_ = nullptr;
+    has_value_ = false;
+    return f;
+  }
 
  private:
-  OneOf<T, SpannedError> v_;
+  union {
+    T value_;
+  };
+  SpannedError* error_ = nullptr;
+  bool has_value_ = error_ == nullptr;
 };
 
 struct Unit {
@@ -68,22 +125,22 @@ inline auto ok_status() -> Status { return Status(Unit{}); }
 
 // Evaluates `expr` (a Parsed<T>); on a fault returns it from the enclosing
 // function, else assigns the value to `lhs`.
-#define VL_TRY(lhs, expr)                                    \
-  auto VL_CONCAT_(vl_try_, __LINE__) = (expr);               \
-  if (!VL_CONCAT_(vl_try_, __LINE__).ok()) [[unlikely]] {    \
-    ::vl::fault_path();                                      \
-    return std::move(VL_CONCAT_(vl_try_, __LINE__)).error(); \
-  }                                                          \
+#define VL_TRY(lhs, expr)                                 \
+  auto VL_CONCAT_(vl_try_, __LINE__) = (expr);            \
+  if (!VL_CONCAT_(vl_try_, __LINE__).ok()) [[unlikely]] { \
+    ::vl::fault_path();                                   \
+    return VL_CONCAT_(vl_try_, __LINE__).take_fault();    \
+  }                                                       \
   lhs = std::move(VL_CONCAT_(vl_try_, __LINE__)).value()
 
 // Evaluates `expr` (a Parsed<T>) for its fault only.
-#define VL_TRY_STATUS(expr)                     \
-  do {                                          \
-    auto vl_try_status_ = (expr);               \
-    if (!vl_try_status_.ok()) [[unlikely]] {    \
-      ::vl::fault_path();                       \
-      return std::move(vl_try_status_).error(); \
-    }                                           \
+#define VL_TRY_STATUS(expr)                  \
+  do {                                       \
+    auto vl_try_status_ = (expr);            \
+    if (!vl_try_status_.ok()) [[unlikely]] { \
+      ::vl::fault_path();                    \
+      return vl_try_status_.take_fault();    \
+    }                                        \
   } while (0)
 
 // Compile-error tokens: `::core::compile_error!{"message"}`, the first seven

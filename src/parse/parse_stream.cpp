@@ -169,7 +169,7 @@ auto ParseStream::skip_stray_close(uint32_t i) const -> uint32_t {
   return i;
 }
 
-auto DepthGuard::error() const -> SpannedError {
+auto DepthGuard::error() const -> Fault {
   return SpannedError::at(
       in_->span(), "nesting too deep: more than " + std::to_string(kMaxParseDepth) + " levels");
 }
@@ -326,7 +326,7 @@ auto ParseStream::span() const -> Span {
   return t != nullptr ? t->span : scope_;
 }
 
-auto ParseStream::error(std::string_view message) const -> SpannedError {
+auto ParseStream::error(std::string_view message) const -> Fault {
   uint32_t i = index_ahead(0);
   if (i == kNoIndex) {
     return SpannedError::at(scope_, "unexpected end of input, " + std::string(message));
@@ -334,7 +334,7 @@ auto ParseStream::error(std::string_view message) const -> SpannedError {
   return SpannedError::at((*ts_)[i].span, std::string(message));
 }
 
-auto ParseStream::expected(const TokenTest& test) const -> SpannedError {
+auto ParseStream::expected(const TokenTest& test) const -> Fault {
   return error("expected " + test.display());
 }
 
@@ -615,7 +615,7 @@ auto ParseStream::expect_end() const -> Status {
   return SpannedError::at((*ts_)[i].span, "unexpected token");
 }
 
-auto Lookahead::error() const -> SpannedError {
+auto Lookahead::error() const -> Fault {
   switch (count_) {
     case 0:
       if (in_->index_ahead(0) == kNoIndex) {

@@ -122,7 +122,7 @@ auto chain_too_deep(const ParseStream& in, uint32_t chain) -> bool {
   return in.depth() + chain > kMaxParseDepth;
 }
 
-auto too_deep(const ParseStream& in) -> SpannedError {
+auto too_deep(const ParseStream& in) -> Fault {
   return in.error("nesting too deep: more than " + std::to_string(kMaxParseDepth) + " levels");
 }
 

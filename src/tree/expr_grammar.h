@@ -66,7 +66,7 @@ class ExprDepth {
  public:
   explicit ExprDepth(ParseStream& in) : a_(in), b_(in), c_(in), d_(in) {}
   auto ok() const -> bool { return d_.ok(); }
-  auto error() const -> SpannedError { return d_.error(); }
+  auto error() const -> Fault { return d_.error(); }
 
  private:
   DepthGuard a_, b_, c_, d_;

@@ -125,7 +125,7 @@ auto chain_too_deep(const Parser& p, uint32_t chain) -> bool {
   return p.depth() + chain > kMaxParseDepth;
 }
 
-auto too_deep(const Parser& p) -> SpannedError {
+auto too_deep(const Parser& p) -> Fault {
   return p.error("nesting too deep: more than " + std::to_string(kMaxParseDepth) + " levels");
 }
 

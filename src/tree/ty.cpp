@@ -507,7 +507,7 @@ constexpr TokenTest kTypeStarts[] = {
 
 // The fault when no type form starts: every form, after the tests of
 // `look` (the binder's), or after `for` when there is no binder.
-VL_TREE_NOINLINE auto no_type_form(const ParseStream& in, Lookahead* look) -> SpannedError {
+VL_TREE_NOINLINE auto no_type_form(const ParseStream& in, Lookahead* look) -> Fault {
   Lookahead own = in.lookahead();
   if (look == nullptr) {
     own.expected(Kw{"for"});

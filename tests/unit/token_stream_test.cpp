@@ -91,16 +91,17 @@ TEST(ParseStream, LookaheadMessages) {
   EXPECT_FALSE(look.peek(Kw{"struct"}));
   EXPECT_FALSE(look.peek(Kw{"enum"}));
   EXPECT_FALSE(look.peek(Kw{"union"}));
-  SpannedError err = look.error();
-  EXPECT_EQ(err.message, "expected one of: `struct`, `enum`, `union`");
-  EXPECT_EQ(err.start, Span::from_id(5));
+  Status err = look.error();
+  EXPECT_EQ(err.error().message, "expected one of: `struct`, `enum`, `union`");
+  EXPECT_EQ(err.error().start, Span::from_id(5));
 
   TokenStream empty;
   ParseStream none(empty);
   Lookahead look2 = none.lookahead();
   EXPECT_FALSE(look2.peek(Kw{"struct"}));
-  EXPECT_EQ(look2.error().message, "unexpected end of input, expected `struct`");
-  EXPECT_EQ(look2.error().start, Span::call_site());
+  Status err2 = look2.error();
+  EXPECT_EQ(err2.error().message, "unexpected end of input, expected `struct`");
+  EXPECT_EQ(err2.error().start, Span::call_site());
 }
 
 }  // namespace
@@ -116,7 +117,8 @@ TEST(ParseStream, LookaheadMessageKeepsEveryTestPastTheInlineOnes) {
     EXPECT_FALSE(look.peek(Kw{w}));
     want += std::string(want.back() == ' ' ? "" : ", ") + "`" + w + "`";
   }
-  EXPECT_EQ(look.error().message, want);
+  Status err = look.error();
+  EXPECT_EQ(err.error().message, want);
 }
 
 // The rest of a stream, copied in runs of whole trees, is the same as tree
