@@ -25,8 +25,7 @@
 
 #include "lex/lexer.h"
 #include "lib/entry.h"
-#include "parse/parse_stream.h"
-#include "syntax/syntax.h"
+#include "tree/grammar.h"
 #include "vl/abi.h"
 
 // The bounds of the program's code, from the GNU linkers.
@@ -124,9 +123,11 @@ void BM_Parse(benchmark::State& state) {
   const Corpus& c = corpus_storage();
   for (auto _ : state) {
     for (const vl::TokenStream& item : c.items) {
-      vl::ParseStream in(item);
-      auto parsed = vl::parse_derive_input(in);
-      benchmark::DoNotOptimize(parsed);
+      vl::Tree tree;
+      vl::Status s =
+          vl::parse_tree(item, tree, [](vl::Parser& p) { return vl::parse_derive_input(p); });
+      benchmark::DoNotOptimize(s);
+      benchmark::DoNotOptimize(tree);
     }
   }
   set_rates(state, c.items.size(), c.tokens);

@@ -14,7 +14,8 @@
 
 #include "lex/lexer.h"
 #include "parse/parse_stream.h"
-#include "syntax/syntax.h"
+#include "tree/grammar.h"
+#include "tree/print.h"
 
 namespace {
 
@@ -51,11 +52,13 @@ auto load_items() -> std::vector<vl::TokenStream> {
       while (end < ts.size() && ts[end].kind != vl::TokenKind::Close) {
         end = ts[end].kind == vl::TokenKind::Open ? ts[end].match + 1 : end + 1;
       }
-      vl::ParseStream in(ts, i, end, vl::Span::call_site());
-      auto item = vl::parse_derive_input(in);
-      if (item.ok()) {
+      // The item reaches as far as the parser reads it in place.
+      vl::Tree scratch(ts);
+      vl::TreeBuilder b(scratch);
+      vl::Parser p(vl::ParseStream(ts, i, end, vl::Span::call_site()), b);
+      if (vl::parse_derive_input(p).ok()) {
         vl::TokenStream one;
-        one.append(ts, i, in.pos());
+        one.append(ts, i, p.pos());
         items.push_back(std::move(one));
       }
     }
@@ -73,8 +76,10 @@ void BM_ParseItems(benchmark::State& state) {
   size_t tokens = 0;
   for (auto _ : state) {
     for (const vl::TokenStream& ts : items) {
-      auto item = vl::parse_all(ts, [](vl::ParseStream& in) { return vl::parse_derive_input(in); });
-      benchmark::DoNotOptimize(item.ok());
+      vl::Tree tree;
+      vl::Status s =
+          vl::parse_tree(ts, tree, [](vl::Parser& p) { return vl::parse_derive_input(p); });
+      benchmark::DoNotOptimize(s.ok());
       tokens += ts.size();
     }
   }
@@ -88,10 +93,13 @@ void BM_ParsePrintItems(benchmark::State& state) {
   size_t tokens = 0;
   for (auto _ : state) {
     for (const vl::TokenStream& ts : items) {
-      auto item = vl::parse_all(ts, [](vl::ParseStream& in) { return vl::parse_derive_input(in); });
+      vl::Tree tree;
+      vl::Status s =
+          vl::parse_tree(ts, tree, [](vl::Parser& p) { return vl::parse_derive_input(p); });
+      benchmark::DoNotOptimize(s.ok());
       vl::TokenStream out;
       out.reserve(ts.size(), ts.text().size());
-      vl::to_tokens(item.value(), out);
+      vl::print(tree, 0, out);
       benchmark::DoNotOptimize(out.size());
       tokens += ts.size();
     }

@@ -3,10 +3,10 @@
 // frames that grew. Two tables:
 //
 // - types and the expressions inside them, through parse_type alone: the
-//   stack of the whole run (parse, print, copy, compare, walk, destroy), of
-//   the parse alone and of the parse with each later phase;
-// - whole derive inputs through vl_derive (parse, copy, rewrite, walk,
-//   print of the generated impl).
+//   stack of the whole run (parse, print with a substitution, dump, walk),
+//   of the parse alone and of the parse with each later phase;
+// - whole derive inputs through vl_derive (parse, walk, print of the
+//   generated impl).
 //
 // Each row gives the deepest nesting that still expands, the stack it
 // takes and the bytes per nesting level; the last line gives the largest
@@ -32,9 +32,9 @@
 
 #include "lex/lexer.h"
 #include "lib/entry.h"
-#include "parse/parse_stream.h"
-#include "syntax/syntax.h"
-#include "syntax/walk.h"
+#include "tree/dump.h"
+#include "tree/grammar.h"
+#include "tree/print.h"
 
 namespace {
 
@@ -69,32 +69,43 @@ auto tokens_of(const std::string& text) -> vl::TokenStream {
   return lexed.source->tokens;
 }
 
-struct CountLifetimes {
-  size_t n = 0;
-  void visit(const vl::Lifetime&) { ++n; }
+// Every lifetime written as `'x`.
+class AllLifetimes final : public vl::Substitution {
+ public:
+  auto lifetime(const vl::Tree& /*tree*/, vl::NodeId /*n*/, vl::TokenStream& out) const
+      -> bool override {
+    out.lifetime("x", vl::Span::call_site(), vl::Span::call_site());
+    return true;
+  }
 };
 
-enum Phase : unsigned { kPrint = 1, kCopy = 2, kCompare = 4, kWalk = 8, kAll = 15 };
+enum Phase : unsigned { kPrint = 1, kDump = 2, kWalk = 4, kAll = 7 };
 
-// Parses and destroys, with the phases in `mask` between; true when parsed.
+// Parses, with the phases in `mask` after; true when parsed.
 auto exercise(const vl::TokenStream& ts, unsigned mask = kAll) -> bool {
-  auto parsed = vl::parse_all(ts, [](vl::ParseStream& in) { return vl::parse_type(in); });
-  if (!parsed.ok()) {
+  vl::Tree tree;
+  if (!vl::parse_tree(ts, tree, [](vl::Parser& p) { return vl::parse_type(p); }).ok()) {
     return false;
   }
   if ((mask & kPrint) != 0) {
     vl::TokenStream printed;
-    vl::to_tokens(parsed.value(), printed);
+    AllLifetimes subst;
+    vl::print(tree, 0, printed, &subst);
   }
-  if ((mask & (kCopy | kCompare)) != 0) {
-    vl::Type copy = parsed.value();
-    if ((mask & kCompare) != 0 && !(copy == parsed.value())) {
+  if ((mask & kDump) != 0) {
+    std::string text = vl::dump(tree);
+    if (text.empty()) {
       std::abort();
     }
   }
   if ((mask & kWalk) != 0) {
-    CountLifetimes count;
-    vl::walk(count, parsed.value());
+    size_t lifetimes = 0;
+    for (vl::NodeId n = 0; n < tree.size(); ++n) {
+      lifetimes += tree.kind(n) == vl::NodeKind::Lifetime ? 1 : 0;
+    }
+    if (lifetimes > ts.size()) {
+      std::abort();
+    }
   }
   return true;
 }
@@ -230,7 +241,7 @@ auto main(int argc, char** argv) -> int {
   std::printf("limit %u guard levels; budget %zu bytes\n", vl::kMaxParseDepth, kBudget);
   std::printf("\ntypes through parse_type (baseline %zu bytes)\n", base);
   std::printf("%-18s %5s %9s %6s  %s\n", "shape", "depth", "bytes", "/level",
-              "parse alone, then with print, copy, compare, walk");
+              "parse alone, then with print, dump, walk");
   Worst worst;
   for (const Shape& s : types) {
     if (!selected(s, filter)) {
@@ -241,7 +252,7 @@ auto main(int argc, char** argv) -> int {
     size_t used = run_on_painted_stack([&] { exercise(ts); });
     worst.note(s.name, used);
     std::printf("%-18s %5d %9zu %6zu ", s.name, depth, used, per_level(used, base, depth));
-    const unsigned phases[] = {0, kPrint, kCopy, kCompare, kWalk};
+    const unsigned phases[] = {0, kPrint, kDump, kWalk};
     for (unsigned mask : phases) {
       std::printf(" %zu", run_on_painted_stack([&] { exercise(ts, mask); }));
     }
