@@ -59,7 +59,7 @@ class [[nodiscard]] Parsed {
     if (error_ != nullptr) {
       other.error_ = nullptr;
       other.has_value_ = false;
-    } else if (has_value_) {
+    } else if (kPlain || has_value_) {
       new (&value_) T(std::move(other.value_));
     }
   }
@@ -75,8 +75,10 @@ class [[nodiscard]] Parsed {
   ~Parsed() {
     if (error_ != nullptr) [[unlikely]] {
       delete_fault(error_);
-    } else if (has_value_) {
-      value_.~T();
+    } else if constexpr (!kPlain) {
+      if (has_value_) {
+        value_.~T();
+      }
     }
   }
 
@@ -103,11 +105,21 @@ class [[nodiscard]] Parsed {
   }
 
  private:
+  // A plain value needs no note of whether it was built: destroying or
+  // copying it when it was not costs nothing and does nothing wrong.
+  static constexpr bool kPlain = std::is_trivially_copyable_v<T>;
+  struct NoFlag {
+    NoFlag() = default;
+    NoFlag(bool /*unused*/) {}  // NOLINT
+    auto operator=(bool /*unused*/) -> NoFlag& { return *this; }
+    operator bool() const { return true; }  // NOLINT
+  };
+
   union {
     T value_;
   };
   SpannedError* error_ = nullptr;
-  bool has_value_ = error_ == nullptr;
+  [[no_unique_address]] std::conditional_t<kPlain, NoFlag, bool> has_value_ = error_ == nullptr;
 };
 
 struct Unit {

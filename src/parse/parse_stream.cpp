@@ -198,6 +198,43 @@ auto ParseStream::tree_end(uint32_t i) const -> uint32_t {
   return i + 1;
 }
 
+auto ParseStream::index_ahead(size_t n) const -> uint32_t {
+  if (n == 0 && pos_ < end_) {
+    const Token& t = (*ts_)[pos_];
+    if ((t.kind != TokenKind::Open && t.kind != TokenKind::Close) || t.delim != Delim::None) {
+      return pos_;
+    }
+  }
+  // The token after an identifier or literal, the common second look.
+  if (n == 1 && pos_ + 1 < end_) {
+    const Token& t = (*ts_)[pos_];
+    const Token& u = (*ts_)[pos_ + 1];
+    if ((t.kind == TokenKind::Ident || t.kind == TokenKind::Literal) &&
+        ((u.kind != TokenKind::Open && u.kind != TokenKind::Close) || u.delim != Delim::None)) {
+      return pos_ + 1;
+    }
+  }
+  return index_ahead_slow(n);
+}
+
+auto ParseStream::peek(const TokenTest& test) const -> bool {
+  if (pos_ >= end_) {
+    return false;
+  }
+  if (const Token* t = plain_next()) {
+    switch (test.kind) {
+      case TokenTest::Kind::Group:
+        return t->kind == TokenKind::Open && t->delim == test.delim;
+      case TokenTest::Kind::Lifetime:
+        return t->kind == TokenKind::Punct && t->ch == '\'' && t->spacing == Spacing::Joint &&
+               pos_ + 1 < end_ && t[1].kind == TokenKind::Ident;
+      default:
+        break;
+    }
+  }
+  return peek_at(test, 0);
+}
+
 auto ParseStream::index_ahead_slow(size_t n) const -> uint32_t {
   // The token after an identifier or literal, with no invisible delimiter
   // on the way: the common second look.

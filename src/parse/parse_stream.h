@@ -105,24 +105,7 @@ class ParseStream {
 
   // Index of the n-th token tree ahead, looking through the delimiters of
   // none-delimited groups; kNoIndex past the end. A lifetime is one tree.
-  auto index_ahead(size_t n = 0) const -> uint32_t {
-    if (n == 0 && pos_ < end_) {
-      const Token& t = (*ts_)[pos_];
-      if ((t.kind != TokenKind::Open && t.kind != TokenKind::Close) || t.delim != Delim::None) {
-        return pos_;
-      }
-    }
-    // The token after an identifier or literal, the common second look.
-    if (n == 1 && pos_ + 1 < end_) {
-      const Token& t = (*ts_)[pos_];
-      const Token& u = (*ts_)[pos_ + 1];
-      if ((t.kind == TokenKind::Ident || t.kind == TokenKind::Literal) &&
-          ((u.kind != TokenKind::Open && u.kind != TokenKind::Close) || u.delim != Delim::None)) {
-        return pos_ + 1;
-      }
-    }
-    return index_ahead_slow(n);
-  }
+  auto index_ahead(size_t n = 0) const -> uint32_t;
   // The token at index_ahead(n), or nullptr.
   auto token_ahead(size_t n = 0) const -> const Token* {
     uint32_t i = index_ahead(n);
@@ -131,23 +114,7 @@ class ParseStream {
   // The record at the raw position, without looking through groups.
   auto raw() const -> const Token* { return pos_ < end_ ? &(*ts_)[pos_] : nullptr; }
 
-  auto peek(const TokenTest& test) const -> bool {
-    if (pos_ >= end_) {
-      return false;
-    }
-    if (const Token* t = plain_next()) {
-      switch (test.kind) {
-        case TokenTest::Kind::Group:
-          return t->kind == TokenKind::Open && t->delim == test.delim;
-        case TokenTest::Kind::Lifetime:
-          return t->kind == TokenKind::Punct && t->ch == '\'' && t->spacing == Spacing::Joint &&
-                 pos_ + 1 < end_ && t[1].kind == TokenKind::Ident;
-        default:
-          break;
-      }
-    }
-    return peek_at(test, 0);
-  }
+  auto peek(const TokenTest& test) const -> bool;
   // The same tests for keywords and punctuation, out of line: the parsers
   // ask these by the dozen per field, from as many places.
   auto peek(Kw kw) const -> bool;

@@ -2,6 +2,13 @@
 
 namespace vl {
 
+auto Parser::open(NodeKind kind) -> NodeId { return b_->open(kind, pos()); }
+
+auto Parser::close(NodeId n) -> NodeId {
+  b_->close(n, pos());
+  return n;
+}
+
 auto Parser::ident_node() -> Parsed<NodeId> {
   uint32_t i = index_ahead(0);
   if (i == kNoIndex || stream()[i].kind != TokenKind::Ident ||

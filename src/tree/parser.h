@@ -24,11 +24,9 @@ class Parser : public ParseStream {
 
   // Nodes. open starts one at the current position; close ends it at the
   // current position and returns it.
-  auto open(NodeKind kind) -> NodeId { return b_->open(kind, pos()); }
-  auto close(NodeId n) -> NodeId {
-    b_->close(n, pos());
-    return n;
-  }
+  // Out of line, as the parsers open and close nodes from hundreds of places.
+  auto open(NodeKind kind) -> NodeId;
+  auto close(NodeId n) -> NodeId;
   // Inserts a node before node `first` (see TreeBuilder::wrap); close it.
   auto wrap(NodeId first, NodeKind kind) -> NodeId { return b_->wrap(first, kind); }
   void set_kind(NodeId n, NodeKind kind) { b_->set_kind(n, kind); }
