@@ -16,8 +16,8 @@
 //   vl_stack_depth            (every shape)
 //   vl_stack_depth FILTER     (the shapes whose name contains FILTER)
 //
-// For another compiler or level, a build of its own:
-//   cmake -S . -B build/stack-O0 -G Ninja -DCMAKE_BUILD_TYPE=None \
+// For another compiler or level, a build of its own (configure on one line):
+//   cmake -S . -B build/stack-O0 -G Ninja -DCMAKE_BUILD_TYPE=None
 //     -DCMAKE_CXX_FLAGS=-O0 -DVL_RUST_TESTS=OFF
 //   cmake --build build/stack-O0 --target vl_stack_depth
 #include <pthread.h>
