@@ -7,7 +7,6 @@ use std::ffi::OsString;
 use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::{exit, Command, Output};
-use std::sync::Mutex;
 use std::thread;
 
 // Proc-macro build scripts see OPT_LEVEL=0 in every profile, so the core's
@@ -83,7 +82,7 @@ fn main() {
     let objects = compile_all(
         &cxx,
         &flags,
-        &[(HOT_OPT, hot), (COLD_OPT, cold)],
+        &[(COLD_OPT, cold), (HOT_OPT, hot)],
         &out_dir.join("obj"),
     );
 
@@ -220,13 +219,14 @@ struct Unit {
     input: PathBuf,
     object: PathBuf,
     opt: &'static str,
-    size: u64,
 }
 
 // The sources are compiled as unity files, so that each compile pays the
-// headers once: one unit per job, at least three sources to a unit, each
-// level's sources dealt out by size to units of their own. Returns the
-// object files.
+// headers once. Each job gets an equal share of the work: the sources,
+// level by level, fill one job after the other up to its share (a source at
+// -Og counting three quarters of its size). A job's sources of one level
+// make one unit, and a job compiles its units one after the other. Returns
+// the object files.
 fn compile_all(
     cxx: &[OsString],
     flags: &[OsString],
@@ -236,89 +236,111 @@ fn compile_all(
     let _ = fs::remove_dir_all(obj_dir);
     fs::create_dir_all(obj_dir)
         .unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj_dir.display())));
-    let size = |s: &PathBuf| fs::metadata(s).map_or(1, |m| m.len().max(1));
+    let cost = |opt: &str, s: &PathBuf| {
+        let size = fs::metadata(s).map_or(1, |m| m.len().max(1));
+        if opt == COLD_OPT {
+            size * 3 / 4
+        } else {
+            size
+        }
+    };
     let files: usize = groups.iter().map(|g| g.1.len()).sum();
-    let total: u64 = groups.iter().flat_map(|g| g.1.iter().map(size)).sum();
-    let workers = jobs();
-    let count = workers.min(files.div_ceil(3)).max(1) as u64;
-    let mut units = Vec::new();
-    for (opt, sources) in groups.iter().filter(|g| !g.1.is_empty()) {
-        let weight: u64 = sources.iter().map(size).sum();
-        let n = (count * weight).div_ceil(total.max(1)).clamp(1, sources.len() as u64) as usize;
-        let mut by_size: Vec<&PathBuf> = sources.iter().collect();
-        by_size.sort_by_key(|s| std::cmp::Reverse(size(s)));
-        let mut chunks: Vec<(u64, String)> = vec![(0, String::new()); n];
-        for source in by_size {
-            let lightest = chunks.iter_mut().min_by_key(|c| c.0).expect("a unit");
-            lightest.0 += size(source);
-            lightest.1 += &format!("#include \"{}\"\n", source.display());
-        }
-        for (size, body) in chunks {
-            let input = obj_dir.join(format!("unit_{}.cpp", units.len()));
-            fs::write(&input, body)
-                .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", input.display())));
-            let object = input.with_extension("o");
-            units.push(Unit { input, object, opt, size });
-        }
-    }
-    // The largest first (the queue pops from its end).
-    units.sort_by_key(|u| u.size);
-    // What was compiled how, for the build benchmark.
-    let manifest: String = units
+    let total: u64 = groups
         .iter()
+        .flat_map(|(o, g)| g.iter().map(|s| cost(o, s)))
+        .sum();
+    // At least three sources to a job: each unit pays the headers again.
+    let workers = jobs().min(files.div_ceil(3)).max(1);
+    let share = total.div_ceil(workers as u64);
+    let mut jobs: Vec<Vec<Unit>> = (0..workers).map(|_| Vec::new()).collect();
+    let (mut job, mut load) = (0, 0);
+    for (opt, sources) in groups {
+        let mut body = String::new();
+        for source in sources {
+            let c = cost(opt, source);
+            if load > 0 && load + c / 2 > share && job + 1 < workers {
+                add_unit(&mut jobs[job], std::mem::take(&mut body), opt, obj_dir);
+                (job, load) = (job + 1, 0);
+            }
+            load += c;
+            body += &format!("#include \"{}\"\n", source.display());
+        }
+        add_unit(&mut jobs[job], body, opt, obj_dir);
+    }
+    // What was compiled how, for the build benchmark.
+    let manifest: String = jobs
+        .iter()
+        .flatten()
         .map(|u| format!("{}\t{}\n", u.opt, u.input.display()))
         .collect();
     let _ = fs::write(obj_dir.join("units.txt"), manifest);
-    let queue = Mutex::new(units);
-    let objects = Mutex::new(Vec::new());
-    let failure: Mutex<Option<String>> = Mutex::new(None);
-    thread::scope(|scope| {
-        for _ in 0..workers {
-            scope.spawn(|| loop {
-                let Some(unit) = queue.lock().unwrap().pop() else {
-                    break;
-                };
-                let out = Command::new(&cxx[0])
-                    .args(&cxx[1..])
-                    .arg(unit.opt)
-                    .args(flags)
-                    .arg("-c")
-                    .arg(&unit.input)
-                    .arg("-o")
-                    .arg(&unit.object)
-                    .output();
-                match out {
-                    Ok(out) if out.status.success() => {
-                        // Warnings reach the user only with `cargo build -vv`.
-                        report_output(&out);
-                        objects.lock().unwrap().push(unit.object);
-                    }
-                    Ok(out) => {
-                        let message = String::from_utf8_lossy(&out.stdout).into_owned()
-                            + &String::from_utf8_lossy(&out.stderr);
-                        failure.lock().unwrap().get_or_insert(message);
-                    }
-                    Err(e) => {
-                        let message = format!("cannot run `{}`: {e}", cxx[0].to_string_lossy());
-                        failure.lock().unwrap().get_or_insert(message);
-                    }
-                }
-            });
-        }
+    let results: Vec<Result<Vec<PathBuf>, String>> = thread::scope(|scope| {
+        let running: Vec<_> = jobs
+            .iter()
+            .map(|units| scope.spawn(move || compile_units(cxx, flags, units)))
+            .collect();
+        running.into_iter().map(|t| t.join().unwrap()).collect()
     });
-    if let Some(message) = failure.into_inner().unwrap() {
-        eprintln!("{message}");
-        fail(&format!(
-            "compiling the C++ core with `{}` failed",
-            cxx.iter()
-                .map(|s| s.to_string_lossy())
-                .collect::<Vec<_>>()
-                .join(" ")
-        ));
+    let mut objects = Vec::new();
+    for result in results {
+        match result {
+            Ok(objs) => objects.extend(objs),
+            Err(message) => {
+                eprintln!("{message}");
+                fail(&format!(
+                    "compiling the C++ core with `{}` failed",
+                    cxx.iter()
+                        .map(|s| s.to_string_lossy())
+                        .collect::<Vec<_>>()
+                        .join(" ")
+                ));
+            }
+        }
     }
-    let mut objects = objects.into_inner().unwrap();
     objects.sort();
     objects
+}
+
+// A unit of `body`, the includes of its sources, for a job; none when empty.
+fn add_unit(units: &mut Vec<Unit>, body: String, opt: &'static str, obj_dir: &Path) {
+    if body.is_empty() {
+        return;
+    }
+    let n = fs::read_dir(obj_dir).map_or(0, |d| d.count());
+    let input = obj_dir.join(format!("unit_{n}.cpp"));
+    fs::write(&input, body)
+        .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", input.display())));
+    let object = input.with_extension("o");
+    units.push(Unit { input, object, opt });
+}
+
+// Compiles `units` one after the other; the compiler's messages on a fault.
+fn compile_units(
+    cxx: &[OsString],
+    flags: &[OsString],
+    units: &[Unit],
+) -> Result<Vec<PathBuf>, String> {
+    let mut objects = Vec::new();
+    for unit in units {
+        let out = Command::new(&cxx[0])
+            .args(&cxx[1..])
+            .arg(unit.opt)
+            .args(flags)
+            .arg("-c")
+            .arg(&unit.input)
+            .arg("-o")
+            .arg(&unit.object)
+            .output()
+            .map_err(|e| format!("cannot run `{}`: {e}", cxx[0].to_string_lossy()))?;
+        if !out.status.success() {
+            return Err(String::from_utf8_lossy(&out.stdout).into_owned()
+                + &String::from_utf8_lossy(&out.stderr));
+        }
+        // Warnings reach the user only with `cargo build -vv`.
+        report_output(&out);
+        objects.push(unit.object.clone());
+    }
+    Ok(objects)
 }
 
 // libc++ when asked for in CXXFLAGS or when it is the platform's default.
