@@ -320,8 +320,14 @@ inline auto item_starts_at(const TokenStream& ts, uint32_t i, uint32_t end) -> b
   return i + 2 < end && is_punct(ts[i + 1], '!') && ts[i + 2].kind == TokenKind::Ident;
 }
 
-// Whether an item stands among the statements of some brace group of `ts`.
-inline auto has_item_in_block(const TokenStream& ts) -> bool {
+// Where items stand among the statements of brace groups of `ts`: for
+// each, the token it starts at and the closing brace of its group.
+struct ItemRegion {
+  uint32_t begin;
+  uint32_t close;
+};
+inline auto items_in_blocks(const TokenStream& ts) -> std::vector<ItemRegion> {
+  std::vector<ItemRegion> regions;
   for (uint32_t i = 0; i < ts.size(); ++i) {
     bool stmt_start = (ts[i].kind == TokenKind::Open && ts[i].delim == Delim::Brace) ||
                       is_punct(ts[i], ';') ||
@@ -341,7 +347,27 @@ inline auto has_item_in_block(const TokenStream& ts) -> bool {
       }
     }
     if (end < ts.size() && ts[end].delim == Delim::Brace && item_starts_at(ts, i + 1, end)) {
+      regions.push_back(ItemRegion{i + 1, end});
+    }
+  }
+  return regions;
+}
+
+// Whether fault `e` starts within one of `regions` of `ts`: at a token from
+// an item to the end of its block, or at the end of the input when a
+// region reaches it.
+inline auto fault_in_items(const TokenStream& ts, const std::vector<ItemRegion>& regions,
+                           const SpannedError& e) -> bool {
+  for (const ItemRegion& r : regions) {
+    if (e.start.is_call_site() && r.close + 1 == ts.size()) {
       return true;
+    }
+    for (uint32_t k = r.begin; k <= r.close; ++k) {
+      if (ts[k].span == e.start ||
+          ((ts[k].kind == TokenKind::Open || ts[k].kind == TokenKind::Close) &&
+           ts[k].group_span == e.start)) {
+        return true;
+      }
     }
   }
   return false;
@@ -412,7 +438,14 @@ inline auto compare(const TokenStream& input, const Outcome& old_o, const Outcom
   }
   if (has_float_after_dot(input)) {
     c.intended = kIntendedFloat;
-  } else if (has_item_in_block(input)) {
+    return c;
+  }
+  // An item inside a block: a side that rejects faults within it (or after
+  // it in its block), where the node graph took tokens without parsing them.
+  std::vector<ItemRegion> regions = items_in_blocks(input);
+  bool old_in = !old_o.ok && fault_in_items(input, regions, old_o.error);
+  bool new_in = !new_o.ok && fault_in_items(input, regions, new_o.error);
+  if (old_in || new_in) {
     c.intended = kIntendedItem;
   }
   return c;
