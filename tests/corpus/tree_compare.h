@@ -7,9 +7,9 @@
 // included), and on faults (both reject with the same message and spans),
 // except where the flat tree is meant to differ:
 // - a float literal after a field access's `.` (`t.0.0`) is two indices,
-//   printed `0 . 0`;
+//   printed `0 . 0`, and faults around one may differ;
 // - items inside a block are parsed, where the node graph kept them as
-//   tokens, so which of them are accepted may differ.
+//   tokens, so which of them are accepted may differ (they print the same).
 #pragma once
 
 #include <cstdint>
