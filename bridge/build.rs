@@ -41,18 +41,11 @@ fn main() {
     let mut files = Vec::new();
     collect_files(&src, &mut files);
     collect_files(&include, &mut files);
-    // The lexer serves the command-line tool and the tests; the derive gets
-    // its tokens from the compiler.
-    // The S-expression dump serves them too.
+    // The lexer and the tree's S-expression dump serve the command-line tool
+    // and the tests; the derive gets its tokens from the compiler.
     let lexer = src.join("lex");
     let dump = src.join("tree").join("dump");
-    // The node graph's sources serve only the tests and the differential
-    // checks; its headers stay, as the parse stream includes one.
-    let syntax = src.join("syntax");
-    let is_syntax_source =
-        |f: &PathBuf| f.starts_with(&syntax) && f.extension().is_some_and(|e| e == "cpp");
-    files
-        .retain(|f| !f.starts_with(&lexer) && !is_syntax_source(f) && f.with_extension("") != dump);
+    files.retain(|f| !f.starts_with(&lexer) && f.with_extension("") != dump);
     files.sort();
     for f in &files {
         println!("cargo:rerun-if-changed={}", f.display());

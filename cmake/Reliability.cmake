@@ -33,11 +33,9 @@ if(VL_FUZZ)
   endif()
   target_compile_options(vl_core PRIVATE -fsanitize=fuzzer-no-link)
   set(VL_FUZZ_SECONDS 30 CACHE STRING "Seconds each fuzz target runs under ctest")
-  # tree_diff, the node graph against the flat tree, also starts from the
-  # lexer's seeds, with a dictionary of Rust tokens.
-  set(VL_FUZZ_TARGETS lex_derive structured abi_records tree_diff)
-  set(VL_FUZZ_SEEDS_tree_diff ${CMAKE_SOURCE_DIR}/fuzz/corpus/lex_derive)
-  set(VL_FUZZ_ARGS_tree_diff -dict=${CMAKE_SOURCE_DIR}/fuzz/tree_diff.dict)
+  # lex_derive mutates Rust text with a dictionary of Rust tokens.
+  set(VL_FUZZ_TARGETS lex_derive structured abi_records)
+  set(VL_FUZZ_ARGS_lex_derive -dict=${CMAKE_SOURCE_DIR}/fuzz/rust.dict)
   add_custom_target(fuzz_targets)
   foreach(name ${VL_FUZZ_TARGETS})
     add_executable(fuzz_${name} fuzz/${name}_fuzz.cpp)

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "lib/param_map.h"
-#include "syntax/ident.h"
+#include "tokens/ident.h"
 #include "tokens/token_stream.h"
 #include "tree/print.h"
 #include "tree/tree.h"

@@ -149,19 +149,6 @@ auto ParseStream::inner(uint32_t begin, uint32_t end, Span scope) const -> Parse
   return in;
 }
 
-auto ParseStream::prev_span() const -> Span {
-  uint32_t i = pos_;
-  while (i > begin_) {
-    --i;
-    const Token& t = (*ts_)[i];
-    if ((t.kind == TokenKind::Open || t.kind == TokenKind::Close) && t.delim == Delim::None) {
-      continue;
-    }
-    return t.span;
-  }
-  return scope_;
-}
-
 auto ParseStream::skip_stray_close(uint32_t i) const -> uint32_t {
   while (i < end_ && (*ts_)[i].kind == TokenKind::Close) {
     ++i;
@@ -272,51 +259,6 @@ auto ParseStream::ident_text_ahead(size_t n) const -> std::string_view {
 auto ParseStream::none_group_after_closes() const -> bool {
   uint32_t i = skip_stray_close(pos_);
   return i < end_ && (*ts_)[i].kind == TokenKind::Open && (*ts_)[i].delim == Delim::None;
-}
-
-auto ParseStream::count_commas() const -> size_t {
-  const Token* tokens = ts_->tokens().data();
-  size_t n = 0;
-  for (uint32_t i = pos_; i < end_;) {
-    const Token& t = tokens[i];
-    if (t.kind == TokenKind::Open && t.match > i && t.match < end_) {
-      i = t.match + 1;
-      continue;
-    }
-    n += static_cast<size_t>(t.kind == TokenKind::Punct && t.ch == ',');
-    ++i;
-  }
-  return n;
-}
-
-auto ParseStream::count_angle_commas() const -> size_t {
-  const Token* tokens = ts_->tokens().data();
-  size_t n = 0;
-  size_t depth = 0;
-  for (uint32_t i = pos_; i < end_;) {
-    const Token& t = tokens[i];
-    if (t.kind == TokenKind::Open && t.match > i && t.match < end_) {
-      i = t.match + 1;
-      continue;
-    }
-    if (t.kind == TokenKind::Punct) {
-      const Token* prev = i > pos_ ? &tokens[i - 1] : nullptr;
-      bool arrow = prev != nullptr && prev->kind == TokenKind::Punct && prev->ch == '-' &&
-                   prev->spacing == Spacing::Joint;
-      if (t.ch == '<') {
-        ++depth;
-      } else if (t.ch == '>' && !arrow) {
-        if (depth == 0) {
-          break;
-        }
-        --depth;
-      } else if (t.ch == ',' && depth == 0) {
-        ++n;
-      }
-    }
-    ++i;
-  }
-  return n;
 }
 
 auto ParseStream::peek_at(const TokenTest& test, size_t n) const -> bool {
@@ -502,29 +444,6 @@ auto ParseStream::expect_punct3(std::string_view op) -> Parsed<std::array<Span, 
   return expected(Punct{op});
 }
 
-namespace {
-
-// A value parsed into place by `parse_into(in, value)`, as a result.
-template <class T, class F>
-auto parsed_in_place(F&& parse_into) -> Parsed<T> {
-  Parsed<T> result(std::in_place);
-  Status status = parse_into(result.value());
-  if (!status.ok()) [[unlikely]] {
-    result.set_error(std::move(status).error());
-  }
-  return result;
-}
-
-}  // namespace
-
-auto ParseStream::parse_ident() -> Parsed<Ident> {
-  return parsed_in_place<Ident>([this](Ident& out) { return parse_ident_into(out); });
-}
-
-auto ParseStream::parse_any_ident() -> Parsed<Ident> {
-  return parsed_in_place<Ident>([this](Ident& out) { return parse_any_ident_into(out); });
-}
-
 auto ParseStream::ident_ahead() const -> const Token* {
   uint32_t i = index_ahead(0);
   if (i == kNoIndex || (*ts_)[i].kind != TokenKind::Ident) {
@@ -533,52 +452,42 @@ auto ParseStream::ident_ahead() const -> const Token* {
   return &(*ts_)[i];
 }
 
-void ParseStream::take_ident(const Token* t, Ident& out) {
+auto ParseStream::take(const Token* t) -> Span {
   pos_ = static_cast<uint32_t>(t - ts_->tokens().data()) + 1;
-  out.text.assign(ts_->text_of(*t));
-  out.span = t->span;
+  return t->span;
 }
 
-auto ParseStream::parse_ident_into(Ident& out) -> Status {
+auto ParseStream::parse_ident() -> Parsed<Span> {
   const Token* t = ident_ahead();
   if (t == nullptr || is_keyword_any_edition(ts_->text_of(*t))) {
     return expected(kIdent);
   }
-  take_ident(t, out);
-  return ok_status();
+  return take(t);
 }
 
-auto ParseStream::parse_any_ident_into(Ident& out) -> Status {
+auto ParseStream::parse_any_ident() -> Parsed<Span> {
   const Token* t = ident_ahead();
   if (t == nullptr) {
     return expected(kIdent);
   }
-  take_ident(t, out);
-  return ok_status();
+  return take(t);
 }
 
-auto ParseStream::parse_lifetime_into(Lifetime& out) -> Status {
+auto ParseStream::parse_lifetime() -> Parsed<Span> {
   if (!peek(kLifetime)) {
     return expected(kLifetime);
   }
   uint32_t i = index_ahead(0);
-  out.apostrophe = (*ts_)[i].span;
-  pos_ = i + 1;
-  take_ident(&(*ts_)[i + 1], out.ident);
-  return ok_status();
+  Span apostrophe = (*ts_)[i].span;
+  (void)take(&(*ts_)[i + 1]);
+  return apostrophe;
 }
 
-auto ParseStream::parse_lifetime() -> Parsed<Lifetime> {
-  return parsed_in_place<Lifetime>([this](Lifetime& out) { return parse_lifetime_into(out); });
-}
-
-auto ParseStream::parse_literal() -> Parsed<std::pair<std::string, Span>> {
+auto ParseStream::parse_literal() -> Parsed<Span> {
   if (!peek(kLiteral)) {
     return expected(kLiteral);
   }
-  uint32_t i = index_ahead(0);
-  pos_ = i + 1;
-  return std::pair<std::string, Span>{std::string(ts_->text_of(i)), (*ts_)[i].span};
+  return take(&(*ts_)[index_ahead(0)]);
 }
 
 auto ParseStream::parse_group(Delim delim) -> Parsed<std::pair<ParseStream, GroupSpans>> {
@@ -614,34 +523,6 @@ auto ParseStream::skip_tree() -> bool {
   }
   pos_ = tree_end(pos_);
   return true;
-}
-
-auto ParseStream::take_tree(TokenStream& out) -> bool {
-  pos_ = skip_stray_close(pos_);
-  if (pos_ >= end_) {
-    return false;
-  }
-  uint32_t next = tree_end(pos_);
-  out.append(*ts_, pos_, next);
-  pos_ = next;
-  return true;
-}
-
-void ParseStream::take_rest(TokenStream& out) {
-  // Runs of whole trees are copied in one piece, up to each closing
-  // delimiter of a group that was entered by looking through it.
-  while (true) {
-    pos_ = skip_stray_close(pos_);
-    if (pos_ >= end_) {
-      return;
-    }
-    uint32_t next = pos_;
-    while (next < end_ && (*ts_)[next].kind != TokenKind::Close) {
-      next = tree_end(next);
-    }
-    out.append(*ts_, pos_, next);
-    pos_ = next;
-  }
 }
 
 auto ParseStream::expect_end() const -> Status {

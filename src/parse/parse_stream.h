@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "parse/error.h"
-#include "syntax/ident.h"
 #include "tokens/token_stream.h"
 
 namespace vl {
@@ -137,13 +136,6 @@ class ParseStream {
     TokenKind kind = (*ts_)[pos_].kind;
     return (kind == TokenKind::Open || kind == TokenKind::Close) && none_group_after_closes();
   }
-  // The `,` tokens among the remaining token trees, outside any group: a
-  // cheap bound to size a comma-separated list by.
-  auto count_commas() const -> size_t;
-  // The same up to the `>` that closes the angle brackets the stream is
-  // inside, outside nested ones too (`->` closes nothing): to size a list
-  // of generic parameters by.
-  auto count_angle_commas() const -> size_t;
 
   auto lookahead() const -> Lookahead;
 
@@ -160,34 +152,22 @@ class ParseStream {
   auto eat_punct2(std::string_view op) -> std::optional<std::array<Span, 2>>;
   auto expect_punct3(std::string_view op) -> Parsed<std::array<Span, 3>>;
   auto eat_punct3(std::string_view op) -> std::optional<std::array<Span, 3>>;
-  // A non-keyword identifier.
-  auto parse_ident() -> Parsed<Ident>;
-  // Any identifier, keywords included (after a `.`, in paths' keyword slots).
-  auto parse_any_ident() -> Parsed<Ident>;
-  auto parse_lifetime() -> Parsed<Lifetime>;
-  // The same, into a node the caller placed: the text is copied once, where
-  // the tree keeps it. `out` is left as it was on a fault.
-  auto parse_ident_into(Ident& out) -> Status;
-  auto parse_any_ident_into(Ident& out) -> Status;
-  auto parse_lifetime_into(Lifetime& out) -> Status;
-  // A literal token: its text and span.
-  auto parse_literal() -> Parsed<std::pair<std::string, Span>>;
+  // Consumers of one token (a lifetime: two) that give its span: a
+  // non-keyword identifier; any identifier, keywords included (after a `.`,
+  // in paths' keyword slots); a lifetime (the apostrophe's span); a literal.
+  auto parse_ident() -> Parsed<Span>;
+  auto parse_any_ident() -> Parsed<Span>;
+  auto parse_lifetime() -> Parsed<Span>;
+  auto parse_literal() -> Parsed<Span>;
   // A delimited group: the stream over its contents and its spans.
   auto parse_group(Delim delim) -> Parsed<std::pair<ParseStream, GroupSpans>>;
   // A none-delimited group at the raw position.
   auto parse_none_group() -> Parsed<std::pair<ParseStream, GroupSpans>>;
-  // The span of the last token before the current position, or the scope
-  // span when nothing was taken.
-  auto prev_span() const -> Span;
 
   // Takes the next token tree whatever it is; false at the end. A
   // none-delimited group is one tree; the closing delimiter of a group that
   // was entered by looking through it is passed over.
   auto skip_tree() -> bool;
-  // Copies the next token tree into `out`; false at the end.
-  auto take_tree(TokenStream& out) -> bool;
-  // Copies every remaining token into `out`.
-  void take_rest(TokenStream& out);
 
   // "unexpected token" at the first remaining token, if any.
   auto expect_end() const -> Status;
@@ -205,9 +185,8 @@ class ParseStream {
   auto expect_punct_slow(char ch) -> Parsed<Span>;
   // The identifier record at the next position, or nullptr.
   auto ident_ahead() const -> const Token*;
-  // Takes `t`, the identifier record at the next position, into `out`:
-  // one copy of the text's copy for every identifier parser.
-  [[gnu::noinline]] void take_ident(const Token* t, Ident& out);
+  // Takes `t`, a record at the next position; its span.
+  auto take(const Token* t) -> Span;
   // peek_none_group past the closing delimiters at the raw position.
   auto none_group_after_closes() const -> bool;
   // The record at the position unless it is the end or a delimiter of a

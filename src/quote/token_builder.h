@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "syntax/ident.h"
+#include "tokens/ident.h"
 #include "tokens/token_stream.h"
 #include "tree/tree.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "syntax/ident.h"
+#include "tokens/ident.h"
 
 namespace vl {
 namespace {

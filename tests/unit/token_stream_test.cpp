@@ -121,39 +121,6 @@ TEST(ParseStream, LookaheadMessageKeepsEveryTestPastTheInlineOnes) {
   EXPECT_EQ(err.error().message, want);
 }
 
-// The rest of a stream, copied in runs of whole trees, is the same as tree
-// by tree: groups and lifetimes whole, the closing delimiter of a
-// none-delimited group that was read through left out.
-TEST(ParseStream, TakeRestCopiesWholeTreesPastAGroupReadThrough) {
-  auto sp = [](uint32_t id) { return Span::from_id(id); };
-  TokenStream ts;
-  ts.open(Delim::None, GroupSpans{sp(1), sp(2), sp(3)});
-  ts.ident("a", sp(4));
-  ts.lifetime("b", sp(5), sp(6));
-  ts.close();
-  ts.open(Delim::Paren, GroupSpans{sp(7), sp(8), sp(9)});
-  ts.ident("c", sp(10));
-  ts.close();
-  ts.literal("1", sp(11));
-  ts.open(Delim::None, GroupSpans{sp(12), sp(13), sp(14)});
-  ts.ident("d", sp(15));
-  ts.close();
-  ASSERT_TRUE(ts.link_groups());
-
-  ParseStream in(ts);
-  ASSERT_TRUE(in.parse_any_ident().ok());
-  ParseStream by_tree = in.fork();
-  TokenStream rest;
-  in.take_rest(rest);
-  TokenStream trees;
-  while (by_tree.take_tree(trees)) {
-  }
-  EXPECT_EQ(to_text(rest), "'b ( c ) 1 d");
-  EXPECT_TRUE(rest == trees);
-  EXPECT_TRUE(rest.link_groups());
-  EXPECT_TRUE(in.is_empty());
-}
-
 TEST(Keywords, AnyEditionAnd2021) {
   const char* any[] = {"Self",     "_",        "abstract", "as",    "become", "box",    "break",
                        "const",    "continue", "crate",    "do",    "else",   "enum",   "extern",

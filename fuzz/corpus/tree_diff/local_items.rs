@@ -1,1 +1,0 @@
-{ use std::fmt::{self, Write}; #[derive(Clone)] struct S<T: ?Sized>(Box<T>); impl<T> S<T> { const N: usize = 1; fn f(&self) -> &T where T: Copy { &self.0 } } macro_rules! m { ($x:expr) => { $x } } static mut X: [u8; 2] = [0; 2]; m!(1) }
