@@ -1,29 +1,28 @@
 // The flat tree's expressions, patterns, statements and blocks: the dump of
-// what the parser builds, printing that gives the node graph's printing back
-// token for token (spacing and spans included), faults with the node
-// graph's messages and spans, and the forms where the two are meant to
-// differ.
+// what the parser builds, printing that gives the input back token for token
+// (spacing and spans included), faults with their messages and both span
+// ends, and the forms that print otherwise than their input.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "parse/parse_stream.h"
 #include "support/lex.h"
-#include "syntax/syntax.h"
 #include "tree/dump.h"
 #include "tree/expr_grammar.h"
 #include "tree/print.h"
+#include "unit/tree_support.h"
 
 namespace vl {
 namespace {
 
 using test::lex_ok;
+using test::print_back_difference;
 using test::span_text;
 
 enum class Entry : uint8_t { Expr, Block, Pat, Const, Type };
 
-// The node graph's parse and print of `input`, or its fault.
+// The flat tree's parse and print of an input, or its fault.
 struct Result {
   bool ok = false;
   TokenStream printed;
@@ -31,36 +30,7 @@ struct Result {
   std::string dump;
 };
 
-template <class T>
-auto old_outcome(Parsed<T> r) -> Result {
-  Result out;
-  out.ok = r.ok();
-  if (r.ok()) {
-    to_tokens(r.value(), out.printed);
-  } else {
-    out.error = r.error();
-  }
-  return out;
-}
-
-auto run_old(const TokenStream& input, Entry entry) -> Result {
-  switch (entry) {
-    case Entry::Expr:
-      return old_outcome(parse_all(input, [](ParseStream& in) { return parse_expr(in); }));
-    case Entry::Block:
-      return old_outcome(parse_all(input, [](ParseStream& in) { return parse_block(in); }));
-    case Entry::Pat:
-      return old_outcome(parse_all(input, [](ParseStream& in) { return parse_pat_multi(in); }));
-    case Entry::Const:
-      return old_outcome(
-          parse_all(input, [](ParseStream& in) { return parse_const_argument(in); }));
-    case Entry::Type:
-      return old_outcome(parse_all(input, [](ParseStream& in) { return parse_type(in); }));
-  }
-  return Result{};
-}
-
-auto parse_new(Parser& p, Entry entry) -> Status {
+auto parse_entry(Parser& p, Entry entry) -> Status {
   switch (entry) {
     case Entry::Expr:
       return parse_expr(p);
@@ -76,9 +46,9 @@ auto parse_new(Parser& p, Entry entry) -> Status {
   return ok_status();
 }
 
-auto run_new(const TokenStream& input, Entry entry, Tree& tree) -> Result {
+auto run(const TokenStream& input, Entry entry, Tree& tree) -> Result {
   Result out;
-  Status s = parse_tree(input, tree, [entry](Parser& p) { return parse_new(p, entry); });
+  Status s = parse_tree(input, tree, [entry](Parser& p) { return parse_entry(p, entry); });
   out.ok = s.ok();
   if (!s.ok()) {
     out.error = s.error();
@@ -89,33 +59,6 @@ auto run_new(const TokenStream& input, Entry entry, Tree& tree) -> Result {
   }
   out.dump = dump(tree);
   return out;
-}
-
-// The first difference between two printed streams in any field, or "".
-auto difference(const TokenStream& a, const TokenStream& b) -> std::string {
-  uint32_t n = a.size() < b.size() ? a.size() : b.size();
-  for (uint32_t i = 0; i < n; ++i) {
-    const Token& x = a[i];
-    const Token& y = b[i];
-    const char* what = nullptr;
-    if (x.kind != y.kind) {
-      what = "kind";
-    } else if (x.kind == TokenKind::Punct && (x.ch != y.ch || x.spacing != y.spacing)) {
-      what = x.ch != y.ch ? "character" : "spacing";
-    } else if ((x.kind == TokenKind::Open || x.kind == TokenKind::Close) &&
-               (x.delim != y.delim || x.group_span != y.group_span)) {
-      what = x.delim != y.delim ? "delimiter" : "group span";
-    } else if (x.kind != TokenKind::Punct && x.kind != TokenKind::Open &&
-               x.kind != TokenKind::Close && a.text_of(x) != b.text_of(y)) {
-      what = "text";
-    } else if (x.span != y.span) {
-      what = "span";
-    }
-    if (what != nullptr) {
-      return std::string(what) + " at token " + std::to_string(i);
-    }
-  }
-  return a.size() == b.size() ? "" : "length";
 }
 
 // The printed stream as text, each joined punctuation marked with `~`
@@ -158,21 +101,29 @@ struct Case {
   Entry entry;
   const char* text;
   const char* dump;
+  // For a form that prints otherwise than its input: the printed tokens as
+  // spaced_text gives them, each on its input token's span.
+  const char* printed = nullptr;
 };
 
-// Checks the dump and that the flat tree prints what the node graph
-// prints, token for token.
-void check_same(const Case& c) {
+// Checks the dump, and that the tree prints back to its input token for
+// token (or prints as the case states).
+void check_case(const Case& c) {
   SCOPED_TRACE(c.text);
   LexedSource src = lex_ok(c.text);
-  Result old_r = run_old(src.tokens, c.entry);
-  ASSERT_TRUE(old_r.ok) << old_r.error.message;
   Tree tree;
-  Result new_r = run_new(src.tokens, c.entry, tree);
-  ASSERT_TRUE(new_r.ok) << new_r.error.message << " at " << span_text(src, new_r.error.start);
-  EXPECT_EQ(new_r.dump, c.dump);
-  EXPECT_EQ(difference(new_r.printed, old_r.printed), "")
-      << "new: " << spaced_text(new_r.printed) << "\nold: " << spaced_text(old_r.printed);
+  Result r = run(src.tokens, c.entry, tree);
+  ASSERT_TRUE(r.ok) << r.error.message << " at " << span_text(src, r.error.start);
+  EXPECT_EQ(r.dump, c.dump);
+  if (c.printed == nullptr) {
+    EXPECT_EQ(print_back_difference(tree, r.printed), "");
+    return;
+  }
+  EXPECT_EQ(spaced_text(r.printed), c.printed);
+  ASSERT_EQ(r.printed.size(), src.tokens.size());
+  for (uint32_t i = 0; i < src.tokens.size(); ++i) {
+    EXPECT_EQ(r.printed[i].span, src.tokens[i].span) << "token " << i;
+  }
 }
 
 constexpr Entry E = Entry::Expr;
@@ -394,7 +345,8 @@ const Case kExpressions[] = {
      "(ExprCall (ExprPath (Path (PathSegment (Ident f)))) (ExprClosure (ReturnType) (ExprTuple ( "
      "))))"},
     {E, "|| ()", "(ExprClosure (ReturnType) (ExprTuple ( )))"},
-    {E, "| | ()", "(ExprClosure (ReturnType) (ExprTuple ( )))"},
+    // An empty parameter list prints as one `||`.
+    {E, "| | ()", "(ExprClosure (ReturnType) (ExprTuple ( )))", "|~ | ( )"},
     {E, "|a| ()", "(ExprClosure (PatIdent (Ident a)) (ReturnType) (ExprTuple ( )))"},
     {E, "&&&x",
      "(ExprReference (ExprReference (ExprReference (ExprPath (Path (PathSegment (Ident x)))))))"},
@@ -541,14 +493,14 @@ const Case kExpressions[] = {
     {E, "(..)", "(ExprParen (ExprRange ..))"},
 };
 
-TEST(TreeExpr, ExpressionsPrintAsTheNodeGraph) {
+TEST(TreeExpr, ExpressionsPrintBack) {
   for (const Case& c : kExpressions) {
-    check_same(c);
+    check_case(c);
   }
 }
 
-// Statements, and items inside blocks read whole: they print as written,
-// as the node graph printed the tokens it kept.
+// Statements, and items inside blocks read whole: an item prints as
+// written, from its visibility on with the input's spacing.
 const Case kBlocks[] = {
     {B, "{ let x: u8 = 1; x }",
      "(Block (StmtLocal (PatType (PatIdent (Ident x)) (TypePath (Path (PathSegment (Ident u8))))) "
@@ -836,9 +788,9 @@ const Case kBlocks[] = {
      "(Ident u8))))))))))))))"},
 };
 
-TEST(TreeExpr, BlocksPrintAsTheNodeGraph) {
+TEST(TreeExpr, BlocksPrintBack) {
   for (const Case& c : kBlocks) {
-    check_same(c);
+    check_case(c);
   }
 }
 
@@ -921,9 +873,9 @@ const Case kPatterns[] = {
     {P, "const { 1 }", "(PatConst (ExprConst (Block (StmtExpr (ExprLit (Lit 1))))))"},
 };
 
-TEST(TreeExpr, PatternsPrintAsTheNodeGraph) {
+TEST(TreeExpr, PatternsPrintBack) {
   for (const Case& c : kPatterns) {
-    check_same(c);
+    check_case(c);
   }
 }
 
@@ -988,9 +940,9 @@ const Case kConstAndTypes[] = {
      "(ExprLit (Lit 1))))))"},
 };
 
-TEST(TreeExpr, ConstArgumentsAndTypesPrintAsTheNodeGraph) {
+TEST(TreeExpr, ConstArgumentsAndTypesPrintBack) {
   for (const Case& c : kConstAndTypes) {
-    check_same(c);
+    check_case(c);
   }
 }
 
@@ -998,70 +950,79 @@ struct Fault {
   Entry entry;
   const char* text;
   const char* message;
+  // Both span ends, as span_text gives them.
+  const char* start;
+  const char* end;
 };
 
-// Both reject, with the same message and both span ends.
 const Fault kFaults[] = {
-    {E, "a < b < c", "comparison operators cannot be chained"},
-    {E, "a == b != c", "comparison operators cannot be chained"},
-    {E, "x as u8.f()", "casts cannot be followed by a method call"},
-    {E, "x as u8[0]", "casts cannot be followed by indexing"},
-    {E, "x as u8?", "casts cannot be followed by `?`"},
-    {E, "[1 2]", "expected `,` or `;`"},
-    {E, "f(a b)", "expected `,`"},
-    {E, "(x.)", "unexpected end of input, expected identifier or integer"},
-    {E, "x.0u8", "expected unsuffixed integer"},
-    {E, "x.1e3", "expected unsuffixed integer"},
-    {E, "'a: x", "expected loop or block expression"},
-    {E, "loop { break 'a: loop {} }", "parentheses required"},
-    {E, "if x {} else y", "expected `if` or curly braces"},
-    {E, "if S { a: 1 } {}", "unexpected token, expected `;`"},
-    {E, "match x { A => b c }", "expected `,`"},
-    {E, "match x { _ => {} - 1 }", "unexpected end of input, expected `=>`"},
-    {E, "S { a: 1, ..b, }", "unexpected token"},
-    {E, "|x| -> u8 x", "expected curly braces"},
-    {E, "+ 1", "expected expression"},
-    {E, "a +", "unexpected end of input, expected expression"},
-    {B, "{ a b }", "unexpected token, expected `;`"},
-    {B, "{ m!() x }", "unexpected token, expected `;`"},
-    {B, "{ let x = 1 }", "unexpected end of input, expected `;`"},
-    {B, "{ let x = if a { b } else { c } else { d }; }", "expected `;`"},
-    {B, "{ fn f() }", "unexpected end of input, expected `;` or curly braces"},
-    {P, "1..=", "unexpected end of input, expected range upper bound"},
+    {E, "a < b < c", "comparison operators cannot be chained", "1:7..1:8", "1:7..1:8"},
+    {E, "a == b != c", "comparison operators cannot be chained", "1:8..1:9", "1:8..1:9"},
+    {E, "x as u8.f()", "casts cannot be followed by a method call", "1:8..1:9", "1:8..1:9"},
+    {E, "x as u8[0]", "casts cannot be followed by indexing", "1:8..1:9", "1:8..1:9"},
+    {E, "x as u8?", "casts cannot be followed by `?`", "1:8..1:9", "1:8..1:9"},
+    {E, "[1 2]", "expected `,` or `;`", "1:4..1:5", "1:4..1:5"},
+    {E, "f(a b)", "expected `,`", "1:5..1:6", "1:5..1:6"},
+    {E, "(x.)", "unexpected end of input, expected identifier or integer", "1:4..1:5", "1:4..1:5"},
+    {E, "x.0u8", "expected unsuffixed integer", "1:3..1:6", "1:3..1:6"},
+    {E, "x.1e3", "expected unsuffixed integer", "1:3..1:6", "1:3..1:6"},
+    {E, "'a: x", "expected loop or block expression", "1:5..1:6", "1:5..1:6"},
+    {E, "loop { break 'a: loop {} }", "parentheses required", "1:14..1:16", "1:16..1:17"},
+    {E, "if x {} else y", "expected `if` or curly braces", "1:14..1:15", "1:14..1:15"},
+    {E, "if S { a: 1 } {}", "unexpected token, expected `;`", "1:9..1:10", "1:9..1:10"},
+    {E, "match x { A => b c }", "expected `,`", "1:18..1:19", "1:18..1:19"},
+    {E, "match x { _ => {} - 1 }", "unexpected end of input, expected `=>`", "1:23..1:24",
+     "1:23..1:24"},
+    {E, "S { a: 1, ..b, }", "unexpected token", "1:14..1:15", "1:14..1:15"},
+    {E, "|x| -> u8 x", "expected curly braces", "1:11..1:12", "1:11..1:12"},
+    {E, "+ 1", "expected expression", "1:1..1:2", "1:1..1:2"},
+    {E, "a +", "unexpected end of input, expected expression", "call_site", "call_site"},
+    {B, "{ a b }", "unexpected token, expected `;`", "1:5..1:6", "1:5..1:6"},
+    {B, "{ m!() x }", "unexpected token, expected `;`", "1:8..1:9", "1:8..1:9"},
+    {B, "{ let x = 1 }", "unexpected end of input, expected `;`", "1:13..1:14", "1:13..1:14"},
+    {B, "{ let x = if a { b } else { c } else { d }; }", "expected `;`", "1:33..1:37",
+     "1:33..1:37"},
+    {B, "{ fn f() }", "unexpected end of input, expected `;` or curly braces", "1:10..1:11",
+     "1:10..1:11"},
+    {P, "1..=", "unexpected end of input, expected range upper bound", "call_site", "call_site"},
     {P, "+",
      "expected one of: identifier, `::`, `<`, `_`, literal, `const`, `ref`, `mut`, `&`, "
-     "parentheses, square brackets, `..`"},
-    {P, "S { a, .., }", "unexpected token"},
-    {C, "(1)", "expected one of: literal, identifier, curly braces"},
-    {E, "t.1_0", "expected unsuffixed integer"},
-    {E, "t.0.1e5", "expected unsuffixed integer"},
-    {E, "t.0.1f32", "expected unsuffixed integer"},
-    {E, "t.0e1", "expected unsuffixed integer"},
-    {E, "x as u8 as i32 < y", "unexpected end of input, expected `,`"},
-    {E, "return; ", "unexpected token"},
-    {E, "x..=", "unexpected end of input, expected expression"},
-    {B, "{ let x = S {} else { 1 }; }", "expected `;`"},
+     "parentheses, square brackets, `..`",
+     "1:1..1:2", "1:1..1:2"},
+    {P, "S { a, .., }", "unexpected token", "1:10..1:11", "1:10..1:11"},
+    {C, "(1)", "expected one of: literal, identifier, curly braces", "1:1..1:2", "1:1..1:2"},
+    {E, "t.1_0", "expected unsuffixed integer", "1:3..1:6", "1:3..1:6"},
+    {E, "t.0.1e5", "expected unsuffixed integer", "1:3..1:8", "1:3..1:8"},
+    {E, "t.0.1f32", "expected unsuffixed integer", "1:3..1:9", "1:3..1:9"},
+    {E, "t.0e1", "expected unsuffixed integer", "1:3..1:6", "1:3..1:6"},
+    {E, "x as u8 as i32 < y", "unexpected end of input, expected `,`", "call_site", "call_site"},
+    {E, "return; ", "unexpected token", "1:7..1:8", "1:7..1:8"},
+    {E, "x..=", "unexpected end of input, expected expression", "call_site", "call_site"},
+    {B, "{ let x = S {} else { 1 }; }", "expected `;`", "1:16..1:20", "1:16..1:20"},
     {P, "box x",
      "expected one of: identifier, `::`, `<`, `_`, literal, `const`, `ref`, `mut`, `&`, "
-     "parentheses, square brackets, `..`"},
+     "parentheses, square brackets, `..`",
+     "1:1..1:4", "1:1..1:4"},
     {P, "#[a] x",
      "expected one of: identifier, `::`, `<`, `_`, literal, `const`, `ref`, `mut`, `&`, "
-     "parentheses, square brackets, `..`"},
+     "parentheses, square brackets, `..`",
+     "1:1..1:2", "1:1..1:2"},
 };
 
-TEST(TreeExpr, FaultsAsTheNodeGraph) {
+void check_fault(const Fault& f) {
+  SCOPED_TRACE(f.text);
+  LexedSource src = lex_ok(f.text);
+  Tree tree;
+  Result r = run(src.tokens, f.entry, tree);
+  ASSERT_FALSE(r.ok);
+  EXPECT_EQ(r.error.message, f.message);
+  EXPECT_EQ(span_text(src, r.error.start), f.start);
+  EXPECT_EQ(span_text(src, r.error.end), f.end);
+}
+
+TEST(TreeExpr, Faults) {
   for (const Fault& f : kFaults) {
-    SCOPED_TRACE(f.text);
-    LexedSource src = lex_ok(f.text);
-    Result old_r = run_old(src.tokens, f.entry);
-    Tree tree;
-    Result new_r = run_new(src.tokens, f.entry, tree);
-    ASSERT_FALSE(old_r.ok);
-    ASSERT_FALSE(new_r.ok);
-    EXPECT_EQ(new_r.error.message, f.message);
-    EXPECT_EQ(new_r.error.message, old_r.error.message);
-    EXPECT_EQ(span_text(src, new_r.error.start), span_text(src, old_r.error.start));
-    EXPECT_EQ(span_text(src, new_r.error.end), span_text(src, old_r.error.end));
+    check_fault(f);
   }
 }
 
@@ -1115,7 +1076,7 @@ TEST(TreeExpr, FloatIndexIsTwoFields) {
     SCOPED_TRACE(c.text);
     LexedSource src = lex_ok(c.text);
     Tree tree;
-    Result r = run_new(src.tokens, E, tree);
+    Result r = run(src.tokens, E, tree);
     ASSERT_TRUE(r.ok) << r.error.message;
     EXPECT_EQ(r.dump, c.dump);
     EXPECT_EQ(spaced_text(r.printed), c.printed);
@@ -1141,30 +1102,23 @@ TEST(TreeExpr, FloatIndexIsTwoFields) {
   }
 }
 
-// What the node graph rejected here and still is: suffixes, exponents, a
-// float after the `0.` form.
+// Suffixes, exponents and a float after the `0.` form are not indices. The
+// fault is at the literal that is not one: after `0.`, the second.
 const Fault kFloatFaults[] = {
-    {E, "t.0.1e5", "expected unsuffixed integer"},  {E, "t.0.1f32", "expected unsuffixed integer"},
-    {E, "t.0e1", "expected unsuffixed integer"},    {E, "t.1_0", "expected unsuffixed integer"},
-    {E, "t.0u8", "expected unsuffixed integer"},    {E, "t.0. 1u8", "expected unsuffixed integer"},
-    {E, "t.0. 1.2", "expected unsuffixed integer"}, {E, "t.0. +", "expected identifier or integer"},
+    {E, "t.0.1e5", "expected unsuffixed integer", "1:3..1:8", "1:3..1:8"},
+    {E, "t.0.1f32", "expected unsuffixed integer", "1:3..1:9", "1:3..1:9"},
+    {E, "t.0e1", "expected unsuffixed integer", "1:3..1:6", "1:3..1:6"},
+    {E, "t.1_0", "expected unsuffixed integer", "1:3..1:6", "1:3..1:6"},
+    {E, "t.0u8", "expected unsuffixed integer", "1:3..1:6", "1:3..1:6"},
+    {E, "t.0. 1u8", "expected unsuffixed integer", "1:6..1:9", "1:6..1:9"},
+    {E, "t.0. 1.2", "expected unsuffixed integer", "1:6..1:9", "1:6..1:9"},
+    {E, "t.0. +", "expected identifier or integer", "1:6..1:7", "1:6..1:7"},
 };
 
 TEST(TreeExpr, FloatIndexFaults) {
   for (const Fault& f : kFloatFaults) {
-    SCOPED_TRACE(f.text);
-    LexedSource src = lex_ok(f.text);
-    Tree tree;
-    Result r = run_new(src.tokens, f.entry, tree);
-    ASSERT_FALSE(r.ok);
-    EXPECT_EQ(r.error.message, f.message);
+    check_fault(f);
   }
-  // The fault is at the literal that is not an index: here the second one.
-  LexedSource src = lex_ok("t.0. 1u8");
-  Tree tree;
-  Result r = run_new(src.tokens, E, tree);
-  EXPECT_EQ(span_text(src, r.error.start), "1:6..1:9");
-  EXPECT_EQ(span_text(src, r.error.end), "1:6..1:9");
 }
 
 // ---- Payloads a reader needs ----
@@ -1192,13 +1146,13 @@ TEST(TreeExpr, OperatorPayloads) {
     SCOPED_TRACE(c.text);
     LexedSource src = lex_ok(c.text);
     Tree tree;
-    ASSERT_TRUE(run_new(src.tokens, E, tree).ok);
+    ASSERT_TRUE(run(src.tokens, E, tree).ok);
     EXPECT_EQ(tree.kind(0), c.kind);
     EXPECT_EQ(tree.data(0), c.data);
   }
   LexedSource pat = lex_ok("1...2");
   Tree pt;
-  ASSERT_TRUE(run_new(pat.tokens, P, pt).ok);
+  ASSERT_TRUE(run(pat.tokens, P, pt).ok);
   EXPECT_EQ(pt.data(0), kRangeObsolete | kRangeStart | kRangeEnd);
 }
 
@@ -1229,7 +1183,7 @@ TEST(TreeExpr, WalksReachInsideItemsInBlocks) {
     const char* seen;
   };
   const Reach kReach[] = {
-      // What the node graph's walk reached.
+      // Types and lifetimes inside expressions.
       {"[u8; N]", "u8"},
       {"[T; size_of::<T>()]", "T T"},
       {"[u8; { 'a: loop { break 'a 3 } }]", "u8 'a 'a"},
@@ -1243,7 +1197,7 @@ TEST(TreeExpr, WalksReachInsideItemsInBlocks) {
       {"[u8; f::<'e, { g::<H>() }>()]", "u8 'e H"},
       {"Foo<{ size_of::<&'f T>() }>", "Foo 'f T"},
       {"[u8; if let Some(x) = y.get::<Z>() { 1 } else { 2 }]", "u8 Z"},
-      // Items inside blocks, which it did not reach.
+      // Items inside blocks.
       {"[u8; { struct S<'a>(&'a u8); 1 }]", "u8 'a 'a u8"},
       {"[u8; { fn f<'b, T: Tr<'b>>(x: &'b T) -> V where T: W { 0 } 1 }]", "u8 'b 'b 'b T V T"},
       {"[u8; { impl<'c> Tr<X> for S<'c> { type A = B<'c>; fn f(&'c self) {} } 1 }]",
@@ -1261,11 +1215,10 @@ TEST(TreeExpr, WalksReachInsideItemsInBlocks) {
     SCOPED_TRACE(r.type);
     LexedSource src = lex_ok(r.type);
     Tree tree;
-    Result res = run_new(src.tokens, T, tree);
+    Result res = run(src.tokens, T, tree);
     ASSERT_TRUE(res.ok) << res.error.message;
     EXPECT_EQ(reached(tree, 0), r.seen);
-    Result old_r = run_old(src.tokens, T);
-    EXPECT_EQ(difference(res.printed, old_r.printed), "");
+    EXPECT_EQ(print_back_difference(tree, res.printed), "");
   }
 }
 
@@ -1298,7 +1251,7 @@ TEST(TreeExpr, SubstitutionReachesInsideBlocksAndItems) {
       "Tr>::N + T }]";
   LexedSource src = lex_ok(text);
   Tree tree;
-  ASSERT_TRUE(run_new(src.tokens, T, tree).ok);
+  ASSERT_TRUE(run(src.tokens, T, tree).ok);
   TokenStream out;
   Rename rename;
   print(tree, 0, out, &rename);
@@ -1318,37 +1271,45 @@ auto repeated(std::string_view part, size_t n) -> std::string {
   return out;
 }
 
-// Deep input gives the node graph's nesting fault, never a crash; the tree
-// of moderately deep input prints as the node graph's.
+// Deep input gives the nesting fault at the token where the limit is
+// reached, never a crash; the tree of moderately deep input prints back.
 TEST(TreeExpr, DeepNesting) {
   const size_t n = 100000;
-  const std::string kDeep[] = {
-      repeated("(", n) + "1" + repeated(")", n),
-      repeated("-", n) + "1",
-      repeated("& ", n) + "x",
-      "1" + repeated(" + 1", n),
-      "x" + repeated(".f()", n),
-      "x" + repeated("?", n),
-      "x" + repeated(".0.1", n),
-      repeated("{ ", n) + repeated("} ", n),
-      "if a {}" + repeated(" else if a {}", n),
-      repeated("|x| ", n) + "x",
-      repeated("[", n) + repeated("]", n),
-      "match x { _ => " + repeated("match x { _ => ", n) + "1" + repeated(" }", n) + " }",
-      "|" + repeated("&", n) + "x| x",
-      "{ let " + repeated("(", n) + "x" + repeated(")", n) + " = 1; }",
-      "x = " + repeated("a = ", n) + "1",
-      repeated("..", n),
+  struct Deep {
+    std::string text;
+    // Both span ends of the fault.
+    const char* start;
+    const char* end;
   };
-  for (const std::string& text : kDeep) {
-    SCOPED_TRACE(text.substr(0, 40));
-    LexedSource src = lex_ok(text);
-    Result old_r = run_old(src.tokens, E);
+  const Deep kDeep[] = {
+      {repeated("(", n) + "1" + repeated(")", n), "1:257..1:258", "1:257..1:258"},
+      {repeated("-", n) + "1", "1:257..1:258", "1:257..1:258"},
+      {repeated("& ", n) + "x", "1:513..1:514", "1:513..1:514"},
+      {"1" + repeated(" + 1", n), "1:4103..1:4104", "1:4103..1:4104"},
+      {"x" + repeated(".f()", n), "1:4086..1:4087", "1:4086..1:4087"},
+      {"x" + repeated("?", n), "1:1023..1:1024", "1:1023..1:1024"},
+      {"x" + repeated(".0.1", n), "1:4086..1:4087", "1:4086..1:4087"},
+      {repeated("{ ", n) + repeated("} ", n), "1:257..1:258", "1:257..1:258"},
+      {"if a {}" + repeated(" else if a {}", n), "1:3306..1:3307", "1:3306..1:3307"},
+      {repeated("|x| ", n) + "x", "1:1022..1:1023", "1:1022..1:1023"},
+      {repeated("[", n) + repeated("]", n), "1:257..1:258", "1:257..1:258"},
+      {"match x { _ => " + repeated("match x { _ => ", n) + "1" + repeated(" }", n) + " }",
+       "1:3832..1:3833", "1:3832..1:3833"},
+      {"|" + repeated("&", n) + "x| x", "1:257..1:258", "1:257..1:258"},
+      {"{ let " + repeated("(", n) + "x" + repeated(")", n) + " = 1; }", "1:261..1:262",
+       "1:261..1:262"},
+      {"x = " + repeated("a = ", n) + "1", "1:1025..1:1026", "1:1025..1:1026"},
+      {repeated("..", n), "1:257..1:258", "1:257..1:258"},
+  };
+  for (const Deep& d : kDeep) {
+    SCOPED_TRACE(d.text.substr(0, 40));
+    LexedSource src = lex_ok(d.text);
     Tree tree;
-    Result new_r = run_new(src.tokens, E, tree);
-    ASSERT_FALSE(new_r.ok);
-    EXPECT_EQ(new_r.error.message, old_r.error.message);
-    EXPECT_EQ(span_text(src, new_r.error.start), span_text(src, old_r.error.start));
+    Result r = run(src.tokens, E, tree);
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.error.message, "nesting too deep: more than 1024 levels");
+    EXPECT_EQ(span_text(src, r.error.start), d.start);
+    EXPECT_EQ(span_text(src, r.error.end), d.end);
   }
   const std::string kFine[] = {
       repeated("(", 200) + "1" + repeated(")", 200),
@@ -1358,19 +1319,17 @@ TEST(TreeExpr, DeepNesting) {
       "x" + repeated(" = a", 200),
       repeated("x.a().f(", 100) + "x" + repeated(").g()", 100),
       repeated("{ fn f() ", 50) + "1" + repeated(" }", 50),
-      // Items too deep to read whole are kept as their tokens, as before.
+      // Items too deep to read whole are kept as their tokens.
       repeated("{ fn f() ", n) + repeated("} ", n),
       repeated("{ mod m { ", n / 2) + repeated("} } ", n / 2),
   };
   for (const std::string& text : kFine) {
     SCOPED_TRACE(text.substr(0, 40));
     LexedSource src = lex_ok(text);
-    Result old_r = run_old(src.tokens, E);
     Tree tree;
-    Result new_r = run_new(src.tokens, E, tree);
-    ASSERT_TRUE(new_r.ok) << new_r.error.message;
-    ASSERT_TRUE(old_r.ok) << old_r.error.message;
-    EXPECT_EQ(difference(new_r.printed, old_r.printed), "");
+    Result r = run(src.tokens, E, tree);
+    ASSERT_TRUE(r.ok) << r.error.message;
+    EXPECT_EQ(print_back_difference(tree, r.printed), "");
   }
 }
 
@@ -1387,13 +1346,13 @@ TEST(TreeExpr, InvisibleGroups) {
   ts.punct('*', Spacing::Alone, sp(7));
   ts.literal("2", sp(8));
   Tree tree;
-  Result r = run_new(ts, E, tree);
+  Result r = run(ts, E, tree);
   ASSERT_TRUE(r.ok) << r.error.message;
   EXPECT_EQ(
       r.dump,
       "(ExprBinary (ExprGroup (ExprBinary (ExprPath (Path (PathSegment (Ident a)))) (ExprPath "
       "(Path (PathSegment (Ident b)))))) (ExprLit (Lit 2)))");
-  EXPECT_EQ(difference(r.printed, run_old(ts, E).printed), "");
+  EXPECT_EQ(print_back_difference(tree, r.printed), "");
 
   // A group that goes on as a path is read through: `$m!()`.
   TokenStream mac;
@@ -1404,10 +1363,16 @@ TEST(TreeExpr, InvisibleGroups) {
   mac.open(Delim::Paren, GroupSpans{sp(6), sp(7), sp(8)});
   mac.close();
   Tree mt;
-  Result m = run_new(mac, E, mt);
+  Result m = run(mac, E, mt);
   ASSERT_TRUE(m.ok) << m.error.message;
   EXPECT_EQ(m.dump, "(ExprMacro (Macro (Path (PathSegment (Ident m))) (Tokens ( ))))");
-  EXPECT_EQ(difference(m.printed, run_old(mac, E).printed), "");
+  // The group's delimiters are not printed.
+  TokenStream printed;
+  printed.ident("m", sp(4));
+  printed.punct('!', Spacing::Alone, sp(5));
+  printed.open(Delim::Paren, GroupSpans{sp(6), sp(7), sp(8)});
+  printed.close();
+  EXPECT_TRUE(corpus::same_printed(m.printed, printed)) << to_text(m.printed);
 }
 
 }  // namespace

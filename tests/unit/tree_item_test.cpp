@@ -1,6 +1,6 @@
 // The flat tree's derive input, generics, where clauses, attributes and
-// visibility beside the node graph's: each case's dump, with both libraries
-// printing the same tokens or failing alike.
+// visibility: each case's dump or fault, and what parses prints back to its
+// input.
 #include "quote/token_builder.h"
 #include "tree/views.h"
 #include "tree_support.h"
@@ -8,85 +8,32 @@
 namespace vl::test {
 namespace {
 
-auto old_generics(ParseStream& in, TokenStream& out) -> Status {
-  VL_TRY(Generics g, parse_generics(in));
-  to_tokens(g, out);
-  return ok_status();
-}
-auto new_generics(Parser& p) -> Status { return parse_generics(p); }
-
-auto old_where(ParseStream& in, TokenStream& out) -> Status {
-  VL_TRY(std::optional<WhereClause> w, parse_where_clause(in));
-  if (w) {
-    to_tokens(*w, out);
-  }
-  return ok_status();
-}
-auto new_where(Parser& p) -> Status { return parse_where_clause(p); }
+auto generics_grammar(Parser& p) -> Status { return parse_generics(p); }
+auto where_grammar(Parser& p) -> Status { return parse_where_clause(p); }
 
 // Outer attributes, then a type.
-auto old_attrs(ParseStream& in, TokenStream& out) -> Status {
-  VL_TRY(std::vector<Attribute> attrs, parse_outer_attributes(in));
-  VL_TRY(Type ty, parse_type(in));
-  for (const Attribute& a : attrs) {
-    to_tokens(a, out);
-  }
-  to_tokens(ty, out);
-  return ok_status();
-}
-auto new_attrs(Parser& p) -> Status {
+auto attrs_grammar(Parser& p) -> Status {
   VL_TRY_STATUS(parse_outer_attributes(p));
   return parse_type(p);
 }
 
-auto old_vis(ParseStream& in, TokenStream& out) -> Status {
-  VL_TRY(Visibility vis, parse_visibility(in));
-  to_tokens(vis, out);
-  return ok_status();
-}
-auto new_vis(Parser& p) -> Status { return parse_visibility(p); }
+auto vis_grammar(Parser& p) -> Status { return parse_visibility(p); }
 
-auto old_bounds(ParseStream& in, TokenStream& out) -> Status {
-  VL_TRY(Punctuated<TypeParamBound> bounds, parse_bounds(in));
-  for (size_t i = 0; i < bounds.values.size(); ++i) {
-    to_tokens(bounds.values[i], out);
-    if (i < bounds.puncts.size()) {
-      out.punct('+', Spacing::Alone, bounds.puncts[i]);
-    }
-  }
-  return ok_status();
-}
 // The bounds inside a node of their own, which covers a trailing `+`.
-auto new_bounds(Parser& p) -> Status {
+auto bounds_grammar(Parser& p) -> Status {
   NodeId n = p.open(NodeKind::TypeTraitObject);
   VL_TRY_STATUS(parse_bounds(p));
   p.close(n);
   return ok_status();
 }
 
-auto bounds_tree(std::string_view text, OldGraph expect) -> std::string {
-  return tree_dump(text, old_bounds, new_bounds, expect);
+auto bounds_tree(std::string_view text) -> std::string { return tree_dump(text, bounds_grammar); }
+auto generics_tree(std::string_view text) -> std::string {
+  return tree_dump(text, generics_grammar);
 }
-auto generics_tree(std::string_view text, OldGraph expect) -> std::string {
-  return tree_dump(text, old_generics, new_generics, expect);
-}
-auto where_tree(std::string_view text, OldGraph expect) -> std::string {
-  return tree_dump(text, old_where, new_where, expect);
-}
-auto attrs_tree(std::string_view text, OldGraph expect) -> std::string {
-  return tree_dump(text, old_attrs, new_attrs, expect);
-}
-auto vis_tree(std::string_view text, OldGraph expect) -> std::string {
-  return tree_dump(text, old_vis, new_vis, expect);
-}
-
-using Run = std::string (*)(std::string_view, OldGraph);
-
-void check_table(const TreeCase* cases, size_t n, Run run) {
-  for (size_t i = 0; i < n; ++i) {
-    EXPECT_EQ(run(cases[i].text, cases[i].old), cases[i].expected) << cases[i].text;
-  }
-}
+auto where_tree(std::string_view text) -> std::string { return tree_dump(text, where_grammar); }
+auto attrs_tree(std::string_view text) -> std::string { return tree_dump(text, attrs_grammar); }
+auto vis_tree(std::string_view text) -> std::string { return tree_dump(text, vis_grammar); }
 
 const TreeCase kItems[] = {
     {"struct S;",
@@ -159,86 +106,70 @@ const TreeCase kItems[] = {
      "(DeriveInput (Visibility) (Ident S) (Generics (TypeParam (Ident T))) (DataStruct[semi] "
      "(FieldsUnnamed (Field (Visibility) (TypePath (Path (PathSegment (Ident T)))))) (WhereClause "
      "(PredicateType (TypePath (Path (PathSegment (Ident T)))) (TraitBound (Path (PathSegment "
-     "(Ident Copy))))))))",
-     OldGraph::Same},
+     "(Ident Copy))))))))"},
     {"struct S<T,>(T,);",
      "(DeriveInput (Visibility) (Ident S) (Generics[trailing] (TypeParam (Ident T))) "
      "(DataStruct[semi] (FieldsUnnamed[trailing] (Field (Visibility) (TypePath (Path (PathSegment "
-     "(Ident T))))))))",
-     OldGraph::Same},
+     "(Ident T))))))))"},
     {"enum E<T> where T: Tr, { A(T), }",
      "(DeriveInput (Visibility) (Ident E) (Generics (TypeParam (Ident T))) (DataEnum[trailing] "
      "(WhereClause[trailing] (PredicateType (TypePath (Path (PathSegment (Ident T)))) (TraitBound "
      "(Path (PathSegment (Ident Tr)))))) (Variant (Visibility) (Ident A) (FieldsUnnamed (Field "
-     "(Visibility) (TypePath (Path (PathSegment (Ident T)))))))))",
-     OldGraph::Same},
+     "(Visibility) (TypePath (Path (PathSegment (Ident T)))))))))"},
     {"union U where T: Copy, { a: u8, }",
      "(DeriveInput (Visibility) (Ident U) (Generics) (DataUnion (WhereClause[trailing] "
      "(PredicateType (TypePath (Path (PathSegment (Ident T)))) (TraitBound (Path (PathSegment "
      "(Ident Copy)))))) (FieldsNamed[trailing] (Field[named] (Visibility) (Ident a) (TypePath "
-     "(Path (PathSegment (Ident u8))))))))",
-     OldGraph::Same},
+     "(Path (PathSegment (Ident u8))))))))"},
     {"pub(crate) enum E { pub A }",
      "(DeriveInput (Visibility=2 (Path (PathSegment (Ident crate)))) (Ident E) (Generics) "
-     "(DataEnum (Variant (Visibility=1 pub) (Ident A) (FieldsUnit))))",
-     OldGraph::Same},
+     "(DataEnum (Variant (Visibility=1 pub) (Ident A) (FieldsUnit))))"},
     {"struct S { pub unsafe a: u8 }",
      "(DeriveInput (Visibility) (Ident S) (Generics) (DataStruct (FieldsNamed (Field[unsafe,named] "
-     "(Visibility=1 pub) (Ident a) (TypePath (Path (PathSegment (Ident u8))))))))",
-     OldGraph::Same},
+     "(Visibility=1 pub) (Ident a) (TypePath (Path (PathSegment (Ident u8))))))))"},
     {"struct S { a: u8 = { 1 }, b: Vec<u8> = Vec::new() }",
      "(DeriveInput (Visibility) (Ident S) (Generics) (DataStruct (FieldsNamed "
      "(Field[named,default] (Visibility) (Ident a) (TypePath (Path (PathSegment (Ident u8)))) "
      "(ExprBlock (Block (StmtExpr (ExprLit (Lit 1)))))) (Field[named,default] (Visibility) (Ident "
      "b) (TypePath (Path (PathSegment (Ident Vec) (AngleArgs (TypePath (Path (PathSegment (Ident "
      "u8)))))))) (ExprCall (ExprPath (Path (PathSegment (Ident Vec)) (PathSegment (Ident "
-     "new)))))))))",
-     OldGraph::Same},
+     "new)))))))))"},
     {"enum E { A { x: u8, }, B(u8,), C = -1 }",
      "(DeriveInput (Visibility) (Ident E) (Generics) (DataEnum (Variant (Visibility) (Ident A) "
      "(FieldsNamed[trailing] (Field[named] (Visibility) (Ident x) (TypePath (Path (PathSegment "
      "(Ident u8))))))) (Variant (Visibility) (Ident B) (FieldsUnnamed[trailing] (Field "
      "(Visibility) (TypePath (Path (PathSegment (Ident u8))))))) (Variant[default] (Visibility) "
-     "(Ident C) (FieldsUnit) (ExprUnary (ExprLit (Lit 1))))))",
-     OldGraph::Same},
+     "(Ident C) (FieldsUnit) (ExprUnary (ExprLit (Lit 1))))))"},
     {"struct S { _: union { a: u8 }, }",
      "(DeriveInput (Visibility) (Ident S) (Generics) (DataStruct (FieldsNamed[trailing] "
-     "(Field[named] (Visibility) (Ident _) (TypeVerbatim (Tokens union { a : u8 }))))))",
-     OldGraph::Same},
+     "(Field[named] (Visibility) (Ident _) (TypeVerbatim (Tokens union { a : u8 }))))))"},
     {"struct S(pub(in a::b) u8, pub (u8));",
      "(DeriveInput (Visibility) (Ident S) (Generics) (DataStruct[semi] (FieldsUnnamed (Field "
      "(Visibility=3 (Path (PathSegment (Ident a)) (PathSegment (Ident b)))) (TypePath (Path "
      "(PathSegment (Ident u8))))) (Field (Visibility=1 pub) (TypeParen (TypePath (Path "
-     "(PathSegment (Ident u8)))))))))",
-     OldGraph::Same},
+     "(PathSegment (Ident u8)))))))))"},
     {"#[a] #[b = c] #[d(e, f = g)] pub struct S;",
      "(DeriveInput (Attribute (Path (PathSegment (Ident a)))) (Attribute (Path (PathSegment (Ident "
      "b))) (AttrArgs=2 (Tokens c))) (Attribute (Path (PathSegment (Ident d))) (AttrArgs=1 (Tokens "
-     "( e , f = g )))) (Visibility=1 pub) (Ident S) (Generics) (DataStruct[semi] (FieldsUnit)))",
-     OldGraph::Same},
+     "( e , f = g )))) (Visibility=1 pub) (Ident S) (Generics) (DataStruct[semi] (FieldsUnit)))"},
     {"struct S<'a: 'b, 'b, T: 'a + ?Sized, const N: usize>;",
      "(DeriveInput (Visibility) (Ident S) (Generics (LifetimeParam[colon] (Lifetime 'a) (Lifetime "
      "'b)) (LifetimeParam (Lifetime 'b)) (TypeParam[colon] (Ident T) (Lifetime 'a) "
      "(TraitBound[maybe] (Path (PathSegment (Ident Sized))))) (ConstParam (Ident N) (TypePath "
-     "(Path (PathSegment (Ident usize)))))) (DataStruct[semi] (FieldsUnit)))",
-     OldGraph::Same},
+     "(Path (PathSegment (Ident usize)))))) (DataStruct[semi] (FieldsUnit)))"},
     {"struct S<T = <U as Tr>::A>;",
      "(DeriveInput (Visibility) (Ident S) (Generics (TypeParam[default] (Ident T) (TypePath "
      "(QSelf[as]=1 (TypePath (Path (PathSegment (Ident U))))) (Path (PathSegment (Ident Tr)) "
-     "(PathSegment (Ident A)))))) (DataStruct[semi] (FieldsUnit)))",
-     OldGraph::Same},
+     "(PathSegment (Ident A)))))) (DataStruct[semi] (FieldsUnit)))"},
     {"struct S<_>;",
      "(DeriveInput (Visibility) (Ident S) (Generics (TypeParam (Ident _))) (DataStruct[semi] "
-     "(FieldsUnit)))",
-     OldGraph::Same},
+     "(FieldsUnit)))"},
     {"struct S<T: = u8>;",
      "(DeriveInput (Visibility) (Ident S) (Generics (TypeParam[colon,default] (Ident T) (TypePath "
-     "(Path (PathSegment (Ident u8)))))) (DataStruct[semi] (FieldsUnit)))",
-     OldGraph::Same},
+     "(Path (PathSegment (Ident u8)))))) (DataStruct[semi] (FieldsUnit)))"},
     {"struct S where;",
      "(DeriveInput (Visibility) (Ident S) (Generics) (DataStruct[semi] (WhereClause where) "
-     "(FieldsUnit)))",
-     OldGraph::Same},
+     "(FieldsUnit)))"},
 };
 
 const std::string_view kAccepted[] = {
@@ -303,25 +234,23 @@ const TreeCase kItemFaults[] = {
     {"#[a b] struct S;", "error: unexpected token 1:5..1:6 1:5..1:6"},
     {"#a struct S;", "error: expected square brackets 1:2..1:3 1:2..1:3"},
     {"pub(in) struct S;", "error: unexpected end of input, expected identifier 1:7..1:8 1:7..1:8"},
-    {"struct S<const N>;", "error: expected `:` 1:17..1:18 1:17..1:18", OldGraph::Same},
+    {"struct S<const N>;", "error: expected `:` 1:17..1:18 1:17..1:18"},
     {"struct S<const N: u8 = >;",
-     "error: expected one of: literal, identifier, curly braces 1:24..1:25 1:24..1:25",
-     OldGraph::Same},
-    {"struct S where T;", "error: expected `:` 1:17..1:18 1:17..1:18", OldGraph::Same},
-    {"struct S where 'a: 'b 'c;", "error: expected curly braces or `;` 1:23..1:25 1:23..1:25",
-     OldGraph::Same},
+     "error: expected one of: literal, identifier, curly braces 1:24..1:25 1:24..1:25"},
+    {"struct S where T;", "error: expected `:` 1:17..1:18 1:17..1:18"},
+    {"struct S where 'a: 'b 'c;", "error: expected curly braces or `;` 1:23..1:25 1:23..1:25"},
     {"enum E { A(u8) = }",
-     "error: unexpected end of input, expected expression 1:18..1:19 1:18..1:19", OldGraph::Same},
+     "error: unexpected end of input, expected expression 1:18..1:19 1:18..1:19"},
     {"struct S { a: u8 = }",
-     "error: unexpected end of input, expected expression 1:20..1:21 1:20..1:21", OldGraph::Same},
+     "error: unexpected end of input, expected expression 1:20..1:21 1:20..1:21"},
     {"struct S { _: struct }",
-     "error: unexpected end of input, expected curly braces 1:22..1:23 1:22..1:23", OldGraph::Same},
-    {"struct S { _: union u8 }", "error: expected `,` 1:21..1:23 1:21..1:23", OldGraph::Same},
-    {"union U;", "error: expected curly braces 1:8..1:9 1:8..1:9", OldGraph::Same},
-    {"struct S<'a: T>;", "error: expected lifetime 1:14..1:15 1:14..1:15", OldGraph::Same},
-    {"struct S(u8) where T: X, x;", "error: expected `:` 1:27..1:28 1:27..1:28", OldGraph::Same},
-    {"struct S { unsafe: u8 }", "error: expected identifier 1:12..1:18 1:12..1:18", OldGraph::Same},
-    {"#![inner] struct S;", "error: expected square brackets 1:2..1:3 1:2..1:3", OldGraph::Same},
+     "error: unexpected end of input, expected curly braces 1:22..1:23 1:22..1:23"},
+    {"struct S { _: union u8 }", "error: expected `,` 1:21..1:23 1:21..1:23"},
+    {"union U;", "error: expected curly braces 1:8..1:9 1:8..1:9"},
+    {"struct S<'a: T>;", "error: expected lifetime 1:14..1:15 1:14..1:15"},
+    {"struct S(u8) where T: X, x;", "error: expected `:` 1:27..1:28 1:27..1:28"},
+    {"struct S { unsafe: u8 }", "error: expected identifier 1:12..1:18 1:12..1:18"},
+    {"#![inner] struct S;", "error: expected square brackets 1:2..1:3 1:2..1:3"},
 };
 
 const TreeCase kGenerics[] = {
@@ -354,33 +283,25 @@ const TreeCase kGenerics[] = {
      "(Path (PathSegment (Ident U)))))))))))))))"},
     {"<T: Tr +>",
      "(Generics (TypeParam[trailing,colon] (Ident T) (TraitBound (Path (PathSegment (Ident "
-     "Tr))))))",
-     OldGraph::Same},
-    {"<'a:>", "(Generics (LifetimeParam[colon] (Lifetime 'a)))", OldGraph::Same},
-    {"<'a: 'b +>", "(Generics (LifetimeParam[trailing,colon] (Lifetime 'a) (Lifetime 'b)))",
-     OldGraph::Same},
+     "Tr))))))"},
+    {"<'a:>", "(Generics (LifetimeParam[colon] (Lifetime 'a)))"},
+    {"<'a: 'b +>", "(Generics (LifetimeParam[trailing,colon] (Lifetime 'a) (Lifetime 'b)))"},
     {"<T: use<'a> + Tr>",
      "(Generics (TypeParam[colon] (Ident T) (PreciseCapture (Lifetime 'a)) (TraitBound (Path "
-     "(PathSegment (Ident Tr))))))",
-     OldGraph::Same},
+     "(PathSegment (Ident Tr))))))"},
     {"<const N: bool = -true>",
      "(Generics (ConstParam[default] (Ident N) (TypePath (Path (PathSegment (Ident bool)))) "
-     "(ExprUnary (ExprLit (Lit true)))))",
-     OldGraph::Same},
+     "(ExprUnary (ExprLit (Lit true)))))"},
     {"<T, U = u8,>",
      "(Generics[trailing] (TypeParam (Ident T)) (TypeParam[default] (Ident U) (TypePath (Path "
-     "(PathSegment (Ident u8))))))",
-     OldGraph::Same},
+     "(PathSegment (Ident u8))))))"},
     {"<#[a] const N: u8>",
      "(Generics (ConstParam (Attribute (Path (PathSegment (Ident a)))) (Ident N) (TypePath (Path "
-     "(PathSegment (Ident u8))))))",
-     OldGraph::Same},
+     "(PathSegment (Ident u8))))))"},
     {"<T: ?Sized + (?Sized)>",
      "(Generics (TypeParam[colon] (Ident T) (TraitBound[maybe] (Path (PathSegment (Ident Sized)))) "
-     "(TraitBound[maybe,paren] (Path (PathSegment (Ident Sized))))))",
-     OldGraph::Same},
-    {"<T: 'a + 'b>", "(Generics (TypeParam[colon] (Ident T) (Lifetime 'a) (Lifetime 'b)))",
-     OldGraph::Same},
+     "(TraitBound[maybe,paren] (Path (PathSegment (Ident Sized))))))"},
+    {"<T: 'a + 'b>", "(Generics (TypeParam[colon] (Ident T) (Lifetime 'a) (Lifetime 'b)))"},
 };
 
 const TreeCase kWhere[] = {
@@ -400,35 +321,28 @@ const TreeCase kWhere[] = {
      "(Path (PathSegment (Ident T)))) (ExprLit (Lit 2))) (TraitBound (Path (PathSegment (Ident "
      "Copy))))))"},
     {"where T Copy", "error: expected `:` 1:9..1:13 1:9..1:13"},
-    {"where 'a:", "(WhereClause (PredicateLifetime (Lifetime 'a)))", OldGraph::Same},
-    {"where 'a: 'b +", "(WhereClause (PredicateLifetime[trailing] (Lifetime 'a) (Lifetime 'b)))",
-     OldGraph::Same},
+    {"where 'a:", "(WhereClause (PredicateLifetime (Lifetime 'a)))"},
+    {"where 'a: 'b +", "(WhereClause (PredicateLifetime[trailing] (Lifetime 'a) (Lifetime 'b)))"},
     {"where T: Tr +,",
      "(WhereClause[trailing] (PredicateType[trailing] (TypePath (Path (PathSegment (Ident T)))) "
-     "(TraitBound (Path (PathSegment (Ident Tr))))))",
-     OldGraph::Same},
+     "(TraitBound (Path (PathSegment (Ident Tr))))))"},
     {"where for<'a> T: Tr<'a>",
      "(WhereClause (PredicateType (BoundLifetimes (LifetimeParam (Lifetime 'a))) (TypePath (Path "
      "(PathSegment (Ident T)))) (TraitBound (Path (PathSegment (Ident Tr) (AngleArgs (Lifetime "
-     "'a)))))))",
-     OldGraph::Same},
+     "'a)))))))"},
     {"where T:, U:",
      "(WhereClause (PredicateType (TypePath (Path (PathSegment (Ident T))))) (PredicateType "
-     "(TypePath (Path (PathSegment (Ident U))))))",
-     OldGraph::Same},
+     "(TypePath (Path (PathSegment (Ident U))))))"},
     {"where <T as Tr>::A: Copy",
      "(WhereClause (PredicateType (TypePath (QSelf[as]=1 (TypePath (Path (PathSegment (Ident "
      "T))))) (Path (PathSegment (Ident Tr)) (PathSegment (Ident A)))) (TraitBound (Path "
-     "(PathSegment (Ident Copy))))))",
-     OldGraph::Same},
+     "(PathSegment (Ident Copy))))))"},
     {"where [T]: Sized",
      "(WhereClause (PredicateType (TypeSlice (TypePath (Path (PathSegment (Ident T))))) "
-     "(TraitBound (Path (PathSegment (Ident Sized))))))",
-     OldGraph::Same},
+     "(TraitBound (Path (PathSegment (Ident Sized))))))"},
     {"where Self: 'static",
      "(WhereClause (PredicateType (TypePath (Path (PathSegment (Ident Self)))) (Lifetime "
-     "'static)))",
-     OldGraph::Same},
+     "'static)))"},
 };
 
 const TreeCase kAttributes[] = {
@@ -456,26 +370,21 @@ const TreeCase kAttributes[] = {
     {"#[unsafe(a) b] u8", "error: unexpected token 1:13..1:14 1:13..1:14"},
     {"#[a::b(c = d)] u8",
      "(Attribute (Path (PathSegment (Ident a)) (PathSegment (Ident b))) (AttrArgs=1 (Tokens ( c = "
-     "d )))) (TypePath (Path (PathSegment (Ident u8))))",
-     OldGraph::Same},
+     "d )))) (TypePath (Path (PathSegment (Ident u8))))"},
     {"#[doc = \"a\" \"b\"] u8",
      "(Attribute (Path (PathSegment (Ident doc))) (AttrArgs=2 (Tokens \"a\" \"b\"))) (TypePath "
-     "(Path (PathSegment (Ident u8))))",
-     OldGraph::Same},
-    {"#[a(b)c] u8", "error: unexpected token 1:7..1:8 1:7..1:8", OldGraph::Same},
-    {"#[unsafe] u8", "error: expected identifier 1:3..1:9 1:3..1:9", OldGraph::Same},
-    {"#[unsafe = 1] u8", "error: expected identifier 1:3..1:9 1:3..1:9", OldGraph::Same},
-    {"#[unsafe(a)(b)] u8", "error: unexpected token 1:12..1:13 1:12..1:13", OldGraph::Same},
+     "(Path (PathSegment (Ident u8))))"},
+    {"#[a(b)c] u8", "error: unexpected token 1:7..1:8 1:7..1:8"},
+    {"#[unsafe] u8", "error: expected identifier 1:3..1:9 1:3..1:9"},
+    {"#[unsafe = 1] u8", "error: expected identifier 1:3..1:9 1:3..1:9"},
+    {"#[unsafe(a)(b)] u8", "error: unexpected token 1:12..1:13 1:12..1:13"},
     {"#[self::a] u8",
      "(Attribute (Path (PathSegment (Ident self)) (PathSegment (Ident a)))) (TypePath (Path "
-     "(PathSegment (Ident u8))))",
-     OldGraph::Same},
+     "(PathSegment (Ident u8))))"},
     {"#[Self] u8",
-     "(Attribute (Path (PathSegment (Ident Self)))) (TypePath (Path (PathSegment (Ident u8))))",
-     OldGraph::Same},
+     "(Attribute (Path (PathSegment (Ident Self)))) (TypePath (Path (PathSegment (Ident u8))))"},
     {"#[a::b::] u8",
-     "error: unexpected end of input, expected path segment after `::` 1:9..1:10 1:9..1:10",
-     OldGraph::Same},
+     "error: unexpected end of input, expected path segment after `::` 1:9..1:10 1:9..1:10"},
 };
 
 const TreeCase kVisibility[] = {
@@ -486,21 +395,20 @@ const TreeCase kVisibility[] = {
      "(Visibility=3 (Path (PathSegment (Ident super)) (PathSegment (Ident a))))"},
     {"pub(in a b)", "error: unexpected token 1:10..1:11 1:10..1:11"},
     {"pub(a)", "error: unexpected token 1:4..1:5 1:4..1:5"},
-    {"pub(self)", "(Visibility=2 (Path (PathSegment (Ident self))))", OldGraph::Same},
-    {"pub(super)", "(Visibility=2 (Path (PathSegment (Ident super))))", OldGraph::Same},
-    {"pub(in crate)", "(Visibility=3 (Path (PathSegment (Ident crate))))", OldGraph::Same},
-    {"pub(in ::a)", "(Visibility=3 (Path[leading_colon] (PathSegment (Ident a))))", OldGraph::Same},
+    {"pub(self)", "(Visibility=2 (Path (PathSegment (Ident self))))"},
+    {"pub(super)", "(Visibility=2 (Path (PathSegment (Ident super))))"},
+    {"pub(in crate)", "(Visibility=3 (Path (PathSegment (Ident crate))))"},
+    {"pub(in ::a)", "(Visibility=3 (Path[leading_colon] (PathSegment (Ident a))))"},
     {"pub(in self::a::b)",
      "(Visibility=3 (Path (PathSegment (Ident self)) (PathSegment (Ident a)) (PathSegment (Ident "
-     "b))))",
-     OldGraph::Same},
-    {"pub(crate::a)", "error: unexpected token 1:4..1:5 1:4..1:5", OldGraph::Same},
+     "b))))"},
+    {"pub(crate::a)", "error: unexpected token 1:4..1:5 1:4..1:5"},
 };
 
 TEST(TreeItem, Table) { check_table(kItems, std::size(kItems), item_tree); }
 
-// Items the compiler accepts, in forms the table above does not show: both
-// libraries read each whole and print the same tokens.
+// Items the compiler accepts, in forms the table above does not show: each
+// is read whole and prints back to its input.
 TEST(TreeItem, AcceptedCorners) {
   for (std::string_view text : kAccepted) {
     EXPECT_EQ(item_tree(text).rfind("(DeriveInput", 0), 0U) << text;
@@ -569,41 +477,53 @@ TEST(TreeAttribute, Inner) {
   EXPECT_EQ(d.eq_span(), src.tokens[d.node().token_begin + 4].span);
 }
 
-// `$vis:vis` that matched nothing arrives as an empty invisible group.
+// `$vis:vis` that matched nothing arrives as an empty invisible group,
+// which prints as nothing.
 TEST(TreeVisibility, EmptyInvisibleGroup) {
   TokenStream ts;
   ts.open(Delim::None, GroupSpans::at(Span::from_id(1)));
   ts.close(Span::from_id(1));
   TokenBuilder(ts, Span::from_id(2)).rust("struct S;");
+  TokenStream printed;
+  TokenBuilder(printed, Span::from_id(2)).rust("struct S;");
   LexedSource src;
   src.spans.emplace_back();
-  EXPECT_EQ(tree_dump_tokens(src, ts, "$vis struct S;", old_item, new_item),
+  EXPECT_EQ(tree_dump_tokens(src, ts, "$vis struct S;", item_grammar, &printed),
             "(DeriveInput (Visibility) (Ident S) (Generics) (DataStruct[semi] (FieldsUnit)))");
 }
 
 // An attribute's tokens read through an invisible group around the whole
-// meta (`#[$m]`): the group's delimiters are not printed, as the node graph
-// does not print them.
+// meta (`#[$m]`): the group's delimiters are not printed.
 TEST(TreeAttribute, MetaInInvisibleGroup) {
+  // `#[doc = "a"] struct S;`, the meta in an invisible group when `grouped`.
+  auto attribute = [](TokenStream& ts, bool grouped) {
+    TokenBuilder b(ts, Span::from_id(1));
+    b.punct("#");
+    ts.open(Delim::Bracket, GroupSpans::at(Span::from_id(1)));
+    if (grouped) {
+      ts.open(Delim::None, GroupSpans::at(Span::from_id(2)));
+    }
+    TokenBuilder(ts, Span::from_id(3)).ident("doc").punct("=");
+    ts.literal("\"a\"", Span::from_id(3));
+    if (grouped) {
+      ts.close(Span::from_id(2));
+    }
+    ts.close(Span::from_id(1));
+    b.rust("struct S;");
+  };
   TokenStream ts;
-  TokenBuilder b(ts, Span::from_id(1));
-  b.punct("#");
-  ts.open(Delim::Bracket, GroupSpans::at(Span::from_id(1)));
-  ts.open(Delim::None, GroupSpans::at(Span::from_id(2)));
-  TokenBuilder(ts, Span::from_id(3)).ident("doc").punct("=");
-  ts.literal("\"a\"", Span::from_id(3));
-  ts.close(Span::from_id(2));
-  ts.close(Span::from_id(1));
-  b.rust("struct S;");
+  attribute(ts, true);
+  TokenStream printed;
+  attribute(printed, false);
   LexedSource src;
   src.spans.emplace_back();
-  EXPECT_EQ(tree_dump_tokens(src, ts, "#[$m] struct S;", old_item, new_item),
+  EXPECT_EQ(tree_dump_tokens(src, ts, "#[$m] struct S;", item_grammar, &printed),
             "(DeriveInput (Attribute (Path (PathSegment (Ident doc))) (AttrArgs=2 (Tokens \"a\"))) "
             "(Visibility) (Ident S) (Generics) (DataStruct[semi] (FieldsUnit)))");
 }
 
 auto parse_item(const LexedSource& src, Tree& tree) -> bool {
-  Status s = parse_tree(src.tokens, tree, new_item);
+  Status s = parse_tree(src.tokens, tree, item_grammar);
   EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.error().message);
   return s.ok();
 }

@@ -1,70 +1,56 @@
-// Helpers for the flat tree's grammar tables: each input goes through the
-// node graph (parse, then to_tokens) and through the flat tree (parse_tree,
-// then print). The two must print the same tokens (kind, spacing,
-// delimiter, character, text, span, group spans) or fail with the same
-// message and spans; the flat tree's dump is what a table states.
+// Helpers for the flat tree's grammar tables: each input is parsed whole
+// with parse_tree; a case states the dump (with flags and payloads), or the
+// fault as "error: message start end". What parses must print back to its
+// input tokens as print_check.h compares them: kind, character, delimiter,
+// text, span, group span, and spacing as the printer defines it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "parse/parse_stream.h"
+#include "corpus/print_check.h"
 #include "support/lex.h"
-#include "syntax/syntax.h"
 #include "tree/dump.h"
 #include "tree/grammar.h"
 #include "tree/print.h"
 
 namespace vl::test {
 
-// Where two printed streams first differ, or empty. With `relaxed`, a
-// joint punctuation of `a` may be alone in `b` (the grammar splits `>>`,
-// `::` after `<`, ...), as when `a` is the lexed input.
-inline auto token_difference(const TokenStream& a, const TokenStream& b, bool relaxed)
-    -> std::string {
-  uint32_t n = a.size() < b.size() ? a.size() : b.size();
-  for (uint32_t i = 0; i < n; ++i) {
-    const Token& x = a[i];
-    const Token& y = b[i];
-    const char* what = nullptr;
-    if (x.kind != y.kind) {
-      what = "kind";
-    } else if (x.span != y.span) {
-      what = "span";
-    } else if (x.kind == TokenKind::Punct) {
-      if (x.ch != y.ch) {
-        what = "character";
-      } else if (x.spacing != y.spacing && !(relaxed && y.spacing == Spacing::Alone)) {
-        what = "spacing";
-      }
-    } else if (x.kind == TokenKind::Open || x.kind == TokenKind::Close) {
-      if (x.delim != y.delim) {
-        what = "delimiter";
-      } else if (x.group_span != y.group_span) {
-        what = "group span";
-      }
-    } else if (a.text_of(x) != b.text_of(y)) {
-      what = "text";
-    }
-    if (what != nullptr) {
-      return std::string(what) + " of token " + std::to_string(i);
-    }
-  }
-  if (a.size() != b.size()) {
-    return "length " + std::to_string(a.size()) + " vs " + std::to_string(b.size());
-  }
-  return {};
+// Every root of `tree` printed one after the other.
+inline auto print_roots(const Tree& tree) -> TokenStream {
+  TokenStream printed;
+  print_range(tree, 0, tree.size(), printed);
+  return printed;
 }
 
-inline auto has_invisible_group(const TokenStream& ts) -> bool {
-  for (uint32_t i = 0; i < ts.size(); ++i) {
-    if (ts[i].kind == TokenKind::Open && ts[i].delim == Delim::None) {
-      return true;
+// Why `printed`, the printing of every root of `tree`, is not the tree's
+// input token for token, or empty.
+inline auto print_back_difference(const Tree& tree, const TokenStream& printed) -> std::string {
+  std::vector<bool> verbatim(tree.tokens().size(), false);
+  for (NodeId root = 0; root < tree.size(); root = tree.end(root)) {
+    std::vector<bool> under = corpus::verbatim_tokens(tree, root);
+    for (size_t i = 0; i < verbatim.size(); ++i) {
+      verbatim[i] = verbatim[i] || under[i];
     }
   }
-  return false;
+  uint32_t at = 0;
+  const char* what = corpus::print_difference(tree, verbatim, 0, printed, at);
+  if (what == nullptr && printed.size() != tree.tokens().size()) {
+    what = "fewer tokens than the input";
+    at = printed.size();
+  }
+  if (what == nullptr) {
+    return {};
+  }
+  return std::string(what) + " at token " + std::to_string(at) +
+         "\n  in:  " + to_text(tree.tokens()) + "\n  out: " + to_text(printed);
+}
+
+inline auto print_back_difference(const Tree& tree) -> std::string {
+  return print_back_difference(tree, print_roots(tree));
 }
 
 inline auto fault_text(const LexedSource& src, const SpannedError& e) -> std::string {
@@ -123,121 +109,58 @@ inline auto flag_dump(const Tree& tree) -> std::string {
   return out;
 }
 
-// What the node graph makes of an input, as a table expects it.
-enum class OldGraph : uint8_t {
-  // The same as the flat tree.
-  Same,
-  // A fault, where the flat tree accepts the input (and prints it back).
-  Rejects,
-};
-
-// The node graph's outcome: its printing, or its fault.
-struct GraphOutcome {
-  bool ok = false;
-  TokenStream printed;
-  SpannedError error;
-};
-
-// `old_parse(in, out)` parses with the node graph and prints into `out`;
-// the whole input must be taken.
-template <class OldParse>
-auto run_graph(const TokenStream& tokens, OldParse&& old_parse) -> GraphOutcome {
-  GraphOutcome o;
-  ParseStream in(tokens);
-  Status s = old_parse(in, o.printed);
-  if (s.ok()) {
-    s = in.expect_end();
-  }
-  o.ok = s.ok();
-  if (!s.ok()) {
-    o.error = s.error();
-  }
-  return o;
-}
-
-// `tokens` through both libraries; the flat tree's dump of every root, or
-// "error: message start end". Disagreement between the two fails the test.
-template <class OldParse, class NewParse>
+// `tokens` parsed whole with `parse`: the flag dump of every root, or
+// "error: message start end". A tree that does not print back to `tokens`
+// fails the test; with `printed`, one that does not print exactly that
+// (spacing included).
+template <class Parse>
 auto tree_dump_tokens(const LexedSource& src, const TokenStream& tokens, std::string_view what,
-                      OldParse&& old_parse, NewParse&& new_parse, OldGraph expect = OldGraph::Same)
-    -> std::string {
-  GraphOutcome old = run_graph(tokens, old_parse);
+                      Parse&& parse, const TokenStream* printed = nullptr) -> std::string {
   Tree tree;
-  Status s = parse_tree(tokens, tree, new_parse);
-  if (expect == OldGraph::Rejects) {
-    EXPECT_FALSE(old.ok) << what << ": the node graph accepts it";
-    if (!s.ok()) {
-      return fault_text(src, s.error());
-    }
-    TokenStream printed;
-    print_range(tree, 0, tree.size(), printed);
-    std::string diff = token_difference(tokens, printed, true);
-    EXPECT_TRUE(diff.empty()) << what << ": does not print back: " << diff
-                              << "\n  out: " << to_text(printed);
-    return flag_dump(tree);
-  }
+  Status s = parse_tree(tokens, tree, parse);
   if (!s.ok()) {
-    if (old.ok) {
-      ADD_FAILURE() << what << ": only the node graph accepts it; flat tree: "
-                    << fault_text(src, s.error());
-    } else {
-      EXPECT_EQ(fault_text(src, old.error), fault_text(src, s.error())) << what;
-    }
     return fault_text(src, s.error());
   }
-  if (!old.ok) {
-    ADD_FAILURE() << what
-                  << ": only the flat tree accepts it; node graph: " << fault_text(src, old.error);
-    return flag_dump(tree);
-  }
-  TokenStream printed;
-  print_range(tree, 0, tree.size(), printed);
-  std::string diff = token_difference(old.printed, printed, false);
-  EXPECT_TRUE(diff.empty()) << what << ": prints differently: " << diff
-                            << "\n  node graph: " << to_text(old.printed)
-                            << "\n  flat tree:  " << to_text(printed);
-  // What both print is the input, up to joint punctuation the grammar
-  // splits (and invisible delimiters the parser looks through).
-  if (!has_invisible_group(tokens)) {
-    std::string back = token_difference(tokens, printed, true);
-    EXPECT_TRUE(back.empty()) << what << ": does not print back: " << back;
+  if (printed != nullptr) {
+    TokenStream out = print_roots(tree);
+    EXPECT_TRUE(corpus::same_printed(out, *printed))
+        << what << ": prints otherwise\n  out:      " << to_text(out)
+        << "\n  expected: " << to_text(*printed);
+  } else {
+    std::string diff = print_back_difference(tree);
+    EXPECT_TRUE(diff.empty()) << what << ": does not print back: " << diff;
   }
   return flag_dump(tree);
 }
 
-template <class OldParse, class NewParse>
-auto tree_dump(std::string_view text, OldParse&& old_parse, NewParse&& new_parse,
-               OldGraph expect = OldGraph::Same) -> std::string {
+template <class Parse>
+auto tree_dump(std::string_view text, Parse&& parse) -> std::string {
   LexedSource src = lex_ok(text);
-  return tree_dump_tokens(src, src.tokens, text, old_parse, new_parse, expect);
+  return tree_dump_tokens(src, src.tokens, text, parse);
 }
 
 struct TreeCase {
   std::string_view text;
   std::string_view expected;
-  OldGraph old = OldGraph::Same;
 };
 
-// The grammar's main entry points, both sides.
-inline auto old_type(ParseStream& in, TokenStream& out) -> Status {
-  VL_TRY(Type ty, parse_type(in));
-  to_tokens(ty, out);
-  return ok_status();
-}
-inline auto new_type(Parser& p) -> Status { return parse_type(p); }
+using TreeRun = std::string (*)(std::string_view);
 
-inline auto old_item(ParseStream& in, TokenStream& out) -> Status {
-  VL_TRY(DeriveInput item, parse_derive_input(in));
-  to_tokens(item, out);
-  return ok_status();
+inline void check_table(const TreeCase* cases, size_t n, TreeRun run) {
+  for (size_t i = 0; i < n; ++i) {
+    EXPECT_EQ(run(cases[i].text), cases[i].expected) << cases[i].text;
+  }
 }
-inline auto new_item(Parser& p) -> Status { return parse_derive_input(p); }
 
-inline auto type_tree(std::string_view text, OldGraph expect = OldGraph::Same) -> std::string {
-  return tree_dump(text, old_type, new_type, expect);
+// The grammar's main entry points.
+inline auto type_grammar(Parser& p) -> Status { return parse_type(p); }
+inline auto item_grammar(Parser& p) -> Status { return parse_derive_input(p); }
+
+inline auto type_tree(std::string_view text) -> std::string {
+  return tree_dump(text, type_grammar);
 }
-inline auto item_tree(std::string_view text, OldGraph expect = OldGraph::Same) -> std::string {
-  return tree_dump(text, old_item, new_item, expect);
+inline auto item_tree(std::string_view text) -> std::string {
+  return tree_dump(text, item_grammar);
 }
 
 }  // namespace vl::test

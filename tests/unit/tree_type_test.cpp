@@ -1,5 +1,5 @@
-// The flat tree's types and paths beside the node graph's: each case's
-// dump, with both libraries printing the same tokens or failing alike.
+// The flat tree's types and paths: each case's dump or fault, and what
+// parses prints back to its input.
 #include "quote/token_builder.h"
 #include "tree/views.h"
 #include "tree_support.h"
@@ -7,37 +7,19 @@
 namespace vl::test {
 namespace {
 
-auto old_expr_path(ParseStream& in, TokenStream& out) -> Status {
-  VL_TRY(auto qp, parse_qpath(in, true));
-  qpath_to_tokens(qp.first, qp.second, out);
-  return ok_status();
-}
-auto new_expr_path(Parser& p) -> Status {
+auto expr_path_grammar(Parser& p) -> Status {
   NodeId n = p.open(NodeKind::ExprPath);
   VL_TRY_STATUS(parse_qpath(p, true));
   p.close(n);
   return ok_status();
 }
-auto old_mod_path(ParseStream& in, TokenStream& out) -> Status {
-  VL_TRY(Path path, parse_path_mod_style(in));
-  to_tokens(path, out);
-  return ok_status();
-}
-auto new_mod_path(Parser& p) -> Status { return parse_path_mod_style(p); }
+auto mod_path_grammar(Parser& p) -> Status { return parse_path_mod_style(p); }
 
-auto expr_path_tree(std::string_view text, OldGraph expect) -> std::string {
-  return tree_dump(text, old_expr_path, new_expr_path, expect);
+auto expr_path_tree(std::string_view text) -> std::string {
+  return tree_dump(text, expr_path_grammar);
 }
-auto mod_path_tree(std::string_view text, OldGraph expect) -> std::string {
-  return tree_dump(text, old_mod_path, new_mod_path, expect);
-}
-
-using Run = std::string (*)(std::string_view, OldGraph);
-
-void check_table(const TreeCase* cases, size_t n, Run run) {
-  for (size_t i = 0; i < n; ++i) {
-    EXPECT_EQ(run(cases[i].text, cases[i].old), cases[i].expected) << cases[i].text;
-  }
+auto mod_path_tree(std::string_view text) -> std::string {
+  return tree_dump(text, mod_path_grammar);
 }
 
 const TreeCase kTypes[] = {
@@ -186,189 +168,143 @@ const TreeCase kTypes[] = {
     {"union", "(TypePath (Path (PathSegment (Ident union))))"},
     {"Vec<Vec<u8>>",
      "(TypePath (Path (PathSegment (Ident Vec) (AngleArgs (TypePath (Path (PathSegment (Ident Vec) "
-     "(AngleArgs (TypePath (Path (PathSegment (Ident u8))))))))))))",
-     OldGraph::Same},
+     "(AngleArgs (TypePath (Path (PathSegment (Ident u8))))))))))))"},
     {"a::b::<c>::d",
      "(TypePath (Path (PathSegment (Ident a)) (PathSegment (Ident b) (AngleArgs[turbofish] "
-     "(TypePath (Path (PathSegment (Ident c)))))) (PathSegment (Ident d))))",
-     OldGraph::Same},
+     "(TypePath (Path (PathSegment (Ident c)))))) (PathSegment (Ident d))))"},
     {"<T as a::B<C>>::D<E>",
      "(TypePath (QSelf[as]=2 (TypePath (Path (PathSegment (Ident T))))) (Path (PathSegment (Ident "
      "a)) (PathSegment (Ident B) (AngleArgs (TypePath (Path (PathSegment (Ident C)))))) "
-     "(PathSegment (Ident D) (AngleArgs (TypePath (Path (PathSegment (Ident E))))))))",
-     OldGraph::Same},
+     "(PathSegment (Ident D) (AngleArgs (TypePath (Path (PathSegment (Ident E))))))))"},
     {"<Self>::X",
      "(TypePath (QSelf (TypePath (Path (PathSegment (Ident Self))))) (Path[leading_colon] "
-     "(PathSegment (Ident X))))",
-     OldGraph::Same},
+     "(PathSegment (Ident X))))"},
     {"Self::A<B>",
      "(TypePath (Path (PathSegment (Ident Self)) (PathSegment (Ident A) (AngleArgs (TypePath (Path "
-     "(PathSegment (Ident B))))))))",
-     OldGraph::Same},
+     "(PathSegment (Ident B))))))))"},
     {"Fn() -> &'a T",
      "(TypePath (Path (PathSegment (Ident Fn) (ParenArgs (ReturnType (TypeReference (Lifetime 'a) "
-     "(TypePath (Path (PathSegment (Ident T))))))))))",
-     OldGraph::Same},
+     "(TypePath (Path (PathSegment (Ident T))))))))))"},
     {"&'a &'b mut T",
      "(TypeReference (Lifetime 'a) (TypeReference[mut] (Lifetime 'b) (TypePath (Path (PathSegment "
-     "(Ident T))))))",
-     OldGraph::Same},
-    {"*const *mut T", "(TypePtr[const] (TypePtr[mut] (TypePath (Path (PathSegment (Ident T))))))",
-     OldGraph::Same},
-    {"fn(...)", "(TypeBareFn (BareVariadic ...) (ReturnType))", OldGraph::Same},
-    {"extern r\"C\" fn()", "(TypeBareFn (Abi (Lit r\"C\")) (ReturnType))", OldGraph::Same},
-    {"m!{x y}", "(TypeMacro (Macro (Path (PathSegment (Ident m))) (Tokens { x y })))",
-     OldGraph::Same},
-    {"m! [a]", "(TypeMacro (Macro (Path (PathSegment (Ident m))) (Tokens [ a ])))", OldGraph::Same},
-    {"dyn* Tr + Send", "(TypeVerbatim (Tokens dyn * Tr + Send))", OldGraph::Same},
+     "(Ident T))))))"},
+    {"*const *mut T", "(TypePtr[const] (TypePtr[mut] (TypePath (Path (PathSegment (Ident T))))))"},
+    {"fn(...)", "(TypeBareFn (BareVariadic ...) (ReturnType))"},
+    {"extern r\"C\" fn()", "(TypeBareFn (Abi (Lit r\"C\")) (ReturnType))"},
+    {"m!{x y}", "(TypeMacro (Macro (Path (PathSegment (Ident m))) (Tokens { x y })))"},
+    {"m! [a]", "(TypeMacro (Macro (Path (PathSegment (Ident m))) (Tokens [ a ])))"},
+    {"dyn* Tr + Send", "(TypeVerbatim (Tokens dyn * Tr + Send))"},
     {"(Tr +)",
-     "(TypeParen (TypeTraitObject[trailing] (TraitBound (Path (PathSegment (Ident Tr))))))",
-     OldGraph::Same},
+     "(TypeParen (TypeTraitObject[trailing] (TraitBound (Path (PathSegment (Ident Tr))))))"},
     {"(Tr) + Send + 'a",
      "(TypeTraitObject (TraitBound[paren] (Path (PathSegment (Ident Tr)))) (TraitBound (Path "
-     "(PathSegment (Ident Send)))) (Lifetime 'a))",
-     OldGraph::Same},
+     "(PathSegment (Ident Send)))) (Lifetime 'a))"},
     {"(for<'a> Tr<'a>) + Send",
      "(TypeTraitObject (TraitBound[paren] (BoundLifetimes (LifetimeParam (Lifetime 'a))) (Path "
      "(PathSegment (Ident Tr) (AngleArgs (Lifetime 'a))))) (TraitBound (Path (PathSegment (Ident "
-     "Send)))))",
-     OldGraph::Same},
+     "Send)))))"},
     {"(::a::Tr) + Send",
      "(TypeTraitObject (TraitBound[paren] (Path[leading_colon] (PathSegment (Ident a)) "
-     "(PathSegment (Ident Tr)))) (TraitBound (Path (PathSegment (Ident Send)))))",
-     OldGraph::Same},
+     "(PathSegment (Ident Tr)))) (TraitBound (Path (PathSegment (Ident Send)))))"},
     {"Tr<A = B, C: D +, E<'a>: F>",
      "(TypePath (Path (PathSegment (Ident Tr) (AngleArgs (AssocType (Ident A) (TypePath (Path "
      "(PathSegment (Ident B))))) (Constraint[trailing] (Ident C) (TraitBound (Path (PathSegment "
      "(Ident D))))) (Constraint (Ident E) (AngleArgs (Lifetime 'a)) (TraitBound (Path (PathSegment "
-     "(Ident F)))))))))",
-     OldGraph::Same},
+     "(Ident F)))))))))"},
     {"Tr<A<B> = C, D<E>>",
      "(TypePath (Path (PathSegment (Ident Tr) (AngleArgs (AssocType (Ident A) (AngleArgs (TypePath "
      "(Path (PathSegment (Ident B))))) (TypePath (Path (PathSegment (Ident C))))) (TypePath (Path "
-     "(PathSegment (Ident D) (AngleArgs (TypePath (Path (PathSegment (Ident E))))))))))))",
-     OldGraph::Same},
+     "(PathSegment (Ident D) (AngleArgs (TypePath (Path (PathSegment (Ident E))))))))))))"},
     {"Fn(A,) -> B",
      "(TypePath (Path (PathSegment (Ident Fn) (ParenArgs[trailing] (TypePath (Path (PathSegment "
-     "(Ident A)))) (ReturnType (TypePath (Path (PathSegment (Ident B)))))))))",
-     OldGraph::Same},
+     "(Ident A)))) (ReturnType (TypePath (Path (PathSegment (Ident B)))))))))"},
     {"Fn(A) -> B + Send",
      "(TypeTraitObject (TraitBound (Path (PathSegment (Ident Fn) (ParenArgs (TypePath (Path "
      "(PathSegment (Ident A)))) (ReturnType (TypePath (Path (PathSegment (Ident B))))))))) "
-     "(TraitBound (Path (PathSegment (Ident Send)))))",
-     OldGraph::Same},
+     "(TraitBound (Path (PathSegment (Ident Send)))))"},
     {"[T; 1 + 2]",
      "(TypeArray (TypePath (Path (PathSegment (Ident T)))) (ExprBinary (ExprLit (Lit 1)) (ExprLit "
-     "(Lit 2))))",
-     OldGraph::Same},
+     "(Lit 2))))"},
     {"[T; { N }]",
      "(TypeArray (TypePath (Path (PathSegment (Ident T)))) (ExprBlock (Block (StmtExpr (ExprPath "
-     "(Path (PathSegment (Ident N))))))))",
-     OldGraph::Same},
-    {"impl 'a + Tr", "(TypeImplTrait (Lifetime 'a) (TraitBound (Path (PathSegment (Ident Tr)))))",
-     OldGraph::Same},
-    {"impl Tr +", "(TypeImplTrait[trailing] (TraitBound (Path (PathSegment (Ident Tr)))))",
-     OldGraph::Same},
-    {"dyn Tr +", "(TypeTraitObject[dyn,trailing] (TraitBound (Path (PathSegment (Ident Tr)))))",
-     OldGraph::Same},
+     "(Path (PathSegment (Ident N))))))))"},
+    {"impl 'a + Tr", "(TypeImplTrait (Lifetime 'a) (TraitBound (Path (PathSegment (Ident Tr)))))"},
+    {"impl Tr +", "(TypeImplTrait[trailing] (TraitBound (Path (PathSegment (Ident Tr)))))"},
+    {"dyn Tr +", "(TypeTraitObject[dyn,trailing] (TraitBound (Path (PathSegment (Ident Tr)))))"},
     {"&dyn Tr",
-     "(TypeReference (TypeTraitObject[dyn] (TraitBound (Path (PathSegment (Ident Tr))))))",
-     OldGraph::Same},
+     "(TypeReference (TypeTraitObject[dyn] (TraitBound (Path (PathSegment (Ident Tr))))))"},
     {"fn() -> impl Tr",
-     "(TypeBareFn (ReturnType (TypeImplTrait (TraitBound (Path (PathSegment (Ident Tr)))))))",
-     OldGraph::Same},
+     "(TypeBareFn (ReturnType (TypeImplTrait (TraitBound (Path (PathSegment (Ident Tr)))))))"},
     {"A<'a + Tr>",
      "(TypePath (Path (PathSegment (Ident A) (AngleArgs (TypeTraitObject (Lifetime 'a) (TraitBound "
-     "(Path (PathSegment (Ident Tr)))))))))",
-     OldGraph::Same},
+     "(Path (PathSegment (Ident Tr)))))))))"},
     {"Box<'a + Tr>",
      "(TypePath (Path (PathSegment (Ident Box) (AngleArgs (TypeTraitObject (Lifetime 'a) "
-     "(TraitBound (Path (PathSegment (Ident Tr)))))))))",
-     OldGraph::Same},
-    {"for<> fn()", "(TypeBareFn (BoundLifetimes for <>) (ReturnType))", OldGraph::Same},
+     "(TraitBound (Path (PathSegment (Ident Tr)))))))))"},
+    {"for<> fn()", "(TypeBareFn (BoundLifetimes for <>) (ReturnType))"},
     {"for<'a,> Tr<'a>",
      "(TypeTraitObject (TraitBound (BoundLifetimes[trailing] (LifetimeParam (Lifetime 'a))) (Path "
-     "(PathSegment (Ident Tr) (AngleArgs (Lifetime 'a))))))",
-     OldGraph::Same},
+     "(PathSegment (Ident Tr) (AngleArgs (Lifetime 'a))))))"},
     {"unsafe fn(x: u8,)",
      "(TypeBareFn[trailing,unsafe] (BareFnArg[named] (Ident x) (TypePath (Path (PathSegment (Ident "
-     "u8))))) (ReturnType))",
-     OldGraph::Same},
+     "u8))))) (ReturnType))"},
     {"fn(#[a] x: u8, #[b] ...)",
      "(TypeBareFn (BareFnArg[named] (Attribute (Path (PathSegment (Ident a)))) (Ident x) (TypePath "
      "(Path (PathSegment (Ident u8))))) (BareVariadic (Attribute (Path (PathSegment (Ident b))))) "
-     "(ReturnType))",
-     OldGraph::Same},
+     "(ReturnType))"},
     {"<T as Tr>::A::B",
      "(TypePath (QSelf[as]=1 (TypePath (Path (PathSegment (Ident T))))) (Path (PathSegment (Ident "
-     "Tr)) (PathSegment (Ident A)) (PathSegment (Ident B))))",
-     OldGraph::Same},
+     "Tr)) (PathSegment (Ident A)) (PathSegment (Ident B))))"},
     {"<T as Tr<>>::A",
      "(TypePath (QSelf[as]=1 (TypePath (Path (PathSegment (Ident T))))) (Path (PathSegment (Ident "
-     "Tr) (AngleArgs <>)) (PathSegment (Ident A))))",
-     OldGraph::Same},
+     "Tr) (AngleArgs <>)) (PathSegment (Ident A))))"},
     {"dyn ?Sized + Tr",
      "(TypeTraitObject[dyn] (TraitBound[maybe] (Path (PathSegment (Ident Sized)))) (TraitBound "
-     "(Path (PathSegment (Ident Tr)))))",
-     OldGraph::Same},
+     "(Path (PathSegment (Ident Tr)))))"},
     {"impl use<> + Tr",
-     "(TypeImplTrait (PreciseCapture use <>) (TraitBound (Path (PathSegment (Ident Tr)))))",
-     OldGraph::Same},
+     "(TypeImplTrait (PreciseCapture use <>) (TraitBound (Path (PathSegment (Ident Tr)))))"},
     {"dyn Tr<Item = impl Tr2>",
      "(TypeTraitObject[dyn] (TraitBound (Path (PathSegment (Ident Tr) (AngleArgs (AssocType (Ident "
-     "Item) (TypeImplTrait (TraitBound (Path (PathSegment (Ident Tr2)))))))))))",
-     OldGraph::Same},
-    {"r#dyn", "(TypePath (Path (PathSegment (Ident r#dyn))))", OldGraph::Same},
-    {"dyn", "(TypePath (Path (PathSegment (Ident dyn))))", OldGraph::Same},
-    {"async::A", "(TypePath (Path (PathSegment (Ident async)) (PathSegment (Ident A))))",
-     OldGraph::Same},
+     "Item) (TypeImplTrait (TraitBound (Path (PathSegment (Ident Tr2)))))))))))"},
+    {"r#dyn", "(TypePath (Path (PathSegment (Ident r#dyn))))"},
+    {"dyn", "(TypePath (Path (PathSegment (Ident dyn))))"},
+    {"async::A", "(TypePath (Path (PathSegment (Ident async)) (PathSegment (Ident A))))"},
     {"A<-1>",
      "(TypePath (Path (PathSegment (Ident A) (AngleArgs (ConstArg (ExprUnary (ExprLit (Lit "
-     "1))))))))",
-     OldGraph::Same},
+     "1))))))))"},
     {"A<{}>",
-     "(TypePath (Path (PathSegment (Ident A) (AngleArgs (ConstArg (ExprBlock (Block { })))))))",
-     OldGraph::Same},
+     "(TypePath (Path (PathSegment (Ident A) (AngleArgs (ConstArg (ExprBlock (Block { })))))))"},
 };
 
 const TreeCase kReceivers[] = {
     {"fn(mut self)",
-     "(TypeBareFn (BareFnArg[mut] (TypePath (Path (PathSegment (Ident self))))) (ReturnType))",
-     OldGraph::Rejects},
+     "(TypeBareFn (BareFnArg[mut] (TypePath (Path (PathSegment (Ident self))))) (ReturnType))"},
     {"fn(self: u8)",
      "(TypeBareFn (BareFnArg[named] (Ident self) (TypePath (Path (PathSegment (Ident u8))))) "
-     "(ReturnType))",
-     OldGraph::Rejects},
+     "(ReturnType))"},
     {"fn(mut self: Box<Self>, x: u8)",
      "(TypeBareFn (BareFnArg[mut,named] (Ident self) (TypePath (Path (PathSegment (Ident Box) "
      "(AngleArgs (TypePath (Path (PathSegment (Ident Self))))))))) (BareFnArg[named] (Ident x) "
-     "(TypePath (Path (PathSegment (Ident u8))))) (ReturnType))",
-     OldGraph::Rejects},
+     "(TypePath (Path (PathSegment (Ident u8))))) (ReturnType))"},
     {"fn(#[a] mut self, ...)",
      "(TypeBareFn (BareFnArg[mut] (Attribute (Path (PathSegment (Ident a)))) (TypePath (Path "
-     "(PathSegment (Ident self))))) (BareVariadic ...) (ReturnType))",
-     OldGraph::Rejects},
-    {"fn(mut self::X)", "error: expected `,` 1:12..1:13 1:12..1:13", OldGraph::Rejects},
+     "(PathSegment (Ident self))))) (BareVariadic ...) (ReturnType))"},
+    {"fn(mut self::X)", "error: expected `,` 1:12..1:13 1:12..1:13"},
     {"for<'a> fn(&'a mut self, self: &'a Self)",
      "(TypeBareFn (BoundLifetimes (LifetimeParam (Lifetime 'a))) (BareFnArg (TypeReference[mut] "
      "(Lifetime 'a) (TypePath (Path (PathSegment (Ident self)))))) (BareFnArg[named] (Ident self) "
-     "(TypeReference (Lifetime 'a) (TypePath (Path (PathSegment (Ident Self)))))) (ReturnType))",
-     OldGraph::Rejects},
+     "(TypeReference (Lifetime 'a) (TypePath (Path (PathSegment (Ident Self)))))) (ReturnType))"},
     {"fn(&self)",
      "(TypeBareFn (BareFnArg (TypeReference (TypePath (Path (PathSegment (Ident self)))))) "
-     "(ReturnType))",
-     OldGraph::Same},
+     "(ReturnType))"},
     {"fn(&'a mut self)",
      "(TypeBareFn (BareFnArg (TypeReference[mut] (Lifetime 'a) (TypePath (Path (PathSegment (Ident "
-     "self)))))) (ReturnType))",
-     OldGraph::Same},
+     "self)))))) (ReturnType))"},
     {"fn(self)",
-     "(TypeBareFn (BareFnArg (TypePath (Path (PathSegment (Ident self))))) (ReturnType))",
-     OldGraph::Same},
+     "(TypeBareFn (BareFnArg (TypePath (Path (PathSegment (Ident self))))) (ReturnType))"},
     {"fn(mut x: u8)",
      "error: expected one of: `for`, parentheses, `fn`, `unsafe`, `extern`, identifier, `::`, `<`, "
-     "`dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, lifetime 1:4..1:7 1:4..1:7",
-     OldGraph::Same},
+     "`dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, lifetime 1:4..1:7 1:4..1:7"},
 };
 
 const TreeCase kTypeFaults[] = {
@@ -402,57 +338,45 @@ const TreeCase kTypeFaults[] = {
     {"fn(u8 u16)", "error: expected `,` 1:7..1:10 1:7..1:10"},
     {"A<B = >",
      "error: expected one of: `for`, parentheses, `fn`, `unsafe`, `extern`, identifier, `::`, `<`, "
-     "`dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, lifetime 1:7..1:8 1:7..1:8",
-     OldGraph::Same},
-    {"A<B: >", "(TypePath (Path (PathSegment (Ident A) (AngleArgs (Constraint (Ident B))))))",
-     OldGraph::Same},
-    {"(?Sized) +", "error: unexpected end of input, expected identifier call_site call_site",
-     OldGraph::Same},
-    {"Tr<A = B C>", "error: expected `,` 1:10..1:11 1:10..1:11", OldGraph::Same},
-    {"<T as>::A", "error: expected identifier 1:6..1:7 1:6..1:7", OldGraph::Same},
-    {"<T>", "error: unexpected end of input, expected `::` call_site call_site", OldGraph::Same},
-    {"dyn* 'a", "error: at least one trait is required for an object type 1:1..1:4 1:6..1:8",
-     OldGraph::Same},
+     "`dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, lifetime 1:7..1:8 1:7..1:8"},
+    {"A<B: >", "(TypePath (Path (PathSegment (Ident A) (AngleArgs (Constraint (Ident B))))))"},
+    {"(?Sized) +", "error: unexpected end of input, expected identifier call_site call_site"},
+    {"Tr<A = B C>", "error: expected `,` 1:10..1:11 1:10..1:11"},
+    {"<T as>::A", "error: expected identifier 1:6..1:7 1:6..1:7"},
+    {"<T>", "error: unexpected end of input, expected `::` call_site call_site"},
+    {"dyn* 'a", "error: at least one trait is required for an object type 1:1..1:4 1:6..1:8"},
     {"& mut",
      "error: unexpected end of input, expected one of: `for`, parentheses, `fn`, `unsafe`, "
      "`extern`, identifier, `::`, `<`, `dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, "
-     "lifetime call_site call_site",
-     OldGraph::Same},
-    {"fn(...,)", "(TypeBareFn (BareVariadic ...,) (ReturnType))", OldGraph::Same},
-    {"fn(..., u8)", "error: unexpected token 1:9..1:11 1:9..1:11", OldGraph::Same},
-    {"fn(u8, ..., u8)", "error: unexpected token 1:13..1:15 1:13..1:15", OldGraph::Same},
-    {"Fn(A B)", "error: expected `,` 1:6..1:7 1:6..1:7", OldGraph::Same},
+     "lifetime call_site call_site"},
+    {"fn(...,)", "(TypeBareFn (BareVariadic ...,) (ReturnType))"},
+    {"fn(..., u8)", "error: unexpected token 1:9..1:11 1:9..1:11"},
+    {"fn(u8, ..., u8)", "error: unexpected token 1:13..1:15 1:13..1:15"},
+    {"Fn(A B)", "error: expected `,` 1:6..1:7 1:6..1:7"},
     {"a::<",
      "error: unexpected end of input, expected one of: `for`, parentheses, `fn`, `unsafe`, "
      "`extern`, identifier, `::`, `<`, `dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, "
-     "lifetime call_site call_site",
-     OldGraph::Same},
+     "lifetime call_site call_site"},
     {"*const",
      "error: unexpected end of input, expected one of: `for`, parentheses, `fn`, `unsafe`, "
      "`extern`, identifier, `::`, `<`, `dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, "
-     "lifetime call_site call_site",
-     OldGraph::Same},
-    {"[u8; ]", "error: unexpected end of input, expected expression 1:6..1:7 1:6..1:7",
-     OldGraph::Same},
-    {"m!x", "error: expected delimiter 1:3..1:4 1:3..1:4", OldGraph::Same},
+     "lifetime call_site call_site"},
+    {"[u8; ]", "error: unexpected end of input, expected expression 1:6..1:7 1:6..1:7"},
+    {"m!x", "error: expected delimiter 1:3..1:4 1:3..1:4"},
     {"(,)",
      "error: expected one of: `for`, parentheses, `fn`, `unsafe`, `extern`, identifier, `::`, `<`, "
-     "`dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, lifetime 1:2..1:3 1:2..1:3",
-     OldGraph::Same},
-    {"for<'a T> fn()", "error: expected `,` 1:8..1:9 1:8..1:9", OldGraph::Same},
-    {"impl", "error: unexpected end of input, expected identifier call_site call_site",
-     OldGraph::Same},
-    {"for", "error: unexpected end of input, expected `<` call_site call_site", OldGraph::Same},
-    {"dyn use<'a>", "error: at least one trait is required for an object type 1:1..1:4 1:1..1:4",
-     OldGraph::Same},
-    {"(dyn Tr) + Send", "error: unexpected token 1:10..1:11 1:10..1:11", OldGraph::Same},
-    {"((?Sized)) + Send", "error: unexpected token 1:12..1:13 1:12..1:13", OldGraph::Same},
-    {"(?Sized + Tr)", "error: unexpected token 1:9..1:10 1:9..1:10", OldGraph::Same},
-    {"(<T as Tr>::A) + Send", "error: unexpected token 1:16..1:17 1:16..1:17", OldGraph::Same},
+     "`dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, lifetime 1:2..1:3 1:2..1:3"},
+    {"for<'a T> fn()", "error: expected `,` 1:8..1:9 1:8..1:9"},
+    {"impl", "error: unexpected end of input, expected identifier call_site call_site"},
+    {"for", "error: unexpected end of input, expected `<` call_site call_site"},
+    {"dyn use<'a>", "error: at least one trait is required for an object type 1:1..1:4 1:1..1:4"},
+    {"(dyn Tr) + Send", "error: unexpected token 1:10..1:11 1:10..1:11"},
+    {"((?Sized)) + Send", "error: unexpected token 1:12..1:13 1:12..1:13"},
+    {"(?Sized + Tr)", "error: unexpected token 1:9..1:10 1:9..1:10"},
+    {"(<T as Tr>::A) + Send", "error: unexpected token 1:16..1:17 1:16..1:17"},
     {"use<'a>",
      "error: expected one of: `for`, parentheses, `fn`, `unsafe`, `extern`, identifier, `::`, `<`, "
-     "`dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, lifetime 1:1..1:4 1:1..1:4",
-     OldGraph::Same},
+     "`dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, lifetime 1:1..1:4 1:1..1:4"},
     {"A<-true>",
      "error: expected one of: `for`, parentheses, `fn`, `unsafe`, `extern`, identifier, `::`, `<`, "
      "`dyn`, square brackets, `*`, `&`, `!`, `impl`, `_`, lifetime 1:3..1:4 1:3..1:4"},
@@ -477,19 +401,16 @@ const TreeCase kExprPaths[] = {
     {"<T>", "error: unexpected end of input, expected `::` call_site call_site"},
     {"a::b::<c>::d",
      "(ExprPath (Path (PathSegment (Ident a)) (PathSegment (Ident b) (AngleArgs[turbofish] "
-     "(TypePath (Path (PathSegment (Ident c)))))) (PathSegment (Ident d))))",
-     OldGraph::Same},
+     "(TypePath (Path (PathSegment (Ident c)))))) (PathSegment (Ident d))))"},
     {"<T as a::B>::c::<D>",
      "(ExprPath (QSelf[as]=2 (TypePath (Path (PathSegment (Ident T))))) (Path (PathSegment (Ident "
      "a)) (PathSegment (Ident B)) (PathSegment (Ident c) (AngleArgs[turbofish] (TypePath (Path "
-     "(PathSegment (Ident D))))))))",
-     OldGraph::Same},
+     "(PathSegment (Ident D))))))))"},
     {"Vec::<u8>::new::<'a>",
      "(ExprPath (Path (PathSegment (Ident Vec) (AngleArgs[turbofish] (TypePath (Path (PathSegment "
-     "(Ident u8)))))) (PathSegment (Ident new) (AngleArgs[turbofish] (Lifetime 'a)))))",
-     OldGraph::Same},
-    {"a::<T", "error: unexpected end of input, expected `,` call_site call_site", OldGraph::Same},
-    {"::a", "(ExprPath (Path[leading_colon] (PathSegment (Ident a))))", OldGraph::Same},
+     "(Ident u8)))))) (PathSegment (Ident new) (AngleArgs[turbofish] (Lifetime 'a)))))"},
+    {"a::<T", "error: unexpected end of input, expected `,` call_site call_site"},
+    {"::a", "(ExprPath (Path[leading_colon] (PathSegment (Ident a))))"},
 };
 
 const TreeCase kModPaths[] = {
@@ -499,12 +420,10 @@ const TreeCase kModPaths[] = {
      "(Ident super)) (PathSegment (Ident Self)))"},
     {"a<T>", "error: unexpected token 1:2..1:3 1:2..1:3"},
     {"fn", "error: expected identifier 1:1..1:3 1:1..1:3"},
-    {"::", "error: unexpected end of input, expected identifier call_site call_site",
-     OldGraph::Same},
-    {"a::", "error: unexpected end of input, expected path segment after `::` call_site call_site",
-     OldGraph::Same},
-    {"r#a::b", "(Path (PathSegment (Ident r#a)) (PathSegment (Ident b)))", OldGraph::Same},
-    {"a::fn", "error: expected path segment after `::` 1:4..1:6 1:4..1:6", OldGraph::Same},
+    {"::", "error: unexpected end of input, expected identifier call_site call_site"},
+    {"a::", "error: unexpected end of input, expected path segment after `::` call_site call_site"},
+    {"r#a::b", "(Path (PathSegment (Ident r#a)) (PathSegment (Ident b)))"},
+    {"a::fn", "error: expected path segment after `::` 1:4..1:6 1:4..1:6"},
 };
 
 TEST(TreeType, Table) { check_table(kTypes, std::size(kTypes), type_tree); }
@@ -525,7 +444,7 @@ TEST(TreeType, DollarCrate) {
   TokenBuilder(ts, Span::from_id(1)).ident("$crate").punct("::").ident("X");
   LexedSource src;
   src.spans.emplace_back();
-  EXPECT_EQ(tree_dump_tokens(src, ts, "$crate::X", old_type, new_type),
+  EXPECT_EQ(tree_dump_tokens(src, ts, "$crate::X", type_grammar),
             "(TypePath (Path (PathSegment (Ident $crate)) (PathSegment (Ident X))))");
 }
 
@@ -541,13 +460,13 @@ TEST(TreeType, InvisibleGroups) {
   b.punct(">");
   LexedSource src;
   src.spans.emplace_back();
-  EXPECT_EQ(tree_dump_tokens(src, ts, "Vec<$t>", old_type, new_type),
+  EXPECT_EQ(tree_dump_tokens(src, ts, "Vec<$t>", type_grammar),
             "(TypePath (Path (PathSegment (Ident Vec) (AngleArgs (TypeGroup (TypeReference "
             "(TypePath (Path (PathSegment (Ident u8))))))))))");
 }
 
 auto parse_one_type(const LexedSource& src, Tree& tree) -> bool {
-  Status s = parse_tree(src.tokens, tree, new_type);
+  Status s = parse_tree(src.tokens, tree, type_grammar);
   EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.error().message);
   return s.ok();
 }
