@@ -10,19 +10,10 @@ use std::process::{exit, Command, Output};
 use std::thread;
 
 // Proc-macro build scripts see OPT_LEVEL=0 in every profile, so the core's
-// levels are fixed here: what every derive call runs at -O1; the grammar of
-// expressions, patterns, statements and items inside blocks, which a derive
-// input reaches only in array lengths and const arguments, at -Og, which
-// compiles it faster.
-const HOT_OPT: &str = "-O1";
-const COLD_OPT: &str = "-Og";
-const COLD_SOURCES: &[&str] = &[
-    "tree/expr_atom.cpp",
-    "tree/expr_parse.cpp",
-    "tree/local_item.cpp",
-    "tree/pat.cpp",
-    "tree/stmt.cpp",
-];
+// level is fixed here: -Og, which compiles in four fifths of the time -O1
+// takes, and runs the derive well within its share of the compiler's time
+// (bench/RESULTS.md).
+const OPT: &str = "-Og";
 const LIB_NAME: &str = "vorlin_core";
 
 fn main() {
@@ -69,15 +60,7 @@ fn main() {
     // User flags last, so they can override the defaults.
     flags.extend(user_flags.iter().map(OsString::from));
 
-    let (cold, hot): (Vec<PathBuf>, Vec<PathBuf>) = sources
-        .into_iter()
-        .partition(|f| COLD_SOURCES.iter().any(|c| is_source(&src, f, c)));
-    let objects = compile_all(
-        &cxx,
-        &flags,
-        &[(COLD_OPT, cold), (HOT_OPT, hot)],
-        &out_dir.join("obj"),
-    );
+    let objects = compile_all(&cxx, &flags, &sources, &out_dir.join("obj"));
 
     let lib = out_dir.join(format!("lib{LIB_NAME}.a"));
     let _ = fs::remove_file(&lib);
@@ -201,83 +184,53 @@ fn jobs() -> usize {
         .clamp(1, cores.max(1))
 }
 
-// Whether `file` is the source `name` (a path relative to `src`).
-fn is_source(src: &Path, file: &Path, name: &str) -> bool {
-    file.strip_prefix(src)
-        .is_ok_and(|rel| rel == Path::new(name))
-}
-
-// One compile: a unity file that includes some of the sources of one level.
-struct Unit {
-    input: PathBuf,
-    object: PathBuf,
-    opt: &'static str,
-}
-
 // The sources are compiled as unity files, so that each compile pays the
-// headers once. Each job gets an equal share of the work: the sources,
-// level by level, fill one job after the other up to its share (a source at
-// -Og counting three quarters of its size). A job's sources of one level
-// make one unit, and a job compiles its units one after the other. Returns
-// the object files.
+// headers once: one unit per job, at least three sources to a unit, the
+// sources dealt out largest first to the unit with the least so far.
+// Returns the object files.
 fn compile_all(
     cxx: &[OsString],
     flags: &[OsString],
-    groups: &[(&'static str, Vec<PathBuf>)],
+    sources: &[PathBuf],
     obj_dir: &Path,
 ) -> Vec<PathBuf> {
     let _ = fs::remove_dir_all(obj_dir);
     fs::create_dir_all(obj_dir)
         .unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj_dir.display())));
-    let cost = |opt: &str, s: &PathBuf| {
-        let size = fs::metadata(s).map_or(1, |m| m.len().max(1));
-        if opt == COLD_OPT {
-            size * 3 / 4
-        } else {
-            size
-        }
-    };
-    let files: usize = groups.iter().map(|g| g.1.len()).sum();
-    let total: u64 = groups
-        .iter()
-        .flat_map(|(o, g)| g.iter().map(|s| cost(o, s)))
-        .sum();
-    // At least three sources to a job: each unit pays the headers again.
-    let workers = jobs().min(files.div_ceil(3)).max(1);
-    let share = total.div_ceil(workers as u64);
-    let mut jobs: Vec<Vec<Unit>> = (0..workers).map(|_| Vec::new()).collect();
-    let (mut job, mut load) = (0, 0);
-    for (opt, sources) in groups {
-        let mut body = String::new();
-        for source in sources {
-            let c = cost(opt, source);
-            if load > 0 && load + c / 2 > share && job + 1 < workers {
-                add_unit(&mut jobs[job], std::mem::take(&mut body), opt, obj_dir);
-                (job, load) = (job + 1, 0);
-            }
-            load += c;
-            body += &format!("#include \"{}\"\n", source.display());
-        }
-        add_unit(&mut jobs[job], body, opt, obj_dir);
+    let size = |s: &PathBuf| fs::metadata(s).map_or(1, |m| m.len().max(1));
+    let units = jobs().min(sources.len().div_ceil(3)).max(1);
+    let mut by_size: Vec<&PathBuf> = sources.iter().collect();
+    by_size.sort_by_key(|s| std::cmp::Reverse(size(s)));
+    let mut bodies = vec![(0, String::new()); units];
+    for source in by_size {
+        let unit = bodies.iter_mut().min_by_key(|b| b.0).expect("a unit");
+        unit.0 += size(source);
+        unit.1 += &format!("#include \"{}\"\n", source.display());
+    }
+    let mut inputs = Vec::new();
+    for (i, (_, body)) in bodies.into_iter().enumerate() {
+        let input = obj_dir.join(format!("unit_{i}.cpp"));
+        fs::write(&input, body)
+            .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", input.display())));
+        inputs.push(input);
     }
     // What was compiled how, for the build benchmark.
-    let manifest: String = jobs
+    let manifest: String = inputs
         .iter()
-        .flatten()
-        .map(|u| format!("{}\t{}\n", u.opt, u.input.display()))
+        .map(|i| format!("{OPT}\t{}\n", i.display()))
         .collect();
     let _ = fs::write(obj_dir.join("units.txt"), manifest);
-    let results: Vec<Result<Vec<PathBuf>, String>> = thread::scope(|scope| {
-        let running: Vec<_> = jobs
+    let results: Vec<Result<PathBuf, String>> = thread::scope(|scope| {
+        let running: Vec<_> = inputs
             .iter()
-            .map(|units| scope.spawn(move || compile_units(cxx, flags, units)))
+            .map(|input| scope.spawn(move || compile(cxx, flags, input)))
             .collect();
         running.into_iter().map(|t| t.join().unwrap()).collect()
     });
     let mut objects = Vec::new();
     for result in results {
         match result {
-            Ok(objs) => objects.extend(objs),
+            Ok(object) => objects.push(object),
             Err(message) => {
                 eprintln!("{message}");
                 fail(&format!(
@@ -290,50 +243,29 @@ fn compile_all(
             }
         }
     }
-    objects.sort();
     objects
 }
 
-// A unit of `body`, the includes of its sources, for a job; none when empty.
-fn add_unit(units: &mut Vec<Unit>, body: String, opt: &'static str, obj_dir: &Path) {
-    if body.is_empty() {
-        return;
-    }
-    let n = fs::read_dir(obj_dir).map_or(0, |d| d.count());
-    let input = obj_dir.join(format!("unit_{n}.cpp"));
-    fs::write(&input, body)
-        .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", input.display())));
+// Compiles one unit; its object, or the compiler's messages on a fault.
+fn compile(cxx: &[OsString], flags: &[OsString], input: &Path) -> Result<PathBuf, String> {
     let object = input.with_extension("o");
-    units.push(Unit { input, object, opt });
-}
-
-// Compiles `units` one after the other; the compiler's messages on a fault.
-fn compile_units(
-    cxx: &[OsString],
-    flags: &[OsString],
-    units: &[Unit],
-) -> Result<Vec<PathBuf>, String> {
-    let mut objects = Vec::new();
-    for unit in units {
-        let out = Command::new(&cxx[0])
-            .args(&cxx[1..])
-            .arg(unit.opt)
-            .args(flags)
-            .arg("-c")
-            .arg(&unit.input)
-            .arg("-o")
-            .arg(&unit.object)
-            .output()
-            .map_err(|e| format!("cannot run `{}`: {e}", cxx[0].to_string_lossy()))?;
-        if !out.status.success() {
-            return Err(String::from_utf8_lossy(&out.stdout).into_owned()
-                + &String::from_utf8_lossy(&out.stderr));
-        }
-        // Warnings reach the user only with `cargo build -vv`.
-        report_output(&out);
-        objects.push(unit.object.clone());
+    let out = Command::new(&cxx[0])
+        .args(&cxx[1..])
+        .arg(OPT)
+        .args(flags)
+        .arg("-c")
+        .arg(input)
+        .arg("-o")
+        .arg(&object)
+        .output()
+        .map_err(|e| format!("cannot run `{}`: {e}", cxx[0].to_string_lossy()))?;
+    if !out.status.success() {
+        return Err(String::from_utf8_lossy(&out.stdout).into_owned()
+            + &String::from_utf8_lossy(&out.stderr));
     }
-    Ok(objects)
+    // Warnings reach the user only with `cargo build -vv`.
+    report_output(&out);
+    Ok(object)
 }
 
 // libc++ when asked for in CXXFLAGS or when it is the platform's default.
