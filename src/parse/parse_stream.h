@@ -72,11 +72,10 @@ class DepthGuard;
 // The deepest nesting of types, bounds, paths and expressions the parsers
 // follow; deeper input is a fault at the token where the limit is reached.
 // The compiler runs the derive on a thread with 8 MiB of stack. At this
-// limit the deepest shape takes at most 2.0 MiB with g++ as the build
-// script builds the core (-O1, the expression grammar at -Og): 1.8 MiB at
-// -Og, 2.0 MiB at -O1, 1.8 MiB at -O2, and 3.2 MiB at -O0 (clang++ 2.2 MiB
-// at -O1); bench/stack_depth.cpp measures every shape, through the type
-// parser and through the whole derive.
+// limit the deepest shape takes at most 0.54 MiB with g++ at -Og, as the
+// build script builds the core: 0.58 MiB at -O1 and 1.2 MiB at -O0
+// (clang++ 0.49 MiB at -Og); bench/stack_depth.cpp measures every shape,
+// through the type parser and through the whole derive.
 inline constexpr uint32_t kMaxParseDepth = 1024;
 
 class ParseStream {
