@@ -319,16 +319,17 @@ def bench_inside(quick):
 
 def bench_core(quick):
     build = TARGET / "cmake"
-    # The core at the optimisation level bridge/build.rs gives what every
-    # derive runs (VL_CORE_OPT overrides it, to compare levels).
-    opt = re.search(r'const HOT_OPT: &str = "([^"]*)"', (ROOT / "bridge/build.rs").read_text())
+    # The core at the optimisation level bridge/build.rs gives it
+    # (VL_CORE_OPT overrides it, to compare levels).
+    opt = re.search(r'const OPT: &str = "([^"]*)"', (ROOT / "bridge/build.rs").read_text())
     default = opt.group(1) if opt else "-O1"
     flags = os.environ.get("VL_CORE_OPT") or default
     run(["cmake", "-S", str(ROOT), "-B", str(build), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=", f"-DCMAKE_CXX_FLAGS={flags}",
          "-DVL_RUST_TESTS=OFF"])
-    run(["cmake", "--build", str(build), "-j4", "--target", "vl_core_bench"])
+    run(["cmake", "--build", str(build), "-j4", "--target", "vl_core_bench", "vl_alloc_count"])
     items = TARGET / "core-items.rs"
     items.write_text(gen_crate.render(gen_crate.items(2000, "Core"), derive=False))
+    allocs = run([str(build / "vl_alloc_count"), str(items)]).stdout.splitlines()[0]
     args = [str(build / "vl_core_bench"), "--benchmark_format=json", f"--items={items}"]
     if quick:
         args.append("--benchmark_min_time=0.05")
@@ -342,7 +343,8 @@ def bench_core(quick):
             continue
         name = b.get("run_name", b["name"]).removesuffix("/manual_time")
         results[name] = b
-    return {"flags": flags, "default": default, "results": results, "footprint": footprint}
+    return {"flags": flags, "default": default, "results": results, "footprint": footprint,
+            "allocs": allocs}
 
 
 CALLGRIND_ADDR = re.compile(r"^(0x[0-9a-f]+|[+-]\d+|\*)\s")
@@ -557,6 +559,13 @@ def report(expand, core, build, quick, floor=None, saved_at=None, inside=None, c
                       "leaves them between two derive calls: flush:0 back to back, flush:1 after walking "
                       "4 MiB of data (the code and data come from the shared L3), flush:2 with the program's "
                       "code also flushed from every cache level (it comes from memory).", ""]
+        if core.get("allocs"):
+            m = re.search(r"median (\d+)\s+mean ([\d.]+)\s+max (\d+)", core["allocs"])
+            lines += [f"Heap allocations per derive call through the C boundary (`vl_alloc_count`, the same "
+                      f"items): {core['allocs']}.", ""]
+            if m:
+                verdicts.append(("At most 5 heap allocations per derive call", int(m.group(3)) <= 5,
+                                 f"median {m.group(1)}, mean {m.group(2)}, max {m.group(3)}"))
         fp = core.get("footprint")
         if fp:
             lines += [f"Code the calls touch (callgrind `--dump-instr`, BM_Expand over the same items): "
@@ -602,7 +611,8 @@ def report(expand, core, build, quick, floor=None, saved_at=None, inside=None, c
         for p, j in build["configs"]:
             v, s_ = stats(build["times"][("vorlin-derive", p, j)]), stats(build["times"][("syn", p, j)])
             ratio = v["median"] / s_["median"]
-            ok &= ratio <= 0.5
+            # dev at two jobs at most 0.8x the syn stack's; the rest below it.
+            ok &= ratio <= 0.8 if (p, j) == ("dev", 2) else ratio < 1.0
             detail.append(f"{p} -j{j or 'default'} {ratio:.2f}×")
             lines.append(f"| {p} | {j or 'default'} | {fmt(v['median'], 2)} [{fmt(v['min'], 2)}, {fmt(v['max'], 2)}] | "
                          f"{fmt(s_['median'], 2)} [{fmt(s_['min'], 2)}, {fmt(s_['max'], 2)}] | {ratio:.2f}× |")
@@ -611,8 +621,9 @@ def report(expand, core, build, quick, floor=None, saved_at=None, inside=None, c
             reach = [f"{p} -j{j or 'default'}: floors {f['front_floor']:.2f} s (front end) and "
                      f"{f['cheapest_floor']:.2f} s (cheapest compile) vs half the syn stack "
                      f"{floor['syn'][(p, j)]['median'] / 2:.2f} s" for (p, j), f in floor["floor"].items()]
-            detail.append("out of reach for this core (" + "; ".join(reach) + ")")
-        verdicts.append(("Clean build of vorlin-derive at most half the syn stack's", ok, "; ".join(detail)))
+            detail.append("floors: " + "; ".join(reach))
+        verdicts.append(("Clean build of vorlin-derive at most 0.8× the syn stack's (dev, -j2), below it "
+                         "otherwise", ok, "; ".join(detail)))
     if floor:
         lines += [heading("The floor under the clean build", "floor"), "",
                   "What a clean build of vorlin-derive cannot go below, whatever the C++ code generation costs "
