@@ -1,10 +1,10 @@
 #include "lib/attrs.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "parse/parse_stream.h"
 #include "tree/views.h"
+#include "util/shell_sort.h"
 
 namespace vl {
 namespace {
@@ -75,16 +75,32 @@ auto may_borrow_list(ParseStream in) -> std::optional<ParseStream> {
 }  // namespace
 
 auto MayBorrowSet::contains(std::string_view name) const -> bool {
-  return !names_.empty() && std::binary_search(names_.begin(), names_.end(), name);
+  size_t lo = 0;
+  size_t hi = names_.size();
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (names_[mid] < name) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo < names_.size() && names_[lo] == name;
 }
 
+// Sorted and without repeats.
 void MayBorrowSet::finish() {
-  if (names_.size() > 1) {
-    std::sort(names_.begin(), names_.end());
-    std::string_view* last = std::unique(names_.begin(), names_.end());
-    while (names_.end() != last) {
-      names_.pop_back();
+  std::string_view* v = names_.data();
+  const size_t n = names_.size();
+  shell_sort(v, n, [](std::string_view a, std::string_view b) { return a < b; });
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (kept == 0 || v[kept - 1] != v[i]) {
+      v[kept++] = v[i];
     }
+  }
+  while (names_.size() > kept) {
+    names_.pop_back();
   }
 }
 

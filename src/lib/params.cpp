@@ -1,11 +1,11 @@
 #include "lib/params.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "tree/print.h"
 #include "tree/views.h"
+#include "util/shell_sort.h"
 
 namespace vl {
 
@@ -16,6 +16,8 @@ void ParamMap::add(std::string_view name, bool borrowing, Span span) {
   entries_.push_back(Entry{name, borrowing, span});
 }
 
+// Ordered by name, and of two entries of one name the later first, so
+// that a search finds it.
 void ParamMap::build_index() const {
   index_.clear();
   index_.reserve(entries_.size());
@@ -23,7 +25,7 @@ void ParamMap::build_index() const {
     index_.push_back(i);
   }
   const Entry* e = entries_.data();
-  std::sort(index_.begin(), index_.end(), [e](uint32_t a, uint32_t b) {
+  shell_sort(index_.data(), index_.size(), [e](uint32_t a, uint32_t b) {
     return e[a].name != e[b].name ? e[a].name < e[b].name : a > b;
   });
 }
@@ -40,11 +42,19 @@ auto ParamMap::find(std::string_view name) const -> const Entry* {
   if (index_.size() != entries_.size()) {
     build_index();
   }
+  // The first index entry whose name is not less than `name`.
   const Entry* e = entries_.data();
-  const uint32_t* at =
-      std::lower_bound(index_.begin(), index_.end(), name,
-                       [e](uint32_t i, std::string_view n) { return e[i].name < n; });
-  return at != index_.end() && e[*at].name == name ? &e[*at] : nullptr;
+  size_t lo = 0;
+  size_t hi = index_.size();
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (e[index_[mid]].name < name) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo < index_.size() && e[index_[lo]].name == name ? &e[index_[lo]] : nullptr;
 }
 
 auto ParamMap::find_either_spelling(std::string_view name) const -> const Entry* {
