@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -112,7 +111,9 @@ class SpanTable {
   // Grows to `n` entries, the new ones kNoIndex.
   void resize(size_t n) {
     if (n <= kInline && data_ == inline_) {
-      std::fill(inline_ + size_, inline_ + n, kNoIndex);
+      for (size_t i = size_; i < n; ++i) {
+        inline_[i] = kNoIndex;
+      }
     } else {
       if (data_ == inline_) {
         heap_.assign(inline_, inline_ + size_);
@@ -177,7 +178,8 @@ auto load(const VlInput* in, Loaded& out) -> std::optional<std::string> {
         const uint32_t id = span.id();
         if (!span.resolves_at_call_site() && id != 0 && id < bound) {
           if (id >= table.size()) {
-            table.resize(static_cast<size_t>(std::min<uint64_t>(bound, 2 * uint64_t{id} + 1)));
+            const uint64_t grown = 2 * uint64_t{id} + 1;
+            table.resize(static_cast<size_t>(grown < bound ? grown : bound));
           }
           table[id] = i;
         }

@@ -1,6 +1,5 @@
 #include "tokens/token_stream.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +7,12 @@
 #include <type_traits>
 
 namespace vl {
+
+namespace {
+
+constexpr auto larger(size_t a, size_t b) -> size_t { return a > b ? a : b; }
+
+}  // namespace
 
 // Streams start with room for a typical item's share of tokens and text, so
 // that the many small streams of a derive do not grow through 1, 2, 4, ...
@@ -33,7 +38,7 @@ void FlatBuffer<T>::reserve(size_t n) {
   if (n <= capacity_) {
     return;
   }
-  size_t capacity = std::max(n, capacity_ * 2);
+  size_t capacity = larger(n, capacity_ * 2);
   // Token and char are trivially copyable implicit-lifetime types, so the
   // elements may live in, and move with, malloc'd memory; realloc often
   // grows a buffer in place.
@@ -93,7 +98,7 @@ inline void TokenStream::link_close(uint32_t index) {
 }
 
 void TokenStream::grow_tokens(size_t more) {
-  tokens_.reserve(std::max({kFirstTokens, tokens_.size() + more, tokens_.capacity() * 2}));
+  tokens_.reserve(larger(kFirstTokens, larger(tokens_.size() + more, tokens_.capacity() * 2)));
 }
 
 auto TokenStream::grow_text(std::string_view s) -> std::string_view {
@@ -101,7 +106,7 @@ auto TokenStream::grow_text(std::string_view s) -> std::string_view {
   const auto arena = reinterpret_cast<uintptr_t>(text_.data());
   const auto from = reinterpret_cast<uintptr_t>(s.data());
   const bool inside = arena != 0 && from >= arena && from < arena + text_.size();
-  reserve_text(std::max({kFirstText, text_.size() + s.size(), text_.capacity() * 2}));
+  reserve_text(larger(kFirstText, larger(text_.size() + s.size(), text_.capacity() * 2)));
   return inside ? std::string_view(text_.data() + (from - arena), s.size()) : s;
 }
 
@@ -111,7 +116,7 @@ void TokenStream::reserve_text(size_t n) {
     return;
   }
   FlatBuffer<char> own;
-  own.reserve(std::max(n, text_.size()));
+  own.reserve(larger(n, text_.size()));
   if (!text_.empty()) {
     std::memcpy(own.extend(text_.size()), text_.data(), text_.size());
   }
