@@ -141,7 +141,7 @@ ParseStream::ParseStream(const TokenStream& ts)
     : ts_(&ts), pos_(0), end_(ts.size()), scope_(Span::call_site()) {}
 
 ParseStream::ParseStream(const TokenStream& ts, uint32_t begin, uint32_t end, Span scope)
-    : ts_(&ts), pos_(begin), end_(end), scope_(scope), begin_(begin) {}
+    : ts_(&ts), pos_(begin), end_(end), scope_(scope) {}
 
 auto ParseStream::inner(uint32_t begin, uint32_t end, Span scope) const -> ParseStream {
   ParseStream in(*ts_, begin, end, scope);

@@ -209,7 +209,6 @@ class ParseStream {
   uint32_t pos_;
   uint32_t end_;
   Span scope_;
-  uint32_t begin_ = 0;
   uint32_t depth_ = 0;
 };
 
