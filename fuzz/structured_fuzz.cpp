@@ -913,8 +913,12 @@ auto render(FuzzedDataProvider& p, const std::vector<std::string>& lexemes) -> s
   return text;
 }
 
+// The derive's refusals of a valid item, the depth limit among them: the
+// generator's nesting of blocks and conditions inside const arguments can
+// pass the 1024 levels the parsers follow.
 auto is_refusal(std::string_view message) -> bool {
   return message == "unexpected unsupported untagged union" ||
+         message.rfind("nesting too deep: ", 0) == 0 ||
          message == "derive(VorLin) cannot have multiple lifetime parameters" ||
          message.rfind("#[vorlin(may_borrow)] on the struct takes in a comma separated list", 0) == 0;
 }
