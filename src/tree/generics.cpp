@@ -4,32 +4,26 @@
 namespace vl {
 namespace {
 
+// lifetime | ident, in a capture list
+auto parse_capture_param(Parser& p) -> Status {
+  Lookahead look = p.lookahead();
+  if (look.peek(kLifetime)) {
+    VL_TRY_STATUS(p.lifetime_node());
+    return ok_status();
+  }
+  if (look.peek(kIdent) || p.peek(Kw{"Self"})) {
+    VL_TRY_STATUS(p.any_ident_node());
+    return ok_status();
+  }
+  return look.error();
+}
+
 // `use` `<` (lifetime | ident) (`,` ...)* `,`? `>`
 auto parse_precise_capture(Parser& p) -> Status {
   NodeId node = p.open(NodeKind::PreciseCapture);
   p.eat(Kw{"use"});
   VL_TRY_STATUS(p.expect_punct('<'));
-  bool trailing = false;
-  while (!p.peek(Punct{">"})) {
-    trailing = false;
-    Lookahead look = p.lookahead();
-    if (look.peek(kLifetime)) {
-      VL_TRY_STATUS(p.lifetime_node());
-    } else if (look.peek(kIdent) || p.peek(Kw{"Self"})) {
-      VL_TRY_STATUS(p.any_ident_node());
-    } else {
-      return look.error();
-    }
-    if (p.peek(Punct{">"})) {
-      break;
-    }
-    VL_TRY_STATUS(p.expect_punct(','));
-    trailing = true;
-  }
-  VL_TRY_STATUS(p.expect_punct('>'));
-  mark_trailing(p, node, trailing);
-  p.close(node);
-  return ok_status();
+  return parse_angle_list(p, node, parse_capture_param);
 }
 
 // `(` trait_bound `)`
@@ -122,20 +116,7 @@ auto parse_bound_lifetimes(Parser& p) -> Status {
   NodeId node = p.open(NodeKind::BoundLifetimes);
   VL_TRY_STATUS(p.expect(Kw{"for"}));
   VL_TRY_STATUS(p.expect_punct('<'));
-  bool trailing = false;
-  while (!p.peek(Punct{">"})) {
-    trailing = false;
-    VL_TRY_STATUS(parse_lifetime_param(p));
-    if (p.peek(Punct{">"})) {
-      break;
-    }
-    VL_TRY_STATUS(p.expect_punct(','));
-    trailing = true;
-  }
-  VL_TRY_STATUS(p.expect_punct('>'));
-  mark_trailing(p, node, trailing);
-  p.close(node);
-  return ok_status();
+  return parse_angle_list(p, node, parse_lifetime_param);
 }
 
 // `for<..>`? (`~`? `const`)? `async`? (`?` | `!`)? path
@@ -241,6 +222,24 @@ auto parse_type_param(Parser& p) -> Status {
   return ok_status();
 }
 
+// One generic parameter, its kind told by the token after its attributes.
+auto parse_generic_param(Parser& p) -> Status {
+  ParseStream ahead = p.peek(Punct{"#"}) ? skip_outer_attributes(p) : p.fork();
+  Lookahead look = ahead.lookahead();
+  if (look.peek(kLifetime)) {
+    return parse_lifetime_param(p);
+  }
+  if (look.peek(kIdent) || ahead.peek(Kw{"_"})) {
+    return parse_type_param(p);
+  }
+  if (look.peek(Kw{"const"})) {
+    return parse_const_param(p);
+  }
+  // A fault in the attributes comes first.
+  VL_TRY_STATUS(parse_outer_attributes(p));
+  return look.error();
+}
+
 // (`<` (param `,`)* param? `>`)?
 // e.g. `<'a, T: Copy, const N: usize = 3>`; the kind of each parameter is
 // told by the token after its attributes.
@@ -251,32 +250,7 @@ auto parse_generics(Parser& p) -> Status {
     return ok_status();
   }
   p.eat_punct('<');
-  bool trailing = false;
-  while (!p.peek(Punct{">"})) {
-    trailing = false;
-    ParseStream ahead = p.peek(Punct{"#"}) ? skip_outer_attributes(p) : p.fork();
-    Lookahead look = ahead.lookahead();
-    if (look.peek(kLifetime)) {
-      VL_TRY_STATUS(parse_lifetime_param(p));
-    } else if (look.peek(kIdent) || ahead.peek(Kw{"_"})) {
-      VL_TRY_STATUS(parse_type_param(p));
-    } else if (look.peek(Kw{"const"})) {
-      VL_TRY_STATUS(parse_const_param(p));
-    } else {
-      // A fault in the attributes comes first.
-      VL_TRY_STATUS(parse_outer_attributes(p));
-      return look.error();
-    }
-    if (p.peek(Punct{">"})) {
-      break;
-    }
-    VL_TRY_STATUS(p.expect_punct(','));
-    trailing = true;
-  }
-  VL_TRY_STATUS(p.expect_punct('>'));
-  mark_trailing(p, node, trailing);
-  p.close(node);
-  return ok_status();
+  return parse_angle_list(p, node, parse_generic_param);
 }
 
 // lifetime `:` lifetimes  |  `for<..>`? type `:` bounds
@@ -328,6 +302,23 @@ auto parse_where_clause(Parser& p) -> Status {
     p.eat_punct(',');
     trailing = true;
   }
+  mark_trailing(p, node, trailing);
+  p.close(node);
+  return ok_status();
+}
+
+auto parse_angle_list(Parser& p, NodeId node, ParseFn one) -> Status {
+  bool trailing = false;
+  while (!p.peek(Punct{">"})) {
+    trailing = false;
+    VL_TRY_STATUS(one(p));
+    if (p.peek(Punct{">"})) {
+      break;
+    }
+    VL_TRY_STATUS(p.expect_punct(','));
+    trailing = true;
+  }
+  VL_TRY_STATUS(p.expect_punct('>'));
   mark_trailing(p, node, trailing);
   p.close(node);
   return ok_status();

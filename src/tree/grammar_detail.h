@@ -17,6 +17,14 @@ inline void mark_trailing(Parser& p, NodeId n, bool trailing) {
   }
 }
 
+// A parse function of one grammar item.
+using ParseFn = auto(*)(Parser& p) -> Status;
+
+// (item `,`)* item? `>`, the rest of a list in angle brackets after its
+// `<`: each item read by `one`. Closes `node`, the list's node, marking a
+// trailing `,`.
+auto parse_angle_list(Parser& p, NodeId node, ParseFn one) -> Status;
+
 // A Path node whose segments carry no generic arguments: `a::b`.
 auto is_mod_style_path(const Tree& tree, NodeId path) -> bool;
 // One PathSegment node, type style or expression style.

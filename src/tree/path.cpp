@@ -270,20 +270,7 @@ auto parse_angle_args(Parser& p, bool turbofish) -> Status {
     p.set_flag(node, kFlagTurbofish);
   }
   VL_TRY_STATUS(p.expect_punct('<'));
-  bool trailing = false;
-  while (!p.peek(Punct{">"})) {
-    trailing = false;
-    VL_TRY_STATUS(parse_generic_argument(p));
-    if (p.peek(Punct{">"})) {
-      break;
-    }
-    VL_TRY_STATUS(p.expect_punct(','));
-    trailing = true;
-  }
-  VL_TRY_STATUS(p.expect_punct('>'));
-  mark_trailing(p, node, trailing);
-  p.close(node);
-  return ok_status();
+  return parse_angle_list(p, node, parse_generic_argument);
 }
 
 // `::`? ident (`::` ident)*, as in attributes and `pub(in path)`.
