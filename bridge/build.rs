@@ -6,7 +6,7 @@ use std::env;
 use std::ffi::OsString;
 use std::fs;
 use std::path::{Path, PathBuf};
-use std::process::{exit, Command, Output};
+use std::process::{exit, Command, Output, Stdio};
 use std::thread;
 
 // Proc-macro build scripts see OPT_LEVEL=0 in every profile, so the core's
@@ -220,52 +220,50 @@ fn compile_all(
         .map(|i| format!("{OPT}\t{}\n", i.display()))
         .collect();
     let _ = fs::write(obj_dir.join("units.txt"), manifest);
-    let results: Vec<Result<PathBuf, String>> = thread::scope(|scope| {
-        let running: Vec<_> = inputs
-            .iter()
-            .map(|input| scope.spawn(move || compile(cxx, flags, input)))
-            .collect();
-        running.into_iter().map(|t| t.join().unwrap()).collect()
-    });
+    // Every unit's compiler runs at once (there is one unit per job); their
+    // output is read as each is waited for.
+    let mut running = Vec::new();
+    for input in &inputs {
+        let object = input.with_extension("o");
+        let child = Command::new(&cxx[0])
+            .args(&cxx[1..])
+            .arg(OPT)
+            .args(flags)
+            .arg("-c")
+            .arg(input)
+            .arg("-o")
+            .arg(&object)
+            .stdout(Stdio::piped())
+            .stderr(Stdio::piped())
+            .spawn()
+            .unwrap_or_else(|e| fail(&format!("cannot run `{}`: {e}", cxx[0].to_string_lossy())));
+        running.push((child, object));
+    }
     let mut objects = Vec::new();
-    for result in results {
-        match result {
-            Ok(object) => objects.push(object),
-            Err(message) => {
-                eprintln!("{message}");
-                fail(&format!(
-                    "compiling the C++ core with `{}` failed",
-                    cxx.iter()
-                        .map(|s| s.to_string_lossy())
-                        .collect::<Vec<_>>()
-                        .join(" ")
-                ));
-            }
+    let mut failed = false;
+    for (child, object) in running {
+        let out = child
+            .wait_with_output()
+            .unwrap_or_else(|e| fail(&format!("cannot run `{}`: {e}", cxx[0].to_string_lossy())));
+        // The compiler's messages reach the user only with `cargo build -vv`,
+        // or in cargo's report of a failed build script.
+        report_output(&out);
+        if out.status.success() {
+            objects.push(object);
+        } else {
+            failed = true;
         }
     }
-    objects
-}
-
-// Compiles one unit; its object, or the compiler's messages on a fault.
-fn compile(cxx: &[OsString], flags: &[OsString], input: &Path) -> Result<PathBuf, String> {
-    let object = input.with_extension("o");
-    let out = Command::new(&cxx[0])
-        .args(&cxx[1..])
-        .arg(OPT)
-        .args(flags)
-        .arg("-c")
-        .arg(input)
-        .arg("-o")
-        .arg(&object)
-        .output()
-        .map_err(|e| format!("cannot run `{}`: {e}", cxx[0].to_string_lossy()))?;
-    if !out.status.success() {
-        return Err(String::from_utf8_lossy(&out.stdout).into_owned()
-            + &String::from_utf8_lossy(&out.stderr));
+    if failed {
+        fail(&format!(
+            "compiling the C++ core with `{}` failed",
+            cxx.iter()
+                .map(|s| s.to_string_lossy())
+                .collect::<Vec<_>>()
+                .join(" ")
+        ));
     }
-    // Warnings reach the user only with `cargo build -vv`.
-    report_output(&out);
-    Ok(object)
+    objects
 }
 
 // libc++ when asked for in CXXFLAGS or when it is the platform's default.
