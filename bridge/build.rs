@@ -186,7 +186,8 @@ fn jobs() -> usize {
 
 // The sources are compiled as unity files, so that each compile pays the
 // headers once: one unit per job, at least three sources to a unit, the
-// sources dealt out largest first to the unit with the least so far.
+// sources dealt out by the size of their code, largest first, to the unit
+// with the least so far.
 // Returns the object files.
 fn compile_all(
     cxx: &[OsString],
@@ -197,14 +198,24 @@ fn compile_all(
     let _ = fs::remove_dir_all(obj_dir);
     fs::create_dir_all(obj_dir)
         .unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj_dir.display())));
-    let size = |s: &PathBuf| fs::metadata(s).map_or(1, |m| m.len().max(1));
+    // A source's size: the bytes of its lines of code, comments and blank
+    // lines left out.
+    let size = |s: &PathBuf| -> u64 {
+        let text = fs::read_to_string(s).unwrap_or_default();
+        let code = text
+            .lines()
+            .map(str::trim)
+            .filter(|l| !l.is_empty() && !l.starts_with("//"))
+            .map(|l| l.len() as u64 + 1);
+        code.sum::<u64>().max(1)
+    };
     let units = jobs().min(sources.len().div_ceil(3)).max(1);
-    let mut by_size: Vec<&PathBuf> = sources.iter().collect();
-    by_size.sort_by_key(|s| std::cmp::Reverse(size(s)));
+    let mut by_size: Vec<(u64, &PathBuf)> = sources.iter().map(|s| (size(s), s)).collect();
+    by_size.sort_by_key(|s| std::cmp::Reverse(s.0));
     let mut bodies = vec![(0, String::new()); units];
-    for source in by_size {
+    for (cost, source) in by_size {
         let unit = bodies.iter_mut().min_by_key(|b| b.0).expect("a unit");
-        unit.0 += size(source);
+        unit.0 += cost;
         unit.1 += &format!("#include \"{}\"\n", source.display());
     }
     let mut inputs = Vec::new();
