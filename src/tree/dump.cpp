@@ -5,6 +5,17 @@
 namespace vl {
 namespace {
 
+struct KindInfo {
+  std::string_view name;
+  std::string_view shape;
+};
+
+constexpr KindInfo kKinds[] = {
+#define VL_KIND(name, shape) {#name, shape},
+#include "tree/kinds.def"
+#undef VL_KIND
+};
+
 void leaf_text(const Tree& tree, const Node& node, std::string& out) {
   const TokenStream& ts = tree.tokens();
   for (uint32_t i = node.token_begin; i < node.token_end; ++i) {
@@ -43,6 +54,11 @@ void leaf_text(const Tree& tree, const Node& node, std::string& out) {
 }
 
 }  // namespace
+
+auto kind_name(NodeKind kind) -> std::string_view { return kKinds[static_cast<size_t>(kind)].name; }
+auto kind_shape(NodeKind kind) -> std::string_view {
+  return kKinds[static_cast<size_t>(kind)].shape;
+}
 
 auto dump(const Tree& tree, NodeId n) -> std::string {
   std::string out;

@@ -6,27 +6,11 @@
 namespace vl {
 namespace {
 
-struct KindInfo {
-  std::string_view name;
-  std::string_view shape;
-};
-
-constexpr KindInfo kKinds[] = {
-#define VL_KIND(name, shape) {#name, shape},
-#include "tree/kinds.def"
-#undef VL_KIND
-};
-
 auto is_none_delim(const Token& t) -> bool {
   return (t.kind == TokenKind::Open || t.kind == TokenKind::Close) && t.delim == Delim::None;
 }
 
 }  // namespace
-
-auto kind_name(NodeKind kind) -> std::string_view { return kKinds[static_cast<size_t>(kind)].name; }
-auto kind_shape(NodeKind kind) -> std::string_view {
-  return kKinds[static_cast<size_t>(kind)].shape;
-}
 
 auto Tree::child(NodeId parent, NodeKind k) const -> NodeId {
   for (NodeId c : children(parent)) {

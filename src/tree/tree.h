@@ -17,11 +17,6 @@ enum class NodeKind : uint8_t {
 #undef VL_KIND
 };
 
-// The kind's name as the dump writes it, and its children as kinds.def
-// lists them.
-auto kind_name(NodeKind kind) -> std::string_view;
-auto kind_shape(NodeKind kind) -> std::string_view;
-
 using NodeId = uint32_t;
 inline constexpr NodeId kNoNode = 0xFFFFFFFFU;
 
