@@ -324,4 +324,18 @@ auto parse_angle_list(Parser& p, NodeId node, ParseFn one) -> Status {
   return ok_status();
 }
 
+auto parse_terminated(Parser& content, NodeId node, ParseFn one, bool trailing) -> Status {
+  while (!content.is_empty()) {
+    trailing = false;
+    VL_TRY_STATUS(one(content));
+    if (content.is_empty()) {
+      break;
+    }
+    VL_TRY_STATUS(content.expect_punct(','));
+    trailing = true;
+  }
+  mark_trailing(content, node, trailing);
+  return ok_status();
+}
+
 }  // namespace vl

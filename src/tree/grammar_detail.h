@@ -20,6 +20,12 @@ inline void mark_trailing(Parser& p, NodeId n, bool trailing) {
 // A parse function of one grammar item.
 using ParseFn = auto(*)(Parser& p) -> Status;
 
+// (item `,`)* item?, up to the end of `content` (a group's inside), each
+// item read by `one`; `node`, the list's node, gets kFlagTrailing when a
+// `,` ends the list (`trailing`: when the caller read an item and its `,`
+// already).
+auto parse_terminated(Parser& content, NodeId node, ParseFn one, bool trailing = false) -> Status;
+
 // (item `,`)* item? `>`, the rest of a list in angle brackets after its
 // `<`: each item read by `one`. Closes `node`, the list's node, marking a
 // trailing `,`.

@@ -110,20 +110,8 @@ auto parse_unnamed_field(Parser& p) -> Status {
 auto parse_fields(Parser& p, bool named) -> Status {
   NodeId node = p.open(named ? NodeKind::FieldsNamed : NodeKind::FieldsUnnamed);
   VL_TRY(auto group, p.parse_group(named ? Delim::Brace : Delim::Paren));
-  Parser& content = group.first;
-  bool trailing = false;
-  while (!content.is_empty()) {
-    trailing = false;
-    VL_TRY_STATUS(named ? parse_named_field(content) : parse_unnamed_field(content));
-    if (content.is_empty()) {
-      break;
-    }
-    VL_TRY_STATUS(content.expect_punct(','));
-    trailing = true;
-  }
-  if (trailing) {
-    p.set_flag(node, kFlagTrailing);
-  }
+  VL_TRY_STATUS(
+      parse_terminated(group.first, node, named ? parse_named_field : parse_unnamed_field));
   p.close(node);
   return ok_status();
 }
@@ -228,20 +216,7 @@ auto parse_derive_input(Parser& p) -> Status {
   VL_TRY_STATUS(parse_where_clause(p));
   if (kind == NodeKind::DataEnum) {
     VL_TRY(auto group, p.parse_group(Delim::Brace));
-    Parser& content = group.first;
-    bool trailing = false;
-    while (!content.is_empty()) {
-      trailing = false;
-      VL_TRY_STATUS(parse_variant(content));
-      if (content.is_empty()) {
-        break;
-      }
-      VL_TRY_STATUS(content.expect_punct(','));
-      trailing = true;
-    }
-    if (trailing) {
-      p.set_flag(data, kFlagTrailing);
-    }
+    VL_TRY_STATUS(parse_terminated(group.first, data, parse_variant));
   } else {
     VL_TRY_STATUS(parse_fields(p, true));
   }

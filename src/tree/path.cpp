@@ -117,18 +117,7 @@ VL_TREE_NOINLINE auto parse_paren_args(Parser& p) -> Status {
     p.set_flag(node, kFlagTurbofish);
   }
   VL_TRY(auto group, p.parse_group(Delim::Paren));
-  Parser& content = group.first;
-  bool trailing = false;
-  while (!content.is_empty()) {
-    trailing = false;
-    VL_TRY_STATUS(parse_type(content));
-    if (content.is_empty()) {
-      break;
-    }
-    VL_TRY_STATUS(content.expect_punct(','));
-    trailing = true;
-  }
-  mark_trailing(p, node, trailing);
+  VL_TRY_STATUS(parse_terminated(group.first, node, parse_type));
   VL_TRY_STATUS(parse_return_type_no_plus(p));
   p.close(node);
   return ok_status();

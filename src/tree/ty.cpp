@@ -205,21 +205,8 @@ VL_TREE_NOINLINE auto parse_paren_type(Parser& p, bool allow_plus) -> Status {
   NodeId first = content.next_id();
   VL_TRY_STATUS(parse_type(content));
   if (content.peek(Punct{","})) {
-    bool trailing = false;
     content.eat_punct(',');
-    trailing = true;
-    while (!content.is_empty()) {
-      trailing = false;
-      VL_TRY_STATUS(parse_type(content));
-      if (content.is_empty()) {
-        break;
-      }
-      VL_TRY_STATUS(content.expect_punct(','));
-      trailing = true;
-    }
-    if (trailing) {
-      p.set_flag(node, kFlagTrailing);
-    }
+    VL_TRY_STATUS(parse_terminated(content, node, parse_type, true));
     p.close(node);
     return ok_status();
   }
