@@ -421,13 +421,6 @@ auto ParseStream::eat_punct2(std::string_view op) -> std::optional<std::array<Sp
   return std::array<Span, 2>{(*ts_)[i].span, (*ts_)[i + 1].span};
 }
 
-auto ParseStream::expect_punct2(std::string_view op) -> Parsed<std::array<Span, 2>> {
-  if (auto s = eat_punct2(op)) {
-    return *s;
-  }
-  return expected(Punct{op});
-}
-
 auto ParseStream::eat_punct3(std::string_view op) -> std::optional<std::array<Span, 3>> {
   if (!peek(Punct{op})) {
     return std::nullopt;
@@ -435,13 +428,6 @@ auto ParseStream::eat_punct3(std::string_view op) -> std::optional<std::array<Sp
   uint32_t i = index_ahead(0);
   pos_ = i + 3;
   return std::array<Span, 3>{(*ts_)[i].span, (*ts_)[i + 1].span, (*ts_)[i + 2].span};
-}
-
-auto ParseStream::expect_punct3(std::string_view op) -> Parsed<std::array<Span, 3>> {
-  if (auto s = eat_punct3(op)) {
-    return *s;
-  }
-  return expected(Punct{op});
 }
 
 auto ParseStream::ident_ahead() const -> const Token* {

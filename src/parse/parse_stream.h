@@ -147,9 +147,7 @@ class ParseStream {
   auto eat(Kw kw) -> std::optional<Span>;
   auto expect_punct(char ch) -> Parsed<Span>;
   auto eat_punct(char ch) -> std::optional<Span>;
-  auto expect_punct2(std::string_view op) -> Parsed<std::array<Span, 2>>;
   auto eat_punct2(std::string_view op) -> std::optional<std::array<Span, 2>>;
-  auto expect_punct3(std::string_view op) -> Parsed<std::array<Span, 3>>;
   auto eat_punct3(std::string_view op) -> std::optional<std::array<Span, 3>>;
   // Consumers of one token (a lifetime: two) that give its span: a
   // non-keyword identifier; any identifier, keywords included (after a `.`,

@@ -5,13 +5,8 @@
 namespace vl {
 namespace {
 
-struct KindInfo {
-  std::string_view name;
-  std::string_view shape;
-};
-
-constexpr KindInfo kKinds[] = {
-#define VL_KIND(name, shape) {#name, shape},
+constexpr std::string_view kKindNames[] = {
+#define VL_KIND(name, shape) #name,
 #include "tree/kinds.def"
 #undef VL_KIND
 };
@@ -55,10 +50,7 @@ void leaf_text(const Tree& tree, const Node& node, std::string& out) {
 
 }  // namespace
 
-auto kind_name(NodeKind kind) -> std::string_view { return kKinds[static_cast<size_t>(kind)].name; }
-auto kind_shape(NodeKind kind) -> std::string_view {
-  return kKinds[static_cast<size_t>(kind)].shape;
-}
+auto kind_name(NodeKind kind) -> std::string_view { return kKindNames[static_cast<size_t>(kind)]; }
 
 auto dump(const Tree& tree, NodeId n) -> std::string {
   std::string out;

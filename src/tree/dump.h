@@ -9,10 +9,8 @@
 
 namespace vl {
 
-// The kind's name as the dump writes it, and its children as kinds.def
-// lists them.
+// The kind's name as the dump writes it.
 auto kind_name(NodeKind kind) -> std::string_view;
-auto kind_shape(NodeKind kind) -> std::string_view;
 
 // `(Kind child ...)`; a node without children shows its tokens' text:
 // `(TypeReference (Lifetime 'a) (TypePath (Path (PathSegment (Ident T)))))`.

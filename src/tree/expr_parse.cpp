@@ -618,13 +618,6 @@ auto parse_const_argument(Parser& p) -> Status {
   return look.error();
 }
 
-auto peek_const_argument(const Parser& p) -> bool {
-  if (p.peek(kLiteral) || p.peek(Kw{"true"}) || p.peek(Kw{"false"}) || p.peek(kBrace)) {
-    return true;
-  }
-  return p.peek(Punct{"-"}) && (p.peek2(kLiteral) || p.peek2(Kw{"true"}) || p.peek2(Kw{"false"}));
-}
-
 // Statement position: `match x {} - 1` is two statements, while
 // `match x {}.len() - 1` continues through the postfix form.
 auto parse_expr_early(Parser& p, NodeId attrs) -> Status {

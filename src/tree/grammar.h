@@ -65,8 +65,6 @@ auto parse_expr(Parser& p) -> Status;
 // A const generic argument or a const parameter's default: a literal,
 // `-` literal, a block, or a path.
 auto parse_const_argument(Parser& p) -> Status;
-// A literal, `-` literal, `true`/`false` or a block: a const argument starts.
-auto peek_const_argument(const Parser& p) -> bool;
 // A Block node: `{` inner attributes, statements `}`.
 auto parse_block(Parser& p) -> Status;
 // A pattern without a top-level `|`, and one with it.

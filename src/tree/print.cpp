@@ -198,9 +198,4 @@ void print_range(const Tree& tree, NodeId first, NodeId last, TokenStream& out,
   print_nodes(tree, first, last, begin, end, out, subst);
 }
 
-void print_tokens(const Tree& tree, uint32_t begin, uint32_t end, TokenStream& out) {
-  Writer w(tree, out, begin, end);
-  w.tokens(begin, end, false);
-}
-
 }  // namespace vl

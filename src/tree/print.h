@@ -29,8 +29,5 @@ void print(const Tree& tree, NodeId n, TokenStream& out, const Substitution* sub
 // The same for the nodes [first, last) of one parent, in order.
 void print_range(const Tree& tree, NodeId first, NodeId last, TokenStream& out,
                  const Substitution* subst = nullptr);
-// The tokens [begin, end) of the tree's stream, by the same rules, without
-// substitution.
-void print_tokens(const Tree& tree, uint32_t begin, uint32_t end, TokenStream& out);
 
 }  // namespace vl

@@ -211,7 +211,6 @@ class TreeBuilder {
   void set_kind(NodeId n, NodeKind kind) { tree_->nodes_[n].kind = kind; }
   void set_flag(NodeId n, uint16_t flag) { tree_->nodes_[n].flags |= flag; }
   void set_data(NodeId n, uint32_t data) { tree_->nodes_[n].data = data; }
-  void set_token_begin(NodeId n, uint32_t token) { tree_->nodes_[n].token_begin = token; }
 
   void set_token_flag(uint32_t token, uint8_t flag);
 
