@@ -412,24 +412,6 @@ auto ParseStream::eat_punct(char ch) -> std::optional<Span> {
   return t.span;
 }
 
-auto ParseStream::eat_punct2(std::string_view op) -> std::optional<std::array<Span, 2>> {
-  if (!peek(Punct{op})) {
-    return std::nullopt;
-  }
-  uint32_t i = index_ahead(0);
-  pos_ = i + 2;
-  return std::array<Span, 2>{(*ts_)[i].span, (*ts_)[i + 1].span};
-}
-
-auto ParseStream::eat_punct3(std::string_view op) -> std::optional<std::array<Span, 3>> {
-  if (!peek(Punct{op})) {
-    return std::nullopt;
-  }
-  uint32_t i = index_ahead(0);
-  pos_ = i + 3;
-  return std::array<Span, 3>{(*ts_)[i].span, (*ts_)[i + 1].span, (*ts_)[i + 2].span};
-}
-
 auto ParseStream::ident_ahead() const -> const Token* {
   uint32_t i = index_ahead(0);
   if (i == kNoIndex || (*ts_)[i].kind != TokenKind::Ident) {

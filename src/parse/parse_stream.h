@@ -2,7 +2,6 @@
 // lookahead and syn-style fault messages.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -147,8 +146,6 @@ class ParseStream {
   auto eat(Kw kw) -> std::optional<Span>;
   auto expect_punct(char ch) -> Parsed<Span>;
   auto eat_punct(char ch) -> std::optional<Span>;
-  auto eat_punct2(std::string_view op) -> std::optional<std::array<Span, 2>>;
-  auto eat_punct3(std::string_view op) -> std::optional<std::array<Span, 3>>;
   // Consumers of one token (a lifetime: two) that give its span: a
   // non-keyword identifier; any identifier, keywords included (after a `.`,
   // in paths' keyword slots); a lifetime (the apostrophe's span); a literal.

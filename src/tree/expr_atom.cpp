@@ -127,7 +127,7 @@ auto parse_closure(Parser& p, StructLit allow) -> Status {
   }
   NodeId output = p.open(NodeKind::ReturnType);
   if (p.peek(Punct{"->"})) {
-    (void)p.eat_punct2("->");
+    (void)p.eat_op("->");
     VL_TRY_STATUS(parse_type(p));
     p.close(output);
     NodeId body = p.open(NodeKind::ExprBlock);
@@ -193,7 +193,7 @@ auto parse_struct_literal(Parser& p, NodeId node) -> Status {
   Parser& body = group.first;
   while (!body.is_empty()) {
     if (body.peek(Punct{".."})) {
-      (void)body.eat_punct2("..");
+      (void)body.eat_op("..");
       if (!body.is_empty()) {
         VL_TRY_STATUS(parse_expr_with(body, StructLit::Yes));
       }
@@ -309,7 +309,7 @@ auto parse_arm(Parser& p) -> Status {
   if (p.eat(Kw{"if"})) {
     VL_TRY_STATUS(parse_expr_with(p, StructLit::Yes));
   }
-  VL_TRY_STATUS(p.expect_punct2("=>"));
+  VL_TRY_STATUS(p.expect_op("=>"));
   NodeId body = p.next_id();
   VL_TRY_STATUS(parse_expr_early_with_attrs(p));
   bool needs_comma = !is_block_like(p.tree(), body);

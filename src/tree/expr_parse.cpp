@@ -223,10 +223,10 @@ auto parse_rhs(Parser& p, StructLit allow, Prec prec) -> Status {
 
 // `..` or `..=` (three dots are refused in expressions), as range data.
 auto parse_range_limits(Parser& p) -> Parsed<uint32_t> {
-  if (p.eat_punct3("..=")) {
+  if (p.eat_op("..=")) {
     return kRangeClosed;
   }
-  VL_TRY_STATUS(p.expect_punct2(".."));
+  VL_TRY_STATUS(p.expect_op(".."));
   return kRangeHalfOpen;
 }
 
@@ -286,9 +286,9 @@ auto parse_binary(Parser& p, NodeId lhs, StructLit allow, Prec base) -> Status {
       }
       chain.begin(p, NodeKind::ExprBinary);
       if (op->text.size() == 3) {
-        (void)p.eat_punct3(op->text);
+        (void)p.eat_op(op->text);
       } else if (op->text.size() == 2) {
-        (void)p.eat_punct2(op->text);
+        (void)p.eat_op(op->text);
       } else {
         (void)p.eat_punct(op->text[0]);
       }

@@ -193,7 +193,7 @@ auto parse_fn_param(Parser& p) -> Status {
   }
   if (p.peek(Punct{"..."})) {
     p.set_kind(node, NodeKind::FnVariadic);
-    (void)p.eat_punct3("...");
+    (void)p.eat_op("...");
     p.close(node);
     return ok_status();
   }
@@ -201,7 +201,7 @@ auto parse_fn_param(Parser& p) -> Status {
   VL_TRY_STATUS(p.expect_punct(':'));
   if (p.peek(Punct{"..."})) {
     p.set_kind(node, NodeKind::FnVariadic);
-    (void)p.eat_punct3("...");
+    (void)p.eat_op("...");
   } else {
     VL_TRY_STATUS(parse_type(p));
   }

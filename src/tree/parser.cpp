@@ -75,34 +75,20 @@ void Parser::join_run(uint32_t first, uint32_t n) {
   }
 }
 
-auto Parser::eat_punct2(std::string_view op) -> std::optional<std::array<Span, 2>> {
-  uint32_t i = index_ahead(0);
-  auto s = ParseStream::eat_punct2(op);
-  if (s) {
-    join_run(i, 2);
+auto Parser::eat_op(std::string_view op) -> bool {
+  if (!peek(Punct{op})) {
+    return false;
   }
-  return s;
+  const uint32_t first = index_ahead(0);
+  const auto n = static_cast<uint32_t>(op.size());
+  advance_past(first + n);
+  join_run(first, n);
+  return true;
 }
 
-auto Parser::expect_punct2(std::string_view op) -> Parsed<std::array<Span, 2>> {
-  if (auto s = eat_punct2(op)) {
-    return *s;
-  }
-  return expected(Punct{op});
-}
-
-auto Parser::eat_punct3(std::string_view op) -> std::optional<std::array<Span, 3>> {
-  uint32_t i = index_ahead(0);
-  auto s = ParseStream::eat_punct3(op);
-  if (s) {
-    join_run(i, 3);
-  }
-  return s;
-}
-
-auto Parser::expect_punct3(std::string_view op) -> Parsed<std::array<Span, 3>> {
-  if (auto s = eat_punct3(op)) {
-    return *s;
+auto Parser::expect_op(std::string_view op) -> Status {
+  if (eat_op(op)) {
+    return ok_status();
   }
   return expected(Punct{op});
 }

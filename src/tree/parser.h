@@ -50,11 +50,10 @@ class Parser : public ParseStream {
   auto parse_group(Delim delim) -> Parsed<std::pair<Parser, GroupSpans>>;
   auto parse_none_group() -> Parsed<std::pair<Parser, GroupSpans>>;
 
-  // Multi-character punctuation: the run prints joined.
-  auto eat_punct2(std::string_view op) -> std::optional<std::array<Span, 2>>;
-  auto expect_punct2(std::string_view op) -> Parsed<std::array<Span, 2>>;
-  auto eat_punct3(std::string_view op) -> std::optional<std::array<Span, 3>>;
-  auto expect_punct3(std::string_view op) -> Parsed<std::array<Span, 3>>;
+  // A multi-character operator (`::`, `->`, `...`): taken when it is next,
+  // and its run then prints joined.
+  auto eat_op(std::string_view op) -> bool;
+  auto expect_op(std::string_view op) -> Status;
   // Marks `n` tokens from token `first` as one joined run.
   void join_run(uint32_t first, uint32_t n);
   void set_token_flag(uint32_t token, uint8_t flag) { b_->set_token_flag(token, flag); }

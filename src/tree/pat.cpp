@@ -8,13 +8,13 @@ auto peek_pat_range_limits(const ParseStream& in) -> bool { return in.peek(Punct
 
 // `..=`, `...` or `..`, as range data.
 auto parse_pat_range_limits(Parser& p) -> uint32_t {
-  if (p.eat_punct3("..=")) {
+  if (p.eat_op("..=")) {
     return kRangeClosed;
   }
-  if (p.eat_punct3("...")) {
+  if (p.eat_op("...")) {
     return kRangeObsolete;
   }
-  (void)p.eat_punct2("..");
+  (void)p.eat_op("..");
   return kRangeHalfOpen;
 }
 
@@ -166,7 +166,7 @@ auto parse_pat_struct(Parser& p, NodeId node) -> Status {
     }
     if (body.peek(Punct{".."}) && !body.peek(Punct{"..="})) {
       body.set_kind(field, NodeKind::PatRest);
-      (void)body.eat_punct2("..");
+      (void)body.eat_op("..");
       body.close(field);
       VL_TRY_STATUS(body.expect_end());
       break;
@@ -282,13 +282,14 @@ auto parse_pat_single(Parser& p) -> Status {
     if (p.peek(Punct{"..="})) {
       return parse_range_rest(p, kNoNode);
     }
+    // The stream past the `..`, to look at what follows it.
     ParseStream after(p);
-    (void)after.eat_punct2("..");
+    after.advance_past(after.index_ahead(0) + 2);
     if (peek_range_bound(after)) {
       return parse_range_rest(p, kNoNode);
     }
     NodeId node = p.open(NodeKind::PatRest);
-    (void)p.eat_punct2("..");
+    (void)p.eat_op("..");
     p.close(node);
     return ok_status();
   }

@@ -113,7 +113,7 @@ auto parse_generic_argument(Parser& p) -> Status {
 // e.g. `Fn(A, B) -> C`
 VL_TREE_NOINLINE auto parse_paren_args(Parser& p) -> Status {
   NodeId node = p.open(NodeKind::ParenArgs);
-  if (p.eat_punct2("::")) {
+  if (p.eat_op("::")) {
     p.set_flag(node, kFlagTurbofish);
   }
   VL_TRY(auto group, p.parse_group(Delim::Paren));
@@ -125,7 +125,7 @@ VL_TREE_NOINLINE auto parse_paren_args(Parser& p) -> Status {
 
 auto parse_return_type_impl(Parser& p, bool allow_plus) -> Status {
   NodeId node = p.open(NodeKind::ReturnType);
-  if (p.eat_punct2("->")) {
+  if (p.eat_op("->")) {
     VL_TRY_STATUS(parse_type_ambig(p, allow_plus));
   }
   p.close(node);
@@ -142,7 +142,7 @@ auto parse_segments(Parser& p, bool expr_style, uint32_t& count) -> Status {
     if (!(p.peek(Punct{"::"}) && !p.peek3(kParen))) {
       break;
     }
-    p.eat_punct2("::");
+    p.eat_op("::");
   }
   return ok_status();
 }
@@ -163,14 +163,14 @@ VL_TREE_NOINLINE auto parse_qself_path(Parser& p, bool expr_style) -> Status {
     p.set_flag(qself, kFlagAs);
     p.close(qself);
     NodeId path = p.open(NodeKind::Path);
-    if (p.eat_punct2("::")) {
+    if (p.eat_op("::")) {
       p.set_flag(path, kFlagLeadingColon);
     }
     uint32_t position = 0;
     VL_TRY_STATUS(parse_segments(p, false, position));
     p.set_data(qself, position);
     VL_TRY_STATUS(p.expect_punct('>'));
-    VL_TRY_STATUS(p.expect_punct2("::"));
+    VL_TRY_STATUS(p.expect_op("::"));
     uint32_t rest = 0;
     VL_TRY_STATUS(parse_segments(p, expr_style, rest));
     p.close(path);
@@ -179,7 +179,7 @@ VL_TREE_NOINLINE auto parse_qself_path(Parser& p, bool expr_style) -> Status {
   VL_TRY_STATUS(p.expect_punct('>'));
   p.close(qself);
   NodeId path = p.open(NodeKind::Path);
-  VL_TRY_STATUS(p.expect_punct2("::"));
+  VL_TRY_STATUS(p.expect_op("::"));
   p.set_flag(path, kFlagLeadingColon);
   uint32_t rest = 0;
   VL_TRY_STATUS(parse_segments(p, expr_style, rest));
@@ -237,7 +237,7 @@ auto parse_path_segment(Parser& p, bool expr_style) -> Status {
 // `::`? segment (`::` segment)*
 auto parse_path(Parser& p, bool expr_style) -> Status {
   NodeId path = p.open(NodeKind::Path);
-  if (p.eat_punct2("::")) {
+  if (p.eat_op("::")) {
     p.set_flag(path, kFlagLeadingColon);
   }
   uint32_t count = 0;
@@ -255,7 +255,7 @@ auto parse_angle_args(Parser& p, bool turbofish) -> Status {
   }
   NodeId node = p.open(NodeKind::AngleArgs);
   if (turbofish) {
-    VL_TRY_STATUS(p.expect_punct2("::"));
+    VL_TRY_STATUS(p.expect_op("::"));
     p.set_flag(node, kFlagTurbofish);
   }
   VL_TRY_STATUS(p.expect_punct('<'));
@@ -265,7 +265,7 @@ auto parse_angle_args(Parser& p, bool turbofish) -> Status {
 // `::`? ident (`::` ident)*, as in attributes and `pub(in path)`.
 auto parse_path_mod_style(Parser& p) -> Status {
   NodeId path = p.open(NodeKind::Path);
-  if (p.eat_punct2("::")) {
+  if (p.eat_op("::")) {
     p.set_flag(path, kFlagLeadingColon);
   }
   bool any = false;
@@ -279,7 +279,7 @@ auto parse_path_mod_style(Parser& p) -> Status {
     if (!p.peek(Punct{"::"})) {
       break;
     }
-    p.eat_punct2("::");
+    p.eat_op("::");
     trailing = true;
   }
   if (!any) {

@@ -92,7 +92,7 @@ VL_TREE_NOINLINE auto parse_bare_fn_args(Parser& args, NodeId bare_fn) -> Status
         VL_TRY_STATUS(args.any_ident_node());
         args.eat_punct(':');
       }
-      VL_TRY_STATUS(args.expect_punct3("..."));
+      VL_TRY_STATUS(args.expect_op("..."));
       args.eat_punct(',');
       args.close(arg);
       return args.expect_end();
