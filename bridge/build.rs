@@ -52,7 +52,12 @@ fn main() {
 
     let cxx = find_cxx();
     let user_flags = split_flags(env::var("CXXFLAGS").unwrap_or_default().as_str());
-    let mut flags: Vec<OsString> = ["-std=c++20", "-fPIC"].iter().map(OsString::from).collect();
+    // The core's symbols stay inside the proc-macro library: hidden, its
+    // calls bind directly and need no interposable entry points.
+    let mut flags: Vec<OsString> = ["-std=c++20", "-fPIC", "-fvisibility=hidden"]
+        .iter()
+        .map(OsString::from)
+        .collect();
     flags.push(OsString::from("-I"));
     flags.push(src.clone().into_os_string());
     flags.push(OsString::from("-I"));
