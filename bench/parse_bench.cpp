@@ -56,7 +56,7 @@ auto load_items() -> std::vector<vl::TokenStream> {
       vl::Tree scratch(ts);
       vl::TreeBuilder b(scratch);
       vl::Parser p(vl::ParseStream(ts, i, end, vl::Span::call_site()), b);
-      if (vl::parse_derive_input(p).ok()) {
+      if (vl::parse_derive_input(p).succeeded()) {
         vl::TokenStream one;
         one.append(ts, i, p.pos());
         items.push_back(std::move(one));
@@ -79,7 +79,7 @@ void BM_ParseItems(benchmark::State& state) {
       vl::Tree tree;
       vl::Status s =
           vl::parse_tree(ts, tree, [](vl::Parser& p) { return vl::parse_derive_input(p); });
-      benchmark::DoNotOptimize(s.ok());
+      benchmark::DoNotOptimize(s.succeeded());
       tokens += ts.size();
     }
   }
@@ -96,7 +96,7 @@ void BM_ParsePrintItems(benchmark::State& state) {
       vl::Tree tree;
       vl::Status s =
           vl::parse_tree(ts, tree, [](vl::Parser& p) { return vl::parse_derive_input(p); });
-      benchmark::DoNotOptimize(s.ok());
+      benchmark::DoNotOptimize(s.succeeded());
       vl::TokenStream out;
       out.reserve(ts.size(), ts.text().size());
       vl::print(tree, 0, out);

@@ -84,7 +84,7 @@ enum Phase : unsigned { kPrint = 1, kDump = 2, kWalk = 4, kAll = 7 };
 // Parses, with the phases in `mask` after; true when parsed.
 auto exercise(const vl::TokenStream& ts, unsigned mask = kAll) -> bool {
   vl::Tree tree;
-  if (!vl::parse_tree(ts, tree, [](vl::Parser& p) { return vl::parse_type(p); }).ok()) {
+  if (!vl::parse_tree(ts, tree, [](vl::Parser& p) { return vl::parse_type(p); }).succeeded()) {
     return false;
   }
   if ((mask & kPrint) != 0) {

@@ -65,8 +65,8 @@ auto may_borrow_list(ParseStream in) -> std::optional<ParseStream> {
   if (next == nullptr || next->kind != TokenKind::Open || next->delim == Delim::None) {
     return std::nullopt;
   }
-  Parsed<std::pair<ParseStream, GroupSpans>> group = in.parse_group(next->delim);
-  if (!group.ok() || !in.is_empty()) {
+  Parsed<Grouped<ParseStream>> group = in.parse_group(next->delim);
+  if (!group.succeeded() || !in.is_empty()) {
     return std::nullopt;
   }
   return std::move(group).value().first;

@@ -11,7 +11,7 @@ auto vl_derive(const TokenStream& input) -> TokenStream {
   Tree tree;
   Status parsed = parse_tree(input, tree, [](Parser& p) { return parse_derive_input(p); });
   if (!parsed.ok()) {
-    return render_compile_error(parsed.error());
+    return render_compile_error(parsed.take_error());
   }
   return vl_derive_impl(tree, 0, StreamSize{input.size(), input.text().size()});
 }

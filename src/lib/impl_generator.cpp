@@ -280,7 +280,7 @@ auto vl_derive_impl(const Tree& tree, NodeId item, StreamSize input) -> TokenStr
   a.input = input;
   Status view = fill_variant_view(tree, item, a.variants);
   if (!view.ok()) {
-    return render_compile_error(view.error());
+    return render_compile_error(view.take_error());
   }
 
   for (NodeId param : a.item.generics().params()) {

@@ -35,91 +35,67 @@ struct [[nodiscard]] Fault {
   explicit Fault(SpannedError* e) : error(e) {}
 };
 
-// A parse result: a value or the first fault found. A fault is held on the
-// heap, so that a result is its value and a pointer: passing one up or
-// dropping one that holds a value costs a test of the pointer.
+// A parse result: a value or the first fault found. The value is plain
+// data and the fault is held on the heap, so that a result is its value
+// and a pointer, passed in registers, with nothing for the compiler to
+// destroy: every fault leaves its result through take_fault, take_error or
+// succeeded.
 template <class T>
 class [[nodiscard]] Parsed {
+  static_assert(std::is_trivially_copyable_v<T>, "a parse result holds plain data");
+
  public:
-  Parsed(T&& value) { new (&value_) T(std::move(value)); }  // NOLINT
-  Parsed(const T& value) { new (&value_) T(value); }        // NOLINT
-  // A value of a type T is built from, built in place.
+  Parsed(const T& value) : value_(value) {}  // NOLINT
+  // A value of a type T is built from.
   template <class K>
   requires(!std::is_same_v<std::decay_t<K>, T> && !std::is_same_v<std::decay_t<K>, SpannedError> &&
            !std::is_same_v<std::decay_t<K>, Parsed> && !std::is_same_v<std::decay_t<K>, Fault> &&
-           std::is_constructible_v<T, K&&>) Parsed(K&& value) {  // NOLINT
-    new (&value_) T(std::forward<K>(value));
-  }
+           std::is_constructible_v<T, K&&>) Parsed(K&& value)  // NOLINT
+      : value_(std::forward<K>(value)) {}
   Parsed(SpannedError error) : error_(new_fault(std::move(error))) {}  // NOLINT
   Parsed(Fault fault) : error_(fault.error) {}                         // NOLINT
-  // A default value, to be filled where it stays.
-  explicit Parsed(std::in_place_t) { new (&value_) T(); }
-  Parsed(Parsed&& other) noexcept(std::is_nothrow_move_constructible_v<T>)
-      : error_(other.error_), has_value_(other.has_value_) {
-    if (error_ != nullptr) {
-      other.error_ = nullptr;
-      other.has_value_ = false;
-    } else if (kPlain || has_value_) {
-      new (&value_) T(std::move(other.value_));
-    }
-  }
-  Parsed(const Parsed&) = delete;
-  auto operator=(const Parsed&) -> Parsed& = delete;
-  auto operator=(Parsed&& other) noexcept(std::is_nothrow_move_constructible_v<T>) -> Parsed& {
-    if (this != &other) {
-      this->~Parsed();
-      new (this) Parsed(std::move(other));
-    }
-    return *this;
-  }
-  ~Parsed() {
-    if (error_ != nullptr) [[unlikely]] {
-      delete_fault(error_);
-    } else if constexpr (!kPlain) {
-      if (has_value_) {
-        value_.~T();
-      }
-    }
-  }
 
   // Replaces the value with a fault.
-  void set_error(SpannedError error) {
-    this->~Parsed();
-    has_value_ = false;
-    error_ = new_fault(std::move(error));
-  }
+  void set_error(SpannedError error) { error_ = new_fault(std::move(error)); }
 
   auto ok() const -> bool { return error_ == nullptr; }
-  auto value() & -> T& { return value_; }
-  auto value() && -> T&& { return std::move(value_); }
-  auto value() const& -> const T& { return value_; }
-  auto error() & -> SpannedError& { return *error_; }
-  auto error() && -> SpannedError&& { return std::move(*error_); }
+  auto value() -> T& { return value_; }
+  auto value() const -> const T& { return value_; }
   auto error() const& -> const SpannedError& { return *error_; }
+  // A fault leaves a result through take_error or take_fault.
+  auto error() && -> const SpannedError& = delete;
+  // The fault's error, taken out; the result is left empty.
+  auto take_error() -> SpannedError {
+    SpannedError e = std::move(*error_);
+    release();
+    return e;
+  }
+  // Whether the result holds a value; a fault is released. For a look
+  // ahead whose fault is not wanted.
+  auto succeeded() -> bool {
+    if (error_ != nullptr) [[unlikely]] {
+      release();
+      return false;
+    }
+    return true;
+  }
   // The fault, taken out to be passed up; the result is left empty.
   auto take_fault() -> Fault {
     Fault f(error_);
     error_ = nullptr;
-    has_value_ = false;
     return f;
   }
 
  private:
-  // A plain value needs no note of whether it was built: destroying or
-  // copying it when it was not costs nothing and does nothing wrong.
-  static constexpr bool kPlain = std::is_trivially_copyable_v<T>;
-  struct NoFlag {
-    NoFlag() = default;
-    NoFlag(bool /*unused*/) {}  // NOLINT
-    auto operator=(bool /*unused*/) -> NoFlag& { return *this; }
-    operator bool() const { return true; }  // NOLINT
-  };
+  void release() {
+    delete_fault(error_);
+    error_ = nullptr;
+  }
 
   union {
     T value_;
   };
   SpannedError* error_ = nullptr;
-  [[no_unique_address]] std::conditional_t<kPlain, NoFlag, bool> has_value_ = error_ == nullptr;
 };
 
 struct Unit {
@@ -143,7 +119,7 @@ inline auto ok_status() -> Status { return Status(Unit{}); }
     ::vl::fault_path();                                   \
     return VL_CONCAT_(vl_try_, __LINE__).take_fault();    \
   }                                                       \
-  lhs = std::move(VL_CONCAT_(vl_try_, __LINE__)).value()
+  lhs = VL_CONCAT_(vl_try_, __LINE__).value()
 
 // Evaluates `expr` (a Parsed<T>) for its fault only.
 #define VL_TRY_STATUS(expr)                  \

@@ -458,7 +458,7 @@ auto ParseStream::parse_literal() -> Parsed<Span> {
   return take(&(*ts_)[index_ahead(0)]);
 }
 
-auto ParseStream::parse_group(Delim delim) -> Parsed<std::pair<ParseStream, GroupSpans>> {
+auto ParseStream::parse_group(Delim delim) -> Parsed<Grouped<ParseStream>> {
   TokenTest test{TokenTest::Kind::Group, {}, delim};
   if (!peek(test)) {
     return expected(test);
@@ -468,10 +468,10 @@ auto ParseStream::parse_group(Delim delim) -> Parsed<std::pair<ParseStream, Grou
   const Token& close = (*ts_)[open.match];
   pos_ = open.match + 1;
   GroupSpans spans{open.span, close.span, open.group_span};
-  return std::pair<ParseStream, GroupSpans>{inner(i + 1, open.match, close.span), spans};
+  return Grouped<ParseStream>{inner(i + 1, open.match, close.span), spans};
 }
 
-auto ParseStream::parse_none_group() -> Parsed<std::pair<ParseStream, GroupSpans>> {
+auto ParseStream::parse_none_group() -> Parsed<Grouped<ParseStream>> {
   if (!peek_none_group()) {
     return error("expected invisible group");
   }
@@ -481,7 +481,7 @@ auto ParseStream::parse_none_group() -> Parsed<std::pair<ParseStream, GroupSpans
   uint32_t begin = pos_ + 1;
   pos_ = open.match + 1;
   GroupSpans spans{open.span, close.span, open.group_span};
-  return std::pair<ParseStream, GroupSpans>{inner(begin, open.match, close.span), spans};
+  return Grouped<ParseStream>{inner(begin, open.match, close.span), spans};
 }
 
 auto ParseStream::skip_tree() -> bool {

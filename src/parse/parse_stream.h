@@ -154,9 +154,9 @@ class ParseStream {
   auto parse_lifetime() -> Parsed<Span>;
   auto parse_literal() -> Parsed<Span>;
   // A delimited group: the stream over its contents and its spans.
-  auto parse_group(Delim delim) -> Parsed<std::pair<ParseStream, GroupSpans>>;
+  auto parse_group(Delim delim) -> Parsed<Grouped<ParseStream>>;
   // A none-delimited group at the raw position.
-  auto parse_none_group() -> Parsed<std::pair<ParseStream, GroupSpans>>;
+  auto parse_none_group() -> Parsed<Grouped<ParseStream>>;
 
   // Takes the next token tree whatever it is; false at the end. A
   // none-delimited group is one tree; the closing delimiter of a group that
@@ -297,7 +297,7 @@ auto parse_all(const TokenStream& ts, F&& parse) -> decltype(parse(std::declval<
   if (result.ok()) {
     Status end = in.expect_end();
     if (!end.ok()) [[unlikely]] {
-      result.set_error(std::move(end).error());
+      result.set_error(end.take_error());
     }
   }
   return result;

@@ -90,27 +90,17 @@ struct Text {
   constexpr auto view() const -> std::string_view { return {chars, N - 1}; }
 };
 
-// The records of a fixed text on the call-site span, their texts one after
-// another, and the positions of the records that get a text offset or a
-// group link when appended. A closing record takes its delimiter from the
-// group it closes.
-template <size_t Records, size_t Chars, size_t Words, size_t Groups>
+// The records of a fixed text and the texts of its words.
+template <size_t Records, size_t Chars>
 struct Compiled {
-  std::array<Token, Records> records{};
+  std::array<FixedRecord, Records> records{};
   std::array<char, Chars> text{};
-  std::array<uint16_t, Words> words{};
-  std::array<uint16_t, Groups> groups{};
-
-  constexpr auto view() const -> FixedRecords {
-    return FixedRecords{records, std::string_view(text.data(), text.size()), words, groups};
-  }
 };
 
 struct Counter {
   size_t records = 0;
   size_t chars = 0;
-  size_t words = 0;
-  size_t groups = 0;
+  size_t longest = 0;
   constexpr void ident(std::string_view w) { word(w); }
   constexpr void literal(std::string_view w) { word(w); }
   constexpr void lifetime(std::string_view name) {
@@ -118,28 +108,20 @@ struct Counter {
     word(name);
   }
   constexpr void punct(char, Spacing) { ++records; }
-  constexpr void open(Delim) { group(); }
-  constexpr void close() { group(); }
+  constexpr void open(Delim) { ++records; }
+  constexpr void close() { ++records; }
   constexpr void word(std::string_view w) {
     ++records;
-    ++words;
     chars += w.size();
-  }
-  constexpr void group() {
-    ++records;
-    ++groups;
+    longest = w.size() > longest ? w.size() : longest;
   }
 };
 
 // Writes the records into arrays that Counter sized; one type for every
 // fixed text, so that compiling another text instantiates no more code.
 struct Filler {
-  Token* records;
+  FixedRecord* records;
   char* text;
-  uint16_t* words;
-  uint16_t* groups;
-  size_t r = 0;
-  uint32_t at = 0;
   constexpr void ident(std::string_view w) { word(TokenKind::Ident, w); }
   constexpr void literal(std::string_view w) { word(TokenKind::Literal, w); }
   constexpr void lifetime(std::string_view name) {
@@ -147,29 +129,19 @@ struct Filler {
     word(TokenKind::Ident, name);
   }
   constexpr void punct(char c, Spacing spacing) {
-    Token& t = records[r++];
-    t.kind = TokenKind::Punct;
-    t.ch = static_cast<unsigned char>(c);
-    t.spacing = spacing;
+    *records++ = FixedRecord{TokenKind::Punct, spacing, Delim::Paren, static_cast<uint8_t>(c)};
   }
   constexpr void open(Delim delim) {
-    records[r].delim = delim;
-    group(TokenKind::Open);
+    *records++ = FixedRecord{TokenKind::Open, Spacing::Alone, delim, 0};
   }
-  constexpr void close() { group(TokenKind::Close); }
+  constexpr void close() {
+    *records++ = FixedRecord{TokenKind::Close, Spacing::Alone, Delim::Paren, 0};
+  }
   constexpr void word(TokenKind kind, std::string_view w) {
-    *words++ = static_cast<uint16_t>(r);
-    Token& t = records[r++];
-    t.kind = kind;
-    t.text_begin = at;
-    t.text_len = static_cast<uint32_t>(w.size());
+    *records++ = FixedRecord{kind, Spacing::Alone, Delim::Paren, static_cast<uint8_t>(w.size())};
     for (char c : w) {
-      text[at++] = c;
+      *text++ = c;
     }
-  }
-  constexpr void group(TokenKind kind) {
-    *groups++ = static_cast<uint16_t>(r);
-    records[r++].kind = kind;
   }
 };
 
@@ -180,22 +152,19 @@ consteval auto compile() {
     if (!lex(S.view(), c)) {
       throw "fixed Rust text: an apostrophe without a name";
     }
-    if (c.records > UINT16_MAX) {
-      throw "fixed Rust text: too long";
+    if (c.longest > UINT8_MAX) {
+      throw "fixed Rust text: a word too long";
     }
     return c;
   }();
-  Compiled<counts.records, counts.chars, counts.words, counts.groups> out;
-  Filler fill{out.records.data(), out.text.data(), out.words.data(), out.groups.data()};
+  Compiled<counts.records, counts.chars> out;
+  Filler fill{out.records.data(), out.text.data()};
   lex(S.view(), fill);
   return out;
 }
 
 template <Text S>
 inline constexpr auto kCompiled = compile<S>();
-
-template <Text S>
-inline constexpr FixedRecords kFixed = kCompiled<S>.view();
 
 }  // namespace fixed_rust
 
@@ -218,9 +187,10 @@ class TokenBuilder {
     // frequent text, takes the shortest path.
     constexpr const auto& kCompiled = fixed_rust::kCompiled<S>;
     if constexpr (kCompiled.records.size() == 1 && kCompiled.records[0].kind == TokenKind::Punct) {
-      punct_alone(static_cast<char>(kCompiled.records[0].ch));
+      punct_alone(static_cast<char>(kCompiled.records[0].value));
     } else {
-      out_->append_fixed(fixed_rust::kFixed<S>, span_);
+      out_->append_fixed(kCompiled.records,
+                         std::string_view(kCompiled.text.data(), kCompiled.text.size()), span_);
     }
     return *this;
   }

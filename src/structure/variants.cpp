@@ -156,7 +156,7 @@ auto build_variant_view(const Tree& tree, NodeId item) -> Parsed<VariantView> {
   VariantView view;
   Status filled = fill_variant_view(tree, item, view);
   if (!filled.ok()) {
-    return std::move(filled).error();
+    return filled.take_fault();
   }
   return view;
 }

@@ -191,49 +191,39 @@ void TokenStream::group(Delim delim, const GroupSpans& spans, const TokenStream&
   close();
 }
 
-void TokenStream::append_fixed(const FixedRecords& fixed, Span span) {
-  const size_t n = fixed.records.size();
+void TokenStream::append_fixed(std::span<const FixedRecord> records, std::string_view text,
+                               Span span) {
+  const size_t n = records.size();
   if (tokens_.capacity() - tokens_.size() < n) {
     grow_tokens(n);
   }
   const uint32_t first = size();
+  uint32_t at = text.empty() ? 0 : add_text(text);
   Token* to = tokens_.extend(n);
-  // Most texts are a token or two: their records are copied one by one,
-  // with no call; longer ones in one piece.
-  const Token* from = fixed.records.data();
-  constexpr size_t kCopiedByRecord = 4;
-  if (n <= kCopiedByRecord) {
-    for (size_t i = 0; i < n; ++i) {
-      std::memcpy(static_cast<void*>(to + i), from + i, sizeof(Token));
-    }
-  } else {
-    std::memcpy(static_cast<void*>(to), from, n * sizeof(Token));
-  }
-  // The records are built on the call site, where most fixed text goes.
-  if (!span.is_call_site()) {
-    for (size_t i = 0; i < n; ++i) {
-      to[i].span = span;
-    }
-  }
-  if (!fixed.text.empty()) {
-    const uint32_t base = add_text(fixed.text);
-    for (uint16_t w : fixed.words) {
-      tokens_[first + w].text_begin += base;
-    }
-  }
-  if (!fixed.groups.empty()) {
-    link_fixed(fixed, first, span);
-  }
-}
-
-void TokenStream::link_fixed(const FixedRecords& fixed, uint32_t first, Span span) {
-  for (uint16_t g : fixed.groups) {
-    Token& t = tokens_[first + g];
-    if (t.kind == TokenKind::Open) {
-      t.group_span = span;
-      link_open(first + g, span);
-    } else {
-      link_close(first + g);
+  for (size_t i = 0; i < n; ++i) {
+    const FixedRecord& r = records[i];
+    Token& t = to[i];
+    t = Token{};
+    t.kind = r.kind;
+    t.span = span;
+    switch (r.kind) {
+      case TokenKind::Punct:
+        t.ch = r.value;
+        t.spacing = r.spacing;
+        break;
+      case TokenKind::Open:
+        t.delim = r.delim;
+        t.group_span = span;
+        link_open(first + static_cast<uint32_t>(i), span);
+        break;
+      case TokenKind::Close:
+        link_close(first + static_cast<uint32_t>(i));
+        break;
+      default:
+        t.text_begin = at;
+        t.text_len = r.value;
+        at += r.value;
+        break;
     }
   }
 }

@@ -25,15 +25,24 @@ struct GroupSpans {
   static auto at(Span s) -> GroupSpans { return GroupSpans{s, s, s}; }
 };
 
-// Token records built ahead of time, every one on the call site, with
-// identifier and literal texts at offsets into `text`. `words` and `groups`
-// list, in order, the positions of the records with text and of the opening
-// and closing records.
-struct FixedRecords {
-  std::span<const Token> records;
-  std::string_view text;
-  std::span<const uint16_t> words;
-  std::span<const uint16_t> groups;
+// A group's content, as a stream of type S, and the group's spans.
+template <class S>
+struct Grouped {
+  S first;
+  GroupSpans second;
+};
+
+// A token of fixed text, built ahead of time on the call site: its kind,
+// a punctuation's character and spacing or a group's delimiter, and an
+// identifier's or literal's text length. The texts of a fixed text's words
+// lie one after another. A closing record takes its delimiter from the
+// group it closes.
+struct FixedRecord {
+  TokenKind kind = TokenKind::Punct;
+  Spacing spacing = Spacing::Alone;
+  Delim delim = Delim::Paren;
+  // Punct: the character. Ident, Literal: the text's length.
+  uint8_t value = 0;
 };
 
 // Growable storage of trivially copyable elements: token records, or the
@@ -189,7 +198,7 @@ class TokenStream {
   // Appends records built ahead of time; every record takes `span`, an
   // opening record also as its group's, and groups open and close as
   // through open() and close().
-  void append_fixed(const FixedRecords& fixed, Span span);
+  void append_fixed(std::span<const FixedRecord> records, std::string_view text, Span span);
   // Appends a copy of tokens [begin, end) of `other` (balanced range).
   void append(const TokenStream& other, uint32_t begin, uint32_t end);
   void append(const TokenStream& other) { append(other, 0, other.size()); }
@@ -257,7 +266,6 @@ class TokenStream {
   }
   void grow_tokens(size_t more);
   // The group links of fixed records appended at `first`.
-  void link_fixed(const FixedRecords& fixed, uint32_t first, Span span);
   // Makes the opening record at `index` the innermost open group, whose
   // closing record will take `close`.
   void link_open(uint32_t index, Span close);

@@ -41,7 +41,7 @@ auto path_child(const Tree& tree, NodeId node) -> NodeId {
 auto group_continues_path(Parser& p, StructLit allow) -> bool {
   ParseStream after(p);
   auto group = after.parse_none_group();
-  if (!group.ok()) {
+  if (!group.succeeded()) {
     return false;
   }
   if (after.peek(Punct{"::"}) || (after.peek(Punct{"!"}) && !after.peek(Punct{"!="}))) {
@@ -50,7 +50,7 @@ auto group_continues_path(Parser& p, StructLit allow) -> bool {
   if (allow == StructLit::Yes && after.peek(kBrace)) {
     TreeBuilder::Mark mark = p.mark();
     Parser inner(group.value().first, p.builder());
-    bool path = parse_qpath(inner, /*expr_style=*/true).ok() && inner.is_empty();
+    bool path = parse_qpath(inner, /*expr_style=*/true).succeeded() && inner.is_empty();
     p.rewind(mark);
     return path;
   }

@@ -368,7 +368,7 @@ auto parse_impl_item(Parser& p, NodeId node) -> Status {
   // A trait is a path before `for`; read it as a type first, as syn does.
   TreeBuilder::Mark mark = p.mark();
   Parser ahead = p.fork();
-  bool has_trait = parse_type(ahead).ok() && ahead.peek(Kw{"for"});
+  bool has_trait = parse_type(ahead).succeeded() && ahead.peek(Kw{"for"});
   p.rewind(mark);
   if (has_trait) {
     VL_TRY_STATUS(parse_path(p, /*expr_style=*/false));
@@ -588,7 +588,7 @@ auto peek_item_start(Parser& p) -> bool {
   // `macro_rules! name { ... }` and other macros that name an item.
   TreeBuilder::Mark mark = p.mark();
   Parser ahead = p.fork();
-  bool found = parse_path_mod_style(ahead).ok() && ahead.peek(Punct{"!"}) &&
+  bool found = parse_path_mod_style(ahead).succeeded() && ahead.peek(Punct{"!"}) &&
                !ahead.peek(Punct{"!="}) &&
                (ahead.peek_at(kIdent, 1) || ahead.peek_at(Kw{"try"}, 1));
   p.rewind(mark);
@@ -603,7 +603,7 @@ auto parse_local_item(Parser& p, NodeId attrs) -> Status {
   TreeBuilder::Mark mark = p.mark();
   Parser ahead = p.fork();
   NodeId item = p.next_id();
-  if (parse_item_after_attrs(ahead, ItemPlace::Block).ok() && ahead.pos() == scan.pos()) {
+  if (parse_item_after_attrs(ahead, ItemPlace::Block).succeeded() && ahead.pos() == scan.pos()) {
     p.advance_to(ahead);
     if (attrs < item) {
       enclose(p, attrs, item, nullptr, 0);

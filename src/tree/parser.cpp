@@ -50,23 +50,23 @@ auto Parser::token_node(NodeKind kind) -> NodeId {
   return n;
 }
 
-auto Parser::parse_group(Delim delim) -> Parsed<std::pair<Parser, GroupSpans>> {
+auto Parser::parse_group(Delim delim) -> Parsed<Grouped<Parser>> {
   auto g = ParseStream::parse_group(delim);
   if (!g.ok()) {
-    return std::move(g).error();
+    return g.take_fault();
   }
-  return std::pair<Parser, GroupSpans>{wrap_inner(g.value().first), g.value().second};
+  return Grouped<Parser>{wrap_inner(g.value().first), g.value().second};
 }
 
-auto Parser::parse_none_group() -> Parsed<std::pair<Parser, GroupSpans>> {
+auto Parser::parse_none_group() -> Parsed<Grouped<Parser>> {
   auto g = ParseStream::parse_none_group();
   if (!g.ok()) {
-    return std::move(g).error();
+    return g.take_fault();
   }
   // The inner stream starts just past the opening record; the closing
   // record prints with it.
   b_->set_token_flag(g.value().first.pos() - 1, kTokenKeepGroup);
-  return std::pair<Parser, GroupSpans>{wrap_inner(g.value().first), g.value().second};
+  return Grouped<Parser>{wrap_inner(g.value().first), g.value().second};
 }
 
 void Parser::join_run(uint32_t first, uint32_t n) {

@@ -47,8 +47,8 @@ class Parser : public ParseStream {
 
   // Groups: the parser over the contents, and the spans. The delimiters of
   // an invisible group taken here are printed.
-  auto parse_group(Delim delim) -> Parsed<std::pair<Parser, GroupSpans>>;
-  auto parse_none_group() -> Parsed<std::pair<Parser, GroupSpans>>;
+  auto parse_group(Delim delim) -> Parsed<Grouped<Parser>>;
+  auto parse_none_group() -> Parsed<Grouped<Parser>>;
 
   // A multi-character operator (`::`, `->`, `...`): taken when it is next,
   // and its run then prints joined.

@@ -43,7 +43,7 @@ auto parse_local(Parser& p, NodeId attrs) -> Status {
 auto peek_stmt_macro(Parser& p) -> bool {
   TreeBuilder::Mark mark = p.mark();
   Parser ahead = p.fork();
-  bool found = parse_path_mod_style(ahead).ok() && ahead.peek(Punct{"!"}) &&
+  bool found = parse_path_mod_style(ahead).succeeded() && ahead.peek(Punct{"!"}) &&
                !ahead.peek(Punct{"!="}) && ahead.peek2(kBrace) &&
                !((ahead.peek3(Punct{"."}) && !ahead.peek3(Punct{".."})) || ahead.peek3(Punct{"?"}));
   p.rewind(mark);

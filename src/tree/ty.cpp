@@ -168,7 +168,7 @@ VL_TREE_NOINLINE auto parse_paren_type(Parser& p, bool allow_plus) -> Status {
   {
     ParseStream ahead = p.fork();
     auto inside = ahead.parse_group(Delim::Paren);
-    if (inside.ok()) {
+    if (inside.succeeded()) {
       lifetime = inside.value().first.peek(kLifetime);
       maybe = !lifetime && inside.value().first.peek(Punct{"?"});
     }

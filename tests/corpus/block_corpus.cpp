@@ -70,7 +70,7 @@ void check_file(const fs::path& path, Counts& counts, bool verbose) {
     vl::Status s = vl::parse_tree(input, tree, [](vl::Parser& p) { return vl::parse_block(p); });
     if (!s.ok()) {
       ++counts.failures;
-      const vl::SpannedError& e = s.error();
+      const vl::SpannedError e = s.take_error();
       std::string at = e.start.is_call_site() ? "end" : vl::format_location(src.location(e.start));
       std::printf("BODY %s: %s at %s\n", where.c_str(), e.message.c_str(), at.c_str());
     } else {

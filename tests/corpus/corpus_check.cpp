@@ -74,8 +74,10 @@ void check_field(const vl::Tree& item, vl::FieldRef f, const std::string& where,
   vl::Tree again;
   vl::Status s = vl::parse_tree(printed, again, [](vl::Parser& p) { return vl::parse_type(p); });
   const char* fault = nullptr;
+  std::string message;
   if (!s.ok()) {
-    fault = s.error().message.c_str();
+    message = s.take_error().message;
+    fault = message.c_str();
   } else if (again.empty() || again.end(0) != again.size()) {
     fault = "not one type";
   } else if (vl::dump(again, 0) != vl::dump(item, f.ty().id)) {
@@ -135,15 +137,16 @@ void check_file(const fs::path& path, Counts& counts, bool verbose, bool digests
     vl::Parsed<uint32_t> extent = item_extent(ts, start, end);
     if (!extent.ok() && in_macro[i]) {
       // A macro's own input language (`bitflags! { struct F: u32 {..} }`).
+      const vl::SpannedError e = extent.take_error();
       if (verbose) {
-        std::printf("macro input %s: %s\n", where.c_str(), extent.error().message.c_str());
+        std::printf("macro input %s: %s\n", where.c_str(), e.message.c_str());
       }
       continue;
     }
     counts.macro_items += in_macro[i] ? 1 : 0;
     if (!extent.ok()) {
       ++counts.item_failures;
-      const vl::SpannedError& e = extent.error();
+      const vl::SpannedError e = extent.take_error();
       std::printf("ITEM %s: %s at %s\n", where.c_str(), e.message.c_str(),
                   location(e.start).c_str());
       continue;
@@ -155,8 +158,9 @@ void check_file(const fs::path& path, Counts& counts, bool verbose, bool digests
         vl::parse_tree(input, item, [](vl::Parser& p) { return vl::parse_derive_input(p); });
     if (!s.ok()) {
       ++counts.item_failures;
-      std::printf("WHOLE %s: %s at %s\n", where.c_str(), s.error().message.c_str(),
-                  location(s.error().start).c_str());
+      const vl::SpannedError e = s.take_error();
+      std::printf("WHOLE %s: %s at %s\n", where.c_str(), e.message.c_str(),
+                  location(e.start).c_str());
       continue;
     }
     vl::TokenStream printed;

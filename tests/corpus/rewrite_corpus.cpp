@@ -89,7 +89,7 @@ class Checker {
     Status s = parse_tree(rewritten, back, [](Parser& p) { return parse_type(p); });
     if (!s.ok()) {
       fail(where,
-           std::string(which) + " does not parse back: " + s.error().message +
+           std::string(which) + " does not parse back: " + s.take_error().message +
                "\n  got: " + test::words(rewritten),
            orig);
       return;
@@ -195,7 +195,7 @@ class Checker {
       Tree tree(ts);
       TreeBuilder b(tree);
       Parser p(ParseStream(ts, i, end, Span::call_site()), b);
-      if (parse_derive_input(p).ok()) {
+      if (parse_derive_input(p).succeeded()) {
         check_item(where, tree, 0);
       }
     }

@@ -44,7 +44,7 @@ class TreeOf {
   TreeOf(TokenStream tokens, ParseFn parse) : tokens_(std::move(tokens)) {
     Status s = parse_tree(tokens_, tree_, parse);
     EXPECT_TRUE(s.ok()) << to_text(tokens_) << ": " << (s.ok() ? "" : s.error().message);
-    ok_ = s.ok();
+    ok_ = s.succeeded();
   }
   TreeOf(std::string_view text, ParseFn parse) : TreeOf(lex_ok(text).tokens, parse) {}
   TreeOf(const TreeOf&) = delete;

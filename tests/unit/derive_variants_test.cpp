@@ -141,9 +141,10 @@ TEST(DeriveVariants, UnionIsRefusedOverTheWholeItem) {
   const TokenStream& in = t.tokens();
   Parsed<VariantView> view = build_variant_view(t.tree(), t.root());
   ASSERT_FALSE(view.ok());
-  EXPECT_EQ(view.error().message, "unexpected unsupported untagged union");
-  EXPECT_EQ(view.error().start, test::span_of(in, "#"));
-  EXPECT_EQ(view.error().end, in[in.size() - 1].span);
+  const SpannedError e = view.take_error();
+  EXPECT_EQ(e.message, "unexpected unsupported untagged union");
+  EXPECT_EQ(e.start, test::span_of(in, "#"));
+  EXPECT_EQ(e.end, in[in.size() - 1].span);
 }
 
 }  // namespace

@@ -91,17 +91,17 @@ TEST(ParseStream, LookaheadMessages) {
   EXPECT_FALSE(look.peek(Kw{"struct"}));
   EXPECT_FALSE(look.peek(Kw{"enum"}));
   EXPECT_FALSE(look.peek(Kw{"union"}));
-  Status err = look.error();
-  EXPECT_EQ(err.error().message, "expected one of: `struct`, `enum`, `union`");
-  EXPECT_EQ(err.error().start, Span::from_id(5));
+  SpannedError err = Status(look.error()).take_error();
+  EXPECT_EQ(err.message, "expected one of: `struct`, `enum`, `union`");
+  EXPECT_EQ(err.start, Span::from_id(5));
 
   TokenStream empty;
   ParseStream none(empty);
   Lookahead look2 = none.lookahead();
   EXPECT_FALSE(look2.peek(Kw{"struct"}));
-  Status err2 = look2.error();
-  EXPECT_EQ(err2.error().message, "unexpected end of input, expected `struct`");
-  EXPECT_EQ(err2.error().start, Span::call_site());
+  SpannedError err2 = Status(look2.error()).take_error();
+  EXPECT_EQ(err2.message, "unexpected end of input, expected `struct`");
+  EXPECT_EQ(err2.start, Span::call_site());
 }
 
 }  // namespace
@@ -117,8 +117,7 @@ TEST(ParseStream, LookaheadMessageKeepsEveryTestPastTheInlineOnes) {
     EXPECT_FALSE(look.peek(Kw{w}));
     want += std::string(want.back() == ' ' ? "" : ", ") + "`" + w + "`";
   }
-  Status err = look.error();
-  EXPECT_EQ(err.error().message, want);
+  EXPECT_EQ(Status(look.error()).take_error().message, want);
 }
 
 TEST(Keywords, AnyEditionAnd2021) {

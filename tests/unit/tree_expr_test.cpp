@@ -51,7 +51,7 @@ auto run(const TokenStream& input, Entry entry, Tree& tree) -> Result {
   Status s = parse_tree(input, tree, [entry](Parser& p) { return parse_entry(p, entry); });
   out.ok = s.ok();
   if (!s.ok()) {
-    out.error = s.error();
+    out.error = s.take_error();
     return out;
   }
   for (NodeId n = 0; n < tree.size(); n = tree.end(n)) {

@@ -525,7 +525,7 @@ TEST(TreeAttribute, MetaInInvisibleGroup) {
 auto parse_item(const LexedSource& src, Tree& tree) -> bool {
   Status s = parse_tree(src.tokens, tree, item_grammar);
   EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.error().message);
-  return s.ok();
+  return s.succeeded();
 }
 
 TEST(TreeItem, StructViews) {

@@ -99,7 +99,7 @@ TEST(TreeRobust, RandomInputNeverCrashes) {
       Tree tree;
       Status s = parse_tree(ts, tree, grammar);
       if (!s.ok()) {
-        EXPECT_FALSE(s.error().message.empty()) << text;
+        EXPECT_FALSE(s.take_error().message.empty()) << text;
         continue;
       }
       EXPECT_EQ(print_back_difference(tree), "") << text;

@@ -119,7 +119,7 @@ auto tree_dump_tokens(const LexedSource& src, const TokenStream& tokens, std::st
   Tree tree;
   Status s = parse_tree(tokens, tree, parse);
   if (!s.ok()) {
-    return fault_text(src, s.error());
+    return fault_text(src, s.take_error());
   }
   if (printed != nullptr) {
     TokenStream out = print_roots(tree);

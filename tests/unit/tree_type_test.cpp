@@ -468,7 +468,7 @@ TEST(TreeType, InvisibleGroups) {
 auto parse_one_type(const LexedSource& src, Tree& tree) -> bool {
   Status s = parse_tree(src.tokens, tree, type_grammar);
   EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.error().message);
-  return s.ok();
+  return s.succeeded();
 }
 
 TEST(TreeType, Views) {
