@@ -70,22 +70,24 @@ def measure(root, target, profile, jobs, cxx="c++", cheapest=True):
     script, script_run, crate = _timings(target)
     out = "release" if profile == "release" else "debug"
     manifest = next(target.glob(f"{out}/build/vorlin-derive-*/out/obj/units.txt"))
-    units = [line.split("\t") for line in manifest.read_text().splitlines() if line]
+    # Each line: the optimisation flags (space-separated), a tab, the unit.
+    units = [(opt.split(), src) for opt, src in
+             (line.split("\t") for line in manifest.read_text().splitlines() if line)]
     workers = jobs or os.cpu_count()
     include = ["-I", str(root / "src"), "-I", str(root / "include")]
-    front = [_time([cxx, "-std=c++20", "-fPIC", opt, *include, "-fsyntax-only", src]) for opt, src in units]
+    front = [_time([cxx, "-std=c++20", "-fPIC", *opt, *include, "-fsyntax-only", src]) for opt, src in units]
     # The headers of the sources the build script compiles (not the lexer's
     # or the dump's).
     headers = sorted({h for f in (root / "src").rglob("*.[ch]*") if "lex" not in f.parts and f.stem != "dump"
                       for h in re.findall(r"^#include <([^>]+)>", f.read_text(), re.M)})
     probe = target / "std_headers.cpp"
     probe.write_text("".join(f"#include <{h}>\n" for h in headers))
-    header_unit = _time([cxx, "-std=c++20", "-fPIC", units[0][0], "-c", str(probe), "-o", str(probe.with_suffix(".o"))])
+    header_unit = _time([cxx, "-std=c++20", "-fPIC", *units[0][0], "-c", str(probe), "-o", str(probe.with_suffix(".o"))])
     compiled = None
     if cheapest:
         obj = target / "cheapest.o"
-        compiled = [min(_time([cxx, "-std=c++20", "-fPIC", o, *include, "-c", src, "-o", str(obj)])
-                        for o in dict.fromkeys(["-O0", "-Og", opt])) for opt, src in units]
+        compiled = [min(_time([cxx, "-std=c++20", "-fPIC", *o, *include, "-c", src, "-o", str(obj)])
+                        for o in (["-O0"], ["-Og"], opt)) for opt, src in units]
     return {
         "whole": whole, "script": script, "script_run": script_run, "crate": crate,
         "units": len(units), "workers": workers,

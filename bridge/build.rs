@@ -14,6 +14,15 @@ use std::thread;
 // takes, and runs the derive well within its share of the compiler's time
 // (bench/RESULTS.md).
 const OPT: &str = "-Og";
+// With GCC, -Og also inlines the functions called once (most of the
+// grammar's steps) and merges identical tails, which makes the core's code
+// a seventh smaller and its compile faster, and keeps blocks in source
+// order. Other compilers take -Og alone.
+const GCC_OPT: &[&str] = &[
+    "-finline-functions-called-once",
+    "-fcrossjumping",
+    "-fno-reorder-blocks",
+];
 const LIB_NAME: &str = "vorlin_core";
 
 fn main() {
@@ -65,7 +74,11 @@ fn main() {
     // User flags last, so they can override the defaults.
     flags.extend(user_flags.iter().map(OsString::from));
 
-    let objects = compile_all(&cxx, &flags, &sources, &out_dir.join("obj"));
+    let mut opt = vec![OsString::from(OPT)];
+    if is_gcc(&cxx) {
+        opt.extend(GCC_OPT.iter().map(OsString::from));
+    }
+    let objects = compile_all(&cxx, &opt, &flags, &sources, &out_dir.join("obj"));
 
     let lib = out_dir.join(format!("lib{LIB_NAME}.a"));
     let _ = fs::remove_file(&lib);
@@ -180,6 +193,16 @@ fn find_on_path(name: &std::ffi::OsStr) -> Option<PathBuf> {
         .find(|c| c.is_file())
 }
 
+// GCC names its maker in `--version`; clang, also when installed as `c++`
+// or `g++`, names itself.
+fn is_gcc(cxx: &[OsString]) -> bool {
+    let Ok(out) = Command::new(&cxx[0]).args(&cxx[1..]).arg("--version").output() else {
+        return false;
+    };
+    let text = String::from_utf8_lossy(&out.stdout);
+    out.status.success() && !text.contains("clang") && text.contains("Free Software Foundation")
+}
+
 fn jobs() -> usize {
     let cores = thread::available_parallelism().map_or(1, |n| n.get());
     env::var("NUM_JOBS")
@@ -196,6 +219,7 @@ fn jobs() -> usize {
 // Returns the object files.
 fn compile_all(
     cxx: &[OsString],
+    opt: &[OsString],
     flags: &[OsString],
     sources: &[PathBuf],
     obj_dir: &Path,
@@ -231,9 +255,14 @@ fn compile_all(
         inputs.push(input);
     }
     // What was compiled how, for the build benchmark.
+    let opt_text = opt
+        .iter()
+        .map(|o| o.to_string_lossy())
+        .collect::<Vec<_>>()
+        .join(" ");
     let manifest: String = inputs
         .iter()
-        .map(|i| format!("{OPT}\t{}\n", i.display()))
+        .map(|i| format!("{opt_text}\t{}\n", i.display()))
         .collect();
     let _ = fs::write(obj_dir.join("units.txt"), manifest);
     // Every unit's compiler runs at once (there is one unit per job); their
@@ -243,7 +272,7 @@ fn compile_all(
         let object = input.with_extension("o");
         let child = Command::new(&cxx[0])
             .args(&cxx[1..])
-            .arg(OPT)
+            .args(opt)
             .args(flags)
             .arg("-c")
             .arg(input)
