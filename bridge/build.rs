@@ -41,11 +41,16 @@ fn main() {
     let mut files = Vec::new();
     collect_files(&src, &mut files);
     collect_files(&include, &mut files);
-    // The lexer and the tree's S-expression dump serve the command-line tool
-    // and the tests; the derive gets its tokens from the compiler.
+    // The lexer, the tree's S-expression dump and the *_tools.cpp files
+    // serve the command-line tool and the tests; the derive gets its tokens
+    // from the compiler.
     let lexer = src.join("lex");
     let dump = src.join("tree").join("dump");
-    files.retain(|f| !f.starts_with(&lexer) && f.with_extension("") != dump);
+    let for_tools = |f: &Path| {
+        f.file_name()
+            .is_some_and(|n| n.to_string_lossy().ends_with("_tools.cpp"))
+    };
+    files.retain(|f| !f.starts_with(&lexer) && f.with_extension("") != dump && !for_tools(f));
     files.sort();
     for f in &files {
         println!("cargo:rerun-if-changed={}", f.display());
@@ -196,7 +201,11 @@ fn find_on_path(name: &std::ffi::OsStr) -> Option<PathBuf> {
 // GCC names its maker in `--version`; clang, also when installed as `c++`
 // or `g++`, names itself.
 fn is_gcc(cxx: &[OsString]) -> bool {
-    let Ok(out) = Command::new(&cxx[0]).args(&cxx[1..]).arg("--version").output() else {
+    let Ok(out) = Command::new(&cxx[0])
+        .args(&cxx[1..])
+        .arg("--version")
+        .output()
+    else {
         return false;
     };
     let text = String::from_utf8_lossy(&out.stdout);

@@ -24,10 +24,6 @@ void write_call(size_t position, TokenBuilder& b) {
 
 }  // namespace
 
-auto binding_ident(size_t position) -> Ident {
-  return make_ident("__binding_" + std::to_string(position), Span::call_site());
-}
-
 auto plan_field(const Tree& tree, NodeId field, const ParamMap& param_map) -> FieldPlan {
   FieldPlan plan;
   FieldRef f{{&tree, field}};
@@ -86,23 +82,6 @@ void write_field_expr(const Tree& tree, NodeId ty, const FieldPlan& plan, size_t
   b.rust<" as vorlin::VorLin<'vl, ">();
   writer.source(tree, ty, b);
   write_call(position, b);
-}
-
-auto convert_field(const Tree& tree, NodeId field, size_t position, const ParamMap& param_map,
-                   std::vector<TokenStream>& where_predicates) -> TokenStream {
-  const FieldPlan plan = plan_field(tree, field, param_map);
-  const FieldTypeWriter writer(param_map);
-  const NodeId ty = FieldRef{{&tree, field}}.ty().id;
-  if (needs_predicate(plan)) {
-    TokenStream predicate;
-    TokenBuilder pb(predicate);
-    write_field_predicate(tree, ty, plan, writer, pb);
-    where_predicates.push_back(std::move(predicate));
-  }
-  TokenStream out;
-  TokenBuilder b(out);
-  write_field_expr(tree, ty, plan, position, writer, b);
-  return out;
 }
 
 }  // namespace vl

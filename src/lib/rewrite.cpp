@@ -57,15 +57,4 @@ auto ReplaceLifetimeAndTy::type_path(const Tree& tree, NodeId n, TokenStream& ou
   return true;
 }
 
-void replace_lifetime(const Tree& tree, NodeId ty, Lifetime lifetime, TokenStream& out) {
-  ReplaceLifetime subst(std::move(lifetime));
-  print(tree, ty, out, &subst);
-}
-
-void replace_lifetime_and_type(const Tree& tree, NodeId ty, Lifetime lifetime,
-                               const ParamMap& param_map, TokenStream& out) {
-  ReplaceLifetimeAndTy subst(std::move(lifetime), param_map);
-  print(tree, ty, out, &subst);
-}
-
 }  // namespace vl

@@ -28,8 +28,4 @@ void check_failed(const char* what, const char* file, int line) {
   throw InternalError{what, file, line};
 }
 
-void bad_variant_access() {
-  check_failed("access to an inactive variant alternative", __FILE__, __LINE__);
-}
-
 }  // namespace vl

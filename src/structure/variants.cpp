@@ -114,22 +114,6 @@ auto VariantView::info(NodeId at) const -> VariantInfo {
   return v;
 }
 
-auto VariantView::size() const -> size_t {
-  size_t n = 0;
-  for (NodeId at = first_; at < last_; at = tree_->end(at)) {
-    ++n;
-  }
-  return n;
-}
-
-auto VariantView::operator[](size_t i) const -> VariantInfo {
-  NodeId at = first_;
-  for (; i > 0; --i) {
-    at = tree_->end(at);
-  }
-  return info(at);
-}
-
 auto fill_variant_view(const Tree& tree, NodeId item, VariantView& view) -> Status {
   DeriveInputRef input{{&tree, item}};
   view.tree_ = &tree;
@@ -150,15 +134,6 @@ auto fill_variant_view(const Tree& tree, NodeId item, VariantView& view) -> Stat
   view.first_ = view.last_ = 0;
   return SpannedError{"unexpected unsupported untagged union", first_printed_span(tree, item),
                       last_printed_span(tree, item)};
-}
-
-auto build_variant_view(const Tree& tree, NodeId item) -> Parsed<VariantView> {
-  VariantView view;
-  Status filled = fill_variant_view(tree, item, view);
-  if (!filled.ok()) {
-    return filled.take_fault();
-  }
-  return view;
 }
 
 void write_variant_path(const VariantInfo& variant, TokenBuilder& b) {
@@ -211,18 +186,6 @@ void write_pattern(const VariantInfo& variant, TokenBuilder& b) {
 
 void write_constructor(const VariantInfo& variant, FieldExprWriter& exprs, TokenBuilder& b) {
   write_fields(variant, &exprs, b);
-}
-
-void write_constructor(const VariantInfo& variant, const std::vector<TokenStream>& exprs,
-                       TokenBuilder& b) {
-  VL_CHECK(exprs.size() == variant.bindings().size());
-  struct Listed final : FieldExprWriter {
-    const std::vector<TokenStream>* exprs;
-    explicit Listed(const std::vector<TokenStream>& e) : exprs(&e) {}
-    void write(const BindingInfo& f, TokenBuilder& g) override { g.append((*exprs)[f.position]); }
-  };
-  Listed listed(exprs);
-  write_fields(variant, &listed, b);
 }
 
 }  // namespace vl

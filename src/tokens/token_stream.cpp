@@ -140,18 +140,6 @@ void TokenStream::punct(char ch, Spacing spacing, Span span) {
   push(t);
 }
 
-void TokenStream::punct_run(std::string_view op, const Span* spans) {
-  for (size_t i = 0; i < op.size(); ++i) {
-    punct(op[i], i + 1 < op.size() ? Spacing::Joint : Spacing::Alone, spans[i]);
-  }
-}
-
-void TokenStream::punct_run(std::string_view op, Span span) {
-  for (size_t i = 0; i < op.size(); ++i) {
-    punct(op[i], i + 1 < op.size() ? Spacing::Joint : Spacing::Alone, span);
-  }
-}
-
 void TokenStream::lifetime(std::string_view name, Span apostrophe, Span ident_span) {
   punct('\'', Spacing::Joint, apostrophe);
   ident(name, ident_span);
@@ -183,12 +171,6 @@ void TokenStream::close(Span close_span) {
   t.span = close_span;
   push(t);
   link_close(size() - 1);
-}
-
-void TokenStream::group(Delim delim, const GroupSpans& spans, const TokenStream& inner) {
-  open(delim, spans);
-  append(inner);
-  close();
 }
 
 void TokenStream::append_fixed(std::span<const FixedRecord> records, std::string_view text,
@@ -319,140 +301,6 @@ auto TokenStream::load_records(const void* records, uint32_t count) -> bool {
     }
   }
   return innermost_open_ == open_before;
-}
-
-auto TokenStream::link_groups() -> bool {
-  std::vector<uint32_t> stack;
-  for (uint32_t i = 0; i < size(); ++i) {
-    Token& t = tokens_[i];
-    if (t.kind == TokenKind::Open) {
-      stack.push_back(i);
-    } else if (t.kind == TokenKind::Close) {
-      if (stack.empty() || tokens_[stack.back()].delim != t.delim) {
-        return false;
-      }
-      uint32_t o = stack.back();
-      stack.pop_back();
-      tokens_[o].match = i;
-      t.match = o;
-      t.group_span = tokens_[o].group_span;
-    } else {
-      t.match = kNoIndex;
-    }
-  }
-  return stack.empty();
-}
-
-auto TokenStream::first_span() const -> Span {
-  return tokens_.empty() ? Span::call_site() : tokens_[0].span;
-}
-
-auto TokenStream::last_span() const -> Span {
-  if (tokens_.empty()) {
-    return Span::call_site();
-  }
-  return tokens_[tokens_.size() - 1].span;
-}
-
-auto operator==(const TokenStream& a, const TokenStream& b) -> bool {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (uint32_t i = 0; i < a.size(); ++i) {
-    const Token& x = a.tokens_[i];
-    const Token& y = b.tokens_[i];
-    if (x.kind != y.kind || x.span != y.span) {
-      return false;
-    }
-    switch (x.kind) {
-      case TokenKind::Punct:
-        if (x.ch != y.ch || x.spacing != y.spacing) {
-          return false;
-        }
-        break;
-      case TokenKind::Open:
-      case TokenKind::Close:
-        if (x.delim != y.delim || x.group_span != y.group_span) {
-          return false;
-        }
-        break;
-      default:
-        if (a.text_of(x) != b.text_of(y)) {
-          return false;
-        }
-    }
-  }
-  return true;
-}
-
-auto escape_string(std::string_view value) -> std::string {
-  std::string out;
-  out.reserve(value.size() + 2);
-  for (char c : value) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\0':
-        out += "\\0";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-auto to_text(const TokenStream& ts) -> std::string {
-  std::string out;
-  bool attach = true;  // no space before the next token
-  for (uint32_t i = 0; i < ts.size(); ++i) {
-    const Token& t = ts[i];
-    if (t.kind == TokenKind::Open && t.delim == Delim::None) {
-      continue;
-    }
-    if (t.kind == TokenKind::Close && t.delim == Delim::None) {
-      continue;
-    }
-    if (!attach) {
-      out += ' ';
-    }
-    attach = false;
-    switch (t.kind) {
-      case TokenKind::Ident:
-      case TokenKind::Literal:
-        out += ts.text_of(t);
-        break;
-      case TokenKind::StrValue:
-        out += '"';
-        out += escape_string(ts.text_of(t));
-        out += '"';
-        break;
-      case TokenKind::Punct:
-        out += static_cast<char>(t.ch);
-        attach = t.spacing == Spacing::Joint;
-        break;
-      case TokenKind::Open:
-        out += "([{"[static_cast<int>(t.delim)];
-        break;
-      case TokenKind::Close:
-        out += ")]}"[static_cast<int>(t.delim)];
-        break;
-    }
-  }
-  return out;
 }
 
 }  // namespace vl
