@@ -5,6 +5,7 @@
 #include "lib/attrs.h"
 #include "lib/field_conversion.h"
 #include "lib/params.h"
+#include "lib/rewrite.h"
 #include "parse/error.h"
 #include "quote/token_builder.h"
 #include "structure/variants.h"
@@ -29,6 +30,9 @@ struct Analysis {
   DeriveInputRef item;
   size_t type_params = 0;
   size_t lifetime_count = 0;
+  // The lifetime parameter (of an item with one) and its name.
+  NodeId lifetime_param = kNoNode;
+  std::string_view lifetime;
   VariantView variants;
   ParamMap param_map;
   StreamSize input;
@@ -39,6 +43,23 @@ template <class F>
 void for_each_type_param(const Analysis& a, F&& f) {
   for (NodeId p : a.item.generics().params()) {
     if (a.tree->kind(p) == NodeKind::TypeParam) {
+      f(p);
+    }
+  }
+}
+
+// A const parameter that the impl declares and passes on: one without a
+// default. One with a default is left out, the impl being for that value.
+auto is_passed_const(const Tree& tree, NodeId p) -> bool {
+  return tree.kind(p) == NodeKind::ConstParam && !tree.has(p, kFlagDefault);
+}
+
+// Calls `f` with each type parameter and each passed const parameter of the
+// item, in declaration order.
+template <class F>
+void for_each_passed_param(const Analysis& a, F&& f) {
+  for (NodeId p : a.item.generics().params()) {
+    if (a.tree->kind(p) == NodeKind::TypeParam || is_passed_const(*a.tree, p)) {
       f(p);
     }
   }
@@ -67,11 +88,15 @@ void write_self_type(const Analysis& a, SelfLifetime lifetime, bool source, Toke
     b.rust<"<">();
   }
   bool first = true;
-  for_each_type_param(a, [&](NodeId p) {
+  for_each_passed_param(a, [&](NodeId p) {
     if (!first) {
       b.rust<",">();
     }
     first = false;
+    if (a.tree->kind(p) == NodeKind::ConstParam) {
+      print(*a.tree, ConstParamRef{{a.tree, p}}.ident(), out);
+      return;
+    }
     const ParamMap::Entry* counterpart = source ? counterpart_of(a, p) : nullptr;
     if (counterpart != nullptr) {
       write_counterpart(*counterpart, out);
@@ -96,9 +121,15 @@ void write_impl_head(const Analysis& a, bool borrowed, TokenBuilder& b) {
     b.rust<"impl<'vl, ">();
   }
   size_t i = 0;
-  for_each_type_param(a, [&](NodeId p) {
-    if (i > 0) {
+  bool first = true;
+  for_each_passed_param(a, [&](NodeId p) {
+    if (!first) {
       b.rust<",">();
+    }
+    first = false;
+    if (a.tree->kind(p) == NodeKind::ConstParam) {
+      write_const_param(*a.tree, p, b.out());
+      return;
     }
     write_type_param(*a.tree, p, a.param_map.begin()[i].borrowing, b.out());
     ++i;

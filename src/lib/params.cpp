@@ -141,6 +141,17 @@ auto is_borrowing_param(const Tree& tree, NodeId param, const MayBorrowSet& may_
   return has_attr(tree, p.attrs(), "may_borrow") || may_borrow.contains(p.name());
 }
 
+void write_const_param(const Tree& tree, NodeId param, TokenStream& out) {
+  ConstParamRef p{{&tree, param}};
+  for (NodeId attr : p.attrs()) {
+    if (!is_helper_attr(tree, attr)) {
+      print(tree, attr, out);
+    }
+  }
+  out.ident("const", p.const_span());
+  print_range(tree, p.ident(), tree.end(param), out);
+}
+
 void write_type_param(const Tree& tree, NodeId param, bool borrowing, TokenStream& out) {
   TypeParamRef p{{&tree, param}};
   for (NodeId attr : p.attrs()) {

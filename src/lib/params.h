@@ -24,4 +24,9 @@ void write_counterpart(const ParamMap::Entry& entry, TokenStream& out);
 // `:` is written only before bounds.
 void write_type_param(const Tree& tree, NodeId param, bool borrowing, TokenStream& out);
 
+// Writes const parameter `param` (a ConstParam node without a default) as
+// the impl declares it: its attributes other than the helper's, `const`,
+// its name, `:` and its type.
+void write_const_param(const Tree& tree, NodeId param, TokenStream& out);
+
 }  // namespace vl

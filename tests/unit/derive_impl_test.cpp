@@ -43,13 +43,18 @@ TEST(DeriveImpl, LifetimeFreeImpls) {
       {"enum Shape<T> { Dot, Line(T, T), Named { #[vorlin(clone)] label: String } }",
        "impl<'vl, T> vorlin::VorLin<'vl, Shape<T>> for Shape<T> where T: Clone + 'static { fn "
        "vor_lin(this: &'vl Self) -> Self { this.clone() } }"},
-      // Const parameters and the where clause stay out; bounds, attributes
-      // other than the helper's and ?Sized on a plain parameter stay in.
+      // A const parameter without a default is declared and passed in its
+      // place; the where clause stays out; bounds, attributes other than the
+      // helper's and ?Sized on a plain parameter stay in.
       {"#[derive(Clone)] struct Arr<#[cfg(all())] T: ?Sized + Copy, const N: usize, "
        "#[vorlin(clone)] U = u8>(Box<[T; N]>, U) where T: Default;",
-       "impl<'vl, #[cfg(all())] T: ?Sized + Copy, U> vorlin::VorLin<'vl, Arr<T, U>> for Arr<T, U> "
-       "where T: Copy + 'static, U: Copy + 'static { fn vor_lin(this: &'vl Self) -> Self { *this "
-       "} }"},
+       "impl<'vl, #[cfg(all())] T: ?Sized + Copy, const N: usize, U> vorlin::VorLin<'vl, Arr<T, "
+       "N, U>> for Arr<T, N, U> where T: Copy + 'static, U: Copy + 'static { fn vor_lin(this: &'vl "
+       "Self) -> Self { *this } }"},
+      // One with a default stays out: the impl is for the default value.
+      {"struct D<#[vorlin(clone)] #[cfg(all())] const N: usize, T, const M: u8 = 3>([T; N]);",
+       "impl<'vl, #[cfg(all())] const N: usize, T> vorlin::VorLin<'vl, D<N, T>> for D<N, T> where "
+       "T: Copy + 'static { fn vor_lin(this: &'vl Self) -> Self { *this } }"},
       // The clone marker counts on fields only; may_borrow on a field is
       // no marker.
       {"#[vorlin(clone)] enum V<T> { #[vorlin(clone)] A, B { #[vorlin(may_borrow)] x: T } }",
@@ -57,8 +62,8 @@ TEST(DeriveImpl, LifetimeFreeImpls) {
        "vor_lin(this: &'vl Self) -> Self { *this } }"},
       // A listed name that is no type parameter marks nothing.
       {"#[vorlin(may_borrow(X, N))] struct S<T, const N: usize>(T);",
-       "impl<'vl, T> vorlin::VorLin<'vl, S<T>> for S<T> where T: Copy + 'static { fn "
-       "vor_lin(this: &'vl Self) -> Self { *this } }"},
+       "impl<'vl, T, const N: usize> vorlin::VorLin<'vl, S<T, N>> for S<T, N> where T: Copy + "
+       "'static { fn vor_lin(this: &'vl Self) -> Self { *this } }"},
       {"struct Q<T: std::fmt::Debug + Iterator<Item = u8>>(T);",
        "impl<'vl, T: std::fmt::Debug + Iterator<Item = u8> > vorlin::VorLin<'vl, Q<T>> for Q<T> "
        "where T: Copy + 'static { fn vor_lin(this: &'vl Self) -> Self { *this } }"},
@@ -122,9 +127,9 @@ TEST(DeriveImpl, BorrowedImpls) {
        "} } } }"},
       // Empty bodies of each kind, and a lifetime that no field mentions.
       {"enum K<'a, const N: usize> where Self: 'a { A {}, B(), C }",
-       "impl<'vl, 'vl_inner, > vorlin::VorLin<'vl, K<'vl_inner, >> for K<'vl, > where { fn "
-       "vor_lin(this: &'vl K<'vl_inner, >) -> Self { match *this { K::A {} => { K::A {} } K::B() "
-       "=> { K::B() } K::C => { K::C } } } }"},
+       "impl<'vl, 'vl_inner, const N: usize> vorlin::VorLin<'vl, K<'vl_inner, N>> for K<'vl, N> "
+       "where { fn vor_lin(this: &'vl K<'vl_inner, N>) -> Self { match *this { K::A {} => { K::A "
+       "{} } K::B() => { K::B() } K::C => { K::C } } } }"},
       // A misplaced helper attribute on a parameter is not copied either.
       {"struct L<'a, #[vorlin(clone)] #[cfg(all())] T>(u8);",
        "impl<'vl, 'vl_inner, #[cfg(all())] T> vorlin::VorLin<'vl, L<'vl_inner, T>> for L<'vl, T> "
