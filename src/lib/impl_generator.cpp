@@ -150,6 +150,50 @@ void write_impl_head(const Analysis& a, bool borrowed, TokenBuilder& b) {
   b.rust<"> where ">();
 }
 
+// The predicates that the item's own generics and where clause ask of the
+// borrowed impl, each followed by `,`: every where-predicate as the target
+// reads it (the item's lifetime as `'vl`) and, where it reads differently,
+// as the source reads it (`'vl_inner`, counterparts, the source type for
+// `Self`).
+void write_item_predicates(const Analysis& a, TokenBuilder& b) {
+  const Tree& tree = *a.tree;
+  WhereClauseRef where = a.item.where_clause();
+  if (!where.valid() || tree.first_child(where.id) == kNoNode) {
+    return;
+  }
+  TokenStream& out = b.out();
+  TokenStream source_self;
+  TokenBuilder sb(source_self);
+  write_self_type(a, a.lifetime_count == 1 ? SelfLifetime::VlInner : SelfLifetime::None, true, sb);
+  sb.rust<">">();
+  const ItemSide target(a.lifetime, custom_lt("'vl"));
+  const ItemSide source(a.lifetime, custom_lt("'vl_inner"), a.param_map, source_self);
+  for (NodeId pred : where.predicates()) {
+    print(tree, pred, out, &target);
+    b.rust<",">();
+    if (ItemSide::source_differs(tree, pred, tree.end(pred), a.lifetime, a.param_map)) {
+      print(tree, pred, out, &source);
+      b.rust<",">();
+    }
+  }
+}
+
+// The item's where-predicates as written, each after a `,` when `after` is
+// set or one was written before it.
+void write_where_as_written(const Analysis& a, bool after, TokenBuilder& b) {
+  WhereClauseRef where = a.item.where_clause();
+  if (!where.valid()) {
+    return;
+  }
+  for (NodeId pred : where.predicates()) {
+    if (after) {
+      b.rust<",">();
+    }
+    after = true;
+    print(*a.tree, pred, b.out());
+  }
+}
+
 [[gnu::cold, gnu::noinline]] auto refuse(Span at, std::string_view message) -> TokenStream {
   return render_compile_error(SpannedError::at(at, std::string(message)));
 }
@@ -187,6 +231,7 @@ auto lifetime_free_impl(const Analysis& a) -> TokenStream {
       b.rust<": Copy + 'static">();
     }
   });
+  write_where_as_written(a, a.type_params > 0, b);
   if (needs_clone) {
     b.rust<"{ fn vor_lin(this: &'vl Self) -> Self { this.clone() } }">();
   } else {
@@ -288,6 +333,7 @@ auto borrowed_impl(const Analysis& a) -> TokenStream {
       b.rust<">,">();
     }
   });
+  write_item_predicates(a, b);
   b.rust<"{ fn vor_lin(this: &'vl ">();
   write_self_type(a, a.lifetime_count == 1 ? SelfLifetime::VlInner : SelfLifetime::None, true, b);
   b.rust<">) -> Self { match *this {">();
@@ -319,6 +365,8 @@ auto vl_derive_impl(const Tree& tree, NodeId item, StreamSize input) -> TokenStr
       ++a.type_params;
     } else if (tree.kind(param) == NodeKind::LifetimeParam) {
       ++a.lifetime_count;
+      a.lifetime_param = param;
+      a.lifetime = LifetimeParamRef{{&tree, param}}.name();
     }
   }
 

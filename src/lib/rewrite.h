@@ -49,6 +49,46 @@ class ReplaceLifetimeAndTy : public ReplaceLifetime {
   const ParamMap* param_map_;
 };
 
+// Writes the item's own bounds and where-predicates as one side of the impl
+// reads them: the item's lifetime parameter as `replacement`, every other
+// lifetime (`'static`, a binder's) as written. The source side also writes
+// each borrowing parameter as its counterpart, both as a bare path and as
+// the first segment of a longer one (`T::Item`), and `Self` as the source
+// type `source_self`.
+class ItemSide : public Substitution {
+ public:
+  // The target side: only the item's lifetime changes.
+  ItemSide(std::string_view item_lifetime, Lifetime replacement)
+      : item_lifetime_(item_lifetime), replacement_(std::move(replacement)) {}
+  // The source side.
+  ItemSide(std::string_view item_lifetime, Lifetime replacement, const ParamMap& param_map,
+           const TokenStream& source_self)
+      : item_lifetime_(item_lifetime),
+        replacement_(std::move(replacement)),
+        param_map_(&param_map),
+        source_self_(&source_self) {}
+  auto lifetime(const Tree& tree, NodeId n, TokenStream& out) const -> bool override;
+  auto type_path(const Tree& tree, NodeId n, TokenStream& out) const -> bool override;
+
+  // Whether the nodes [first, last) read differently on the source side
+  // than on the target side: they name the item's lifetime, a borrowing
+  // parameter or `Self`.
+  static auto source_differs(const Tree& tree, NodeId first, NodeId last,
+                             std::string_view item_lifetime, const ParamMap& param_map) -> bool;
+
+ private:
+  // The borrowing parameter's entry when TypePath `n` is `T` or `T::...`
+  // for one, else null.
+  static auto leading_param(const Tree& tree, NodeId n, const ParamMap& param_map)
+      -> const ParamMap::Entry*;
+
+  // Empty when the item has no lifetime parameter.
+  std::string_view item_lifetime_;
+  Lifetime replacement_;
+  const ParamMap* param_map_ = nullptr;
+  const TokenStream* source_self_ = nullptr;
+};
+
 // Writes type `ty` with every lifetime that the printer reaches written as
 // `lifetime`: the item's, `'static`, `'_` and those a `for<...>` binder
 // inside the type declares, at the binder and at every use. Macro tokens are

@@ -44,12 +44,16 @@ TEST(DeriveImpl, LifetimeFreeImpls) {
        "impl<'vl, T> vorlin::VorLin<'vl, Shape<T>> for Shape<T> where T: Clone + 'static { fn "
        "vor_lin(this: &'vl Self) -> Self { this.clone() } }"},
       // A const parameter without a default is declared and passed in its
-      // place; the where clause stays out; bounds, attributes other than the
-      // helper's and ?Sized on a plain parameter stay in.
+      // place; the where-predicates follow the parameters'; bounds,
+      // attributes other than the helper's and ?Sized on a plain parameter
+      // stay in.
       {"#[derive(Clone)] struct Arr<#[cfg(all())] T: ?Sized + Copy, const N: usize, "
-       "#[vorlin(clone)] U = u8>(Box<[T; N]>, U) where T: Default;",
+       "#[vorlin(clone)] U = u8>(Box<[T; N]>, U) where T: Default, for<'b> &'b U: Into<u8>,;",
        "impl<'vl, #[cfg(all())] T: ?Sized + Copy, const N: usize, U> vorlin::VorLin<'vl, Arr<T, "
-       "N, U>> for Arr<T, N, U> where T: Copy + 'static, U: Copy + 'static { fn vor_lin(this: &'vl "
+       "N, U>> for Arr<T, N, U> where T: Copy + 'static, U: Copy + 'static, T: Default, for<'b> "
+       "&'b U: Into<u8> { fn vor_lin(this: &'vl Self) -> Self { *this } }"},
+      {"struct Unit where u8: Copy;",
+       "impl<'vl, > vorlin::VorLin<'vl, Unit<>> for Unit<> where u8: Copy { fn vor_lin(this: &'vl "
        "Self) -> Self { *this } }"},
       // One with a default stays out: the impl is for the default value.
       {"struct D<#[vorlin(clone)] #[cfg(all())] const N: usize, T, const M: u8 = 3>([T; N]);",
@@ -128,8 +132,21 @@ TEST(DeriveImpl, BorrowedImpls) {
       // Empty bodies of each kind, and a lifetime that no field mentions.
       {"enum K<'a, const N: usize> where Self: 'a { A {}, B(), C }",
        "impl<'vl, 'vl_inner, const N: usize> vorlin::VorLin<'vl, K<'vl_inner, N>> for K<'vl, N> "
-       "where { fn vor_lin(this: &'vl K<'vl_inner, N>) -> Self { match *this { K::A {} => { K::A "
-       "{} } K::B() => { K::B() } K::C => { K::C } } } }"},
+       "where Self: 'vl, K<'vl_inner, N>: 'vl_inner, { fn vor_lin(this: &'vl K<'vl_inner, N>) -> "
+       "Self { match *this { K::A {} => { K::A {} } K::B() => { K::B() } K::C => { K::C } } } }"},
+      // Each where-predicate for the target and, where it reads differently,
+      // for the source: the item's lifetime, borrowing parameters (also as
+      // a path's first segment) and `Self`; other lifetimes stay.
+      {"#[vorlin(may_borrow(T))] struct W<'a, T, U> where T: Named<'a>, T::Item: Clone, U: "
+       "'static, for<'b> &'b U: Tr<'b, T>, 'a: 'static, { t: T, u: U }",
+       "impl<'vl, 'vl_inner, T, U, TVLParamC> vorlin::VorLin<'vl, W<'vl_inner, TVLParamC, U>> for "
+       "W<'vl, T, U> where T: vorlin::VorLin<'vl, TVLParamC>, U: vorlin::VorLin<'vl, U>, "
+       "TVLParamC: vorlin::VorLin<'vl_inner, T>, T: Named<'vl>, TVLParamC: Named<'vl_inner>, "
+       "T::Item: Clone, TVLParamC::Item: Clone, U: 'static, for<'b> &'b U: Tr<'b, T>, for<'b> &'b "
+       "U: Tr<'b, TVLParamC>, 'vl: 'static, 'vl_inner: 'static, { fn vor_lin(this: &'vl "
+       "W<'vl_inner, TVLParamC, U>) -> Self { match *this { W { t: ref __binding_0, u: ref "
+       "__binding_1, } => { W { t: <T as vorlin::VorLin<'vl, TVLParamC>>::vor_lin(__binding_0), "
+       "u: <U as vorlin::VorLin<'vl, U>>::vor_lin(__binding_1), } } } } }"},
       // A misplaced helper attribute on a parameter is not copied either.
       {"struct L<'a, #[vorlin(clone)] #[cfg(all())] T>(u8);",
        "impl<'vl, 'vl_inner, #[cfg(all())] T> vorlin::VorLin<'vl, L<'vl_inner, T>> for L<'vl, T> "

@@ -34,11 +34,86 @@ pub mod consts {
     }
 }
 
+/// Where clauses hold in the impl, for the target and the source type.
+pub mod wheres {
+    use super::VorLin;
+    use core::fmt::Display;
+
+    /// A trait generic over a lifetime, for predicates that name the
+    /// item's.
+    pub trait Lens<'a> {
+        fn lens(&self) -> &'a str;
+    }
+
+    impl<'a> Lens<'a> for &'a str {
+        fn lens(&self) -> &'a str {
+            self
+        }
+    }
+
+    #[derive(VorLin, Debug, PartialEq)]
+    pub struct Labelled<'a, T>
+    where
+        T: Display,
+    {
+        pub label: &'a str,
+        pub value: T,
+    }
+
+    /// The item's lifetime in a predicate, a borrowing parameter's
+    /// predicate stated for its counterpart, `Self` and a lifetime-free
+    /// predicate.
+    #[derive(VorLin, Debug, PartialEq)]
+    pub enum Entry<'a, #[vorlin(may_borrow)] V, K>
+    where
+        V: Lens<'a> + Display,
+        K: Copy + Ord,
+        Self: Sized,
+        u8: Into<u32>,
+    {
+        Pair { key: K, value: V },
+        Note(&'a str),
+    }
+
+    /// A lifetime-free item: its where clause follows the parameters'
+    /// predicates.
+    #[derive(VorLin, Clone, Copy, Debug, PartialEq)]
+    pub struct Scaled<T>(pub T, pub u8)
+    where
+        T: Into<f64>;
+}
+
 #[cfg(test)]
 mod tests {
     use super::*;
     use std::borrow::Cow;
     use vorlin::VorLin;
+
+    #[test]
+    fn where_clauses() {
+        let owned = String::from("label");
+        let l = wheres::Labelled { label: &owned, value: 5u32 };
+        let v = wheres::Labelled::vor_lin(&l);
+        assert_eq!(v, l);
+        assert_eq!(v.label.as_ptr(), owned.as_ptr());
+
+        let text = String::from("value");
+        let e: wheres::Entry<'_, &str, u8> = wheres::Entry::Pair { key: 1, value: &text };
+        let f: wheres::Entry<'_, &str, u8> = wheres::Entry::vor_lin(&e);
+        assert_eq!(f, e);
+        match f {
+            wheres::Entry::Pair { value, .. } => assert_eq!(value.as_ptr(), text.as_ptr()),
+            wheres::Entry::Note(_) => panic!("variant changed"),
+        }
+        let n: wheres::Entry<'_, &str, u8> = wheres::Entry::Note(&owned);
+        match wheres::Entry::<&str, u8>::vor_lin(&n) {
+            wheres::Entry::Note(s) => assert_eq!(s.as_ptr(), owned.as_ptr()),
+            wheres::Entry::Pair { .. } => panic!("variant changed"),
+        }
+
+        let s = wheres::Scaled(2.5f32, 3);
+        assert_eq!(wheres::Scaled::vor_lin(&s), s);
+    }
 
     #[test]
     fn const_parameters() {
