@@ -151,22 +151,43 @@ void write_impl_head(const Analysis& a, bool borrowed, TokenBuilder& b) {
 }
 
 // The predicates that the item's own generics and where clause ask of the
-// borrowed impl, each followed by `,`: every where-predicate as the target
+// borrowed impl, each followed by `,`: the lifetime parameter's bounds for
+// `'vl` and for `'vl_inner`, then every where-predicate as the target
 // reads it (the item's lifetime as `'vl`) and, where it reads differently,
 // as the source reads it (`'vl_inner`, counterparts, the source type for
 // `Self`).
 void write_item_predicates(const Analysis& a, TokenBuilder& b) {
   const Tree& tree = *a.tree;
+  TokenStream& out = b.out();
+  const ItemSide target(a.lifetime, custom_lt("'vl"));
+  // The lifetime parameter's bounds, for `'vl` and for `'vl_inner`.
+  if (a.lifetime_param != kNoNode) {
+    LifetimeParamRef param{{&tree, a.lifetime_param}};
+    if (param.bounds().begin() != param.bounds().end()) {
+      const ItemSide inner(a.lifetime, custom_lt("'vl_inner"));
+      for (const ItemSide* side : {&target, &inner}) {
+        print(tree, param.lifetime(), out, side);
+        b.rust<":">();
+        bool first = true;
+        for (NodeId bound : param.bounds()) {
+          if (!first) {
+            b.rust<"+">();
+          }
+          first = false;
+          print(tree, bound, out, side);
+        }
+        b.rust<",">();
+      }
+    }
+  }
   WhereClauseRef where = a.item.where_clause();
   if (!where.valid() || tree.first_child(where.id) == kNoNode) {
     return;
   }
-  TokenStream& out = b.out();
   TokenStream source_self;
   TokenBuilder sb(source_self);
   write_self_type(a, a.lifetime_count == 1 ? SelfLifetime::VlInner : SelfLifetime::None, true, sb);
   sb.rust<">">();
-  const ItemSide target(a.lifetime, custom_lt("'vl"));
   const ItemSide source(a.lifetime, custom_lt("'vl_inner"), a.param_map, source_self);
   for (NodeId pred : where.predicates()) {
     print(tree, pred, out, &target);

@@ -134,6 +134,13 @@ TEST(DeriveImpl, BorrowedImpls) {
        "impl<'vl, 'vl_inner, const N: usize> vorlin::VorLin<'vl, K<'vl_inner, N>> for K<'vl, N> "
        "where Self: 'vl, K<'vl_inner, N>: 'vl_inner, { fn vor_lin(this: &'vl K<'vl_inner, N>) -> "
        "Self { match *this { K::A {} => { K::A {} } K::B() => { K::B() } K::C => { K::C } } } }"},
+      // The lifetime parameter's bounds, for each side, before the
+      // where-predicates.
+      {"struct S<'a: 'static + 'a>(&'a str) where 'a: 'a;",
+       "impl<'vl, 'vl_inner, > vorlin::VorLin<'vl, S<'vl_inner, >> for S<'vl, > where 'vl: "
+       "'static + 'vl, 'vl_inner: 'static + 'vl_inner, 'vl: 'vl, 'vl_inner: 'vl_inner, { fn "
+       "vor_lin(this: &'vl S<'vl_inner, >) -> Self { match *this { S(ref __binding_0,) => { "
+       "S(<&'vl str as vorlin::VorLin<'vl, &'vl_inner str>>::vor_lin(__binding_0),) } } } }"},
       // Each where-predicate for the target and, where it reads differently,
       // for the source: the item's lifetime, borrowing parameters (also as
       // a path's first segment) and `Self`; other lifetimes stay.

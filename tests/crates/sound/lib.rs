@@ -8,6 +8,17 @@
 
 use vorlin_derive::VorLin;
 
+/// Bounds on the lifetime parameter hold for both sides.
+pub mod lifetime_bounds {
+    use super::VorLin;
+
+    #[derive(VorLin, Debug, PartialEq)]
+    pub struct Static<'a: 'static> {
+        pub name: &'a str,
+        pub parts: Option<&'a [&'a str]>,
+    }
+}
+
 /// Const parameters without a default are declared and passed on.
 pub mod consts {
     use super::VorLin;
@@ -113,6 +124,17 @@ mod tests {
 
         let s = wheres::Scaled(2.5f32, 3);
         assert_eq!(wheres::Scaled::vor_lin(&s), s);
+    }
+
+    #[test]
+    fn lifetime_bounds() {
+        static PARTS: [&str; 2] = ["a", "b"];
+        static ITEM: lifetime_bounds::Static<'static> =
+            lifetime_bounds::Static { name: "static", parts: Some(&PARTS) };
+        let v = lifetime_bounds::Static::vor_lin(&ITEM);
+        assert_eq!(v, ITEM);
+        assert_eq!(v.name.as_ptr(), ITEM.name.as_ptr());
+        assert_eq!(v.parts.unwrap().as_ptr(), PARTS.as_ptr());
     }
 
     #[test]
