@@ -120,6 +120,8 @@ void write_impl_head(const Analysis& a, bool borrowed, TokenBuilder& b) {
   } else {
     b.rust<"impl<'vl, ">();
   }
+  // In the borrowed impl the bounds name the item's lifetime as `'vl`.
+  const ItemSide target(a.lifetime, custom_lt("'vl"));
   size_t i = 0;
   bool first = true;
   for_each_passed_param(a, [&](NodeId p) {
@@ -131,7 +133,8 @@ void write_impl_head(const Analysis& a, bool borrowed, TokenBuilder& b) {
       write_const_param(*a.tree, p, b.out());
       return;
     }
-    write_type_param(*a.tree, p, a.param_map.begin()[i].borrowing, b.out());
+    write_type_param(*a.tree, p, a.param_map.begin()[i].borrowing, b.out(),
+                     borrowed ? &target : nullptr);
     ++i;
   });
   if (borrowed) {
@@ -150,9 +153,15 @@ void write_impl_head(const Analysis& a, bool borrowed, TokenBuilder& b) {
   b.rust<"> where ">();
 }
 
+// A `?Trait` bound, which only the parameter list states.
+auto is_maybe_bound(const Tree& tree, NodeId bound) -> bool {
+  return tree.kind(bound) == NodeKind::TraitBound && TraitBoundRef{{&tree, bound}}.is_maybe();
+}
+
 // The predicates that the item's own generics and where clause ask of the
 // borrowed impl, each followed by `,`: the lifetime parameter's bounds for
-// `'vl` and for `'vl_inner`, then every where-predicate as the target
+// `'vl` and for `'vl_inner`, the type parameters' bounds as the source
+// reads them, then every where-predicate as the target
 // reads it (the item's lifetime as `'vl`) and, where it reads differently,
 // as the source reads it (`'vl_inner`, counterparts, the source type for
 // `Self`).
@@ -181,7 +190,8 @@ void write_item_predicates(const Analysis& a, TokenBuilder& b) {
     }
   }
   WhereClauseRef where = a.item.where_clause();
-  if (!where.valid() || tree.first_child(where.id) == kNoNode) {
+  const bool predicates = where.valid() && tree.first_child(where.id) != kNoNode;
+  if (a.type_params == 0 && !predicates) {
     return;
   }
   TokenStream source_self;
@@ -189,6 +199,48 @@ void write_item_predicates(const Analysis& a, TokenBuilder& b) {
   write_self_type(a, a.lifetime_count == 1 ? SelfLifetime::VlInner : SelfLifetime::None, true, sb);
   sb.rust<">">();
   const ItemSide source(a.lifetime, custom_lt("'vl_inner"), a.param_map, source_self);
+  // Each type parameter's bounds as the source reads them, where they read
+  // differently: a borrowing parameter's for its counterpart, and bounds
+  // that name the item's lifetime or a borrowing parameter. `?Sized` stays
+  // with the parameter list.
+  for_each_type_param(a, [&](NodeId p) {
+    TypeParamRef param{{&tree, p}};
+    const ParamMap::Entry* counterpart = counterpart_of(a, p);
+    bool kept = false;
+    bool differs = false;
+    for (NodeId bound : param.bounds()) {
+      if (is_maybe_bound(tree, bound)) {
+        continue;
+      }
+      kept = true;
+      differs = differs || counterpart != nullptr ||
+                ItemSide::source_differs(tree, bound, tree.end(bound), a.lifetime, a.param_map);
+    }
+    if (!kept || !differs) {
+      return;
+    }
+    if (counterpart != nullptr) {
+      write_counterpart(*counterpart, out);
+    } else {
+      print(tree, param.ident(), out);
+    }
+    b.rust<":">();
+    bool first = true;
+    for (NodeId bound : param.bounds()) {
+      if (is_maybe_bound(tree, bound)) {
+        continue;
+      }
+      if (!first) {
+        b.rust<"+">();
+      }
+      first = false;
+      print(tree, bound, out, &source);
+    }
+    b.rust<",">();
+  });
+  if (!predicates) {
+    return;
+  }
   for (NodeId pred : where.predicates()) {
     print(tree, pred, out, &target);
     b.rust<",">();

@@ -152,7 +152,8 @@ void write_const_param(const Tree& tree, NodeId param, TokenStream& out) {
   print_range(tree, p.ident(), tree.end(param), out);
 }
 
-void write_type_param(const Tree& tree, NodeId param, bool borrowing, TokenStream& out) {
+void write_type_param(const Tree& tree, NodeId param, bool borrowing, TokenStream& out,
+                      const Substitution* bounds_subst) {
   TypeParamRef p{{&tree, param}};
   for (NodeId attr : p.attrs()) {
     if (!is_helper_attr(tree, attr)) {
@@ -186,7 +187,7 @@ void write_type_param(const Tree& tree, NodeId param, bool borrowing, TokenStrea
       if (prev != kNoNode) {
         out.punct('+', Spacing::Alone, plus_after(prev));
       }
-      print(tree, b, out);
+      print(tree, b, out, bounds_subst);
     }
     return;
   }
@@ -210,7 +211,7 @@ void write_type_param(const Tree& tree, NodeId param, bool borrowing, TokenStrea
     if (written > 0) {
       out.punct('+', Spacing::Alone, plus_after(bounds[written - 1]));
     }
-    print(tree, b, out);
+    print(tree, b, out, bounds_subst);
     ++written;
   }
 }

@@ -117,18 +117,28 @@ TEST(DeriveImpl, BorrowedImpls) {
        "fn vor_lin(this: &'vl Empty<'vl_inner, >) -> Self { match *this { } } }"},
       // Equal predicates repeat; a clone field appends none; a borrowing
       // parameter no field mentions still gets its counterpart; a bound
-      // naming the item's lifetime is copied as written.
+      // naming the item's lifetime reads `'vl` in the parameter list and is
+      // stated for the source, as is a borrowing parameter's (without
+      // `?Sized`) for its counterpart.
       {"#[vorlin(may_borrow(U))] struct R<'b, T: 'b + Tr<'b, 'static>, U: ?Sized + 'b> { a: T, b: "
-       "T, #[vorlin(clone)] c: "
-       "&'b U, d: (), }",
-       "impl<'vl, 'vl_inner, T: 'b + Tr<'b, 'static>, U: 'b, UVLParamC> vorlin::VorLin<'vl, "
-       "R<'vl_inner, T, UVLParamC>> "
-       "for R<'vl, T, U> where T: vorlin::VorLin<'vl, T>, T: vorlin::VorLin<'vl, T>, UVLParamC: "
-       "vorlin::VorLin<'vl_inner, U>, { fn vor_lin(this: &'vl R<'vl_inner, T, UVLParamC>) -> Self "
-       "{ match *this { R { a: ref __binding_0, b: ref __binding_1, c: ref __binding_2, d: ref "
-       "__binding_3, } => { R { a: <T as vorlin::VorLin<'vl, T>>::vor_lin(__binding_0), b: <T as "
-       "vorlin::VorLin<'vl, T>>::vor_lin(__binding_1), c: __binding_2.clone(), d: *__binding_3, } "
-       "} } } }"},
+       "T, #[vorlin(clone)] c: &'b U, d: (), }",
+       "impl<'vl, 'vl_inner, T: 'vl + Tr<'vl, 'static>, U: 'vl, UVLParamC> vorlin::VorLin<'vl, "
+       "R<'vl_inner, T, UVLParamC>> for R<'vl, T, U> where T: vorlin::VorLin<'vl, T>, T: "
+       "vorlin::VorLin<'vl, T>, UVLParamC: vorlin::VorLin<'vl_inner, U>, T: 'vl_inner + "
+       "Tr<'vl_inner, 'static>, UVLParamC: 'vl_inner, { fn vor_lin(this: &'vl R<'vl_inner, T, "
+       "UVLParamC>) -> Self { match *this { R { a: ref __binding_0, b: ref __binding_1, c: ref "
+       "__binding_2, d: ref __binding_3, } => { R { a: <T as vorlin::VorLin<'vl, "
+       "T>>::vor_lin(__binding_0), b: <T as vorlin::VorLin<'vl, T>>::vor_lin(__binding_1), c: "
+       "__binding_2.clone(), d: *__binding_3, } } } } }"},
+      // A bound naming a borrowing parameter is stated for the source; one
+      // that reads the same on both sides, and `?Sized`, are not.
+      {"#[vorlin(may_borrow(T))] struct E<T, C: Element<T> + ?Sized, D: Copy, F: From<T::Item>> "
+       "where D: Into<T>;",
+       "impl<'vl, 'vl_inner, T, C: Element<T> + ?Sized, D: Copy, F: From<T::Item>, TVLParamC> "
+       "vorlin::VorLin<'vl, E<TVLParamC, C, D, F>> for E<T, C, D, F> where TVLParamC: "
+       "vorlin::VorLin<'vl_inner, T>, C: Element<TVLParamC>, F: From<TVLParamC::Item>, D: "
+       "Into<T>, D: Into<TVLParamC>, { fn vor_lin(this: &'vl E<TVLParamC, C, D, F>) -> Self { "
+       "match *this { E => { E } } } }"},
       // Empty bodies of each kind, and a lifetime that no field mentions.
       {"enum K<'a, const N: usize> where Self: 'a { A {}, B(), C }",
        "impl<'vl, 'vl_inner, const N: usize> vorlin::VorLin<'vl, K<'vl_inner, N>> for K<'vl, N> "
@@ -177,9 +187,9 @@ TEST(DeriveImpl, EntryReturnsTheGeneratorsTokensAlone) {
 TEST(DeriveImpl, BorrowingParamWithoutLifetimeRewritesBounds) {
   EXPECT_EQ(derive_text("#[vorlin(may_borrow(T))] struct S<T: ?Sized + Clone + Debug = u8>;"),
             expected_text("impl<'vl, 'vl_inner, T: Debug + Clone, TVLParamC> vorlin::VorLin<'vl, "
-                          "S<TVLParamC>> for S<T> where TVLParamC: vorlin::VorLin<'vl_inner, T>, { "
-                          "fn vor_lin(this: &'vl S<TVLParamC>) -> Self { match *this { S => { S } "
-                          "} } }"));
+                          "S<TVLParamC>> for S<T> where TVLParamC: vorlin::VorLin<'vl_inner, T>, "
+                          "TVLParamC: Clone + Debug, { fn vor_lin(this: &'vl S<TVLParamC>) -> Self "
+                          "{ match *this { S => { S } } } }"));
 }
 
 // Fixed tokens on the call site, copied syntax on its own spans, the

@@ -19,6 +19,55 @@ pub mod lifetime_bounds {
     }
 }
 
+/// Type-parameter bounds that name the lifetime or a borrowing parameter,
+/// and a borrowing parameter's own bounds, hold for the source type too.
+pub mod bounds {
+    use super::VorLin;
+
+    pub trait Named {
+        fn name(&self) -> &str;
+    }
+
+    impl Named for &str {
+        fn name(&self) -> &str {
+            self
+        }
+    }
+
+    impl Named for String {
+        fn name(&self) -> &str {
+            self
+        }
+    }
+
+    /// A marker a type implements for the element types it may hold.
+    pub trait Element<E> {}
+
+    impl Element<&str> for u8 {}
+    impl Element<String> for u8 {}
+
+    #[derive(VorLin, Debug, PartialEq)]
+    pub struct Slot<'a, T: 'a + ?Sized> {
+        pub value: &'a T,
+    }
+
+    /// A lifetime and a borrowing parameter with bounds of its own, and a
+    /// plain parameter bounded over it.
+    #[derive(VorLin, Debug, PartialEq)]
+    pub struct Tagged<'a, #[vorlin(may_borrow)] T: Named, C: Element<T> + Copy> {
+        pub tag: &'a str,
+        pub value: T,
+        pub code: C,
+    }
+
+    /// An enum without a lifetime: only the borrowing parameter's bounds.
+    #[derive(VorLin, Debug, PartialEq)]
+    pub enum Either<#[vorlin(may_borrow)] L: Named, #[vorlin(may_borrow)] R: Named + Clone> {
+        Left(L),
+        Right(R),
+    }
+}
+
 /// Const parameters without a default are declared and passed on.
 pub mod consts {
     use super::VorLin;
@@ -135,6 +184,32 @@ mod tests {
         assert_eq!(v, ITEM);
         assert_eq!(v.name.as_ptr(), ITEM.name.as_ptr());
         assert_eq!(v.parts.unwrap().as_ptr(), PARTS.as_ptr());
+    }
+
+    #[test]
+    fn bounds() {
+        let text = String::from("slot");
+        let slot = bounds::Slot { value: text.as_str() };
+        let v = bounds::Slot::vor_lin(&slot);
+        assert_eq!(v, slot);
+        assert_eq!(v.value.as_ptr(), text.as_ptr());
+
+        let owned = bounds::Tagged { tag: "tag", value: String::from("owned"), code: 7u8 };
+        let view: bounds::Tagged<'_, &str, u8> = bounds::Tagged::vor_lin(&owned);
+        assert_eq!(view.value.as_ptr(), owned.value.as_ptr());
+        assert_eq!(view.tag.as_ptr(), owned.tag.as_ptr());
+        assert_eq!((view.value.name(), view.code), ("owned", 7));
+
+        use bounds::Named;
+        let e: bounds::Either<String, String> = bounds::Either::Right(String::from("right"));
+        let f: bounds::Either<&str, &str> = bounds::Either::vor_lin(&e);
+        match (&e, &f) {
+            (bounds::Either::Right(a), bounds::Either::Right(b)) => {
+                assert_eq!(a.as_ptr(), b.as_ptr());
+                assert_eq!(b.name(), "right");
+            }
+            _ => panic!("variant changed"),
+        }
     }
 
     #[test]
