@@ -453,6 +453,9 @@ auto vl_derive_impl(const Tree& tree, NodeId item, StreamSize input) -> TokenStr
     a.param_map.add(param.name(), is_borrowing_param(tree, p, may_borrow.set), param.ident_span());
   });
   const bool borrowing = a.param_map.has_borrowing();
+  if (borrowing) {
+    name_counterparts(tree, a.item.generics().id, a.param_map);
+  }
 
   if (a.lifetime_count == 0 && !borrowing) {
     return lifetime_free_impl(a);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tree/print.h"
 #include "tree/views.h"
@@ -84,28 +85,68 @@ auto ParamMap::has_borrowing() const -> bool {
   return false;
 }
 
-auto counterpart_text(std::string_view name, char* buffer, size_t size) -> std::string_view {
+auto counterpart_text(std::string_view name, char* buffer, size_t size, uint32_t suffixes)
+    -> std::string_view {
   constexpr std::string_view kSuffix = "VLParamC";
   if (name.size() > 2 && name.starts_with("r#")) {
     name.remove_prefix(2);
   }
-  if (name.size() + kSuffix.size() > size) {
+  if (name.size() + suffixes * kSuffix.size() > size) {
     return {};
   }
   std::memcpy(buffer, name.data(), name.size());
-  std::memcpy(buffer + name.size(), kSuffix.data(), kSuffix.size());
-  return std::string_view(buffer, name.size() + kSuffix.size());
+  for (uint32_t i = 0; i < suffixes; ++i) {
+    std::memcpy(buffer + name.size() + i * kSuffix.size(), kSuffix.data(), kSuffix.size());
+  }
+  return std::string_view(buffer, name.size() + suffixes * kSuffix.size());
 }
 
 void write_counterpart(const ParamMap::Entry& entry, TokenStream& out) {
   char buffer[64];
-  std::string_view text = counterpart_text(entry.name, buffer, sizeof buffer);
+  std::string_view text = counterpart_text(entry.name, buffer, sizeof buffer, entry.suffixes);
   if (!text.empty()) {
     out.ident(text, entry.span);
     return;
   }
   std::string long_name(entry.name.starts_with("r#") ? entry.name.substr(2) : entry.name);
-  out.ident(long_name + "VLParamC", entry.span);
+  for (uint32_t i = 0; i < entry.suffixes; ++i) {
+    long_name += "VLParamC";
+  }
+  out.ident(long_name, entry.span);
+}
+
+void name_counterparts(const Tree& tree, NodeId generics, ParamMap& param_map) {
+  // The names the counterparts must not take: every type and const
+  // parameter's, then each counterpart's as it is named.
+  std::vector<std::string> taken;
+  for (NodeId p : tree.children(generics)) {
+    if (tree.kind(p) == NodeKind::TypeParam) {
+      taken.emplace_back(unraw(TypeParamRef{{&tree, p}}.name()));
+    } else if (tree.kind(p) == NodeKind::ConstParam) {
+      taken.emplace_back(unraw(ConstParamRef{{&tree, p}}.name()));
+    }
+  }
+  auto is_taken = [&](std::string_view name) {
+    for (const std::string& t : taken) {
+      if (t == name) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (size_t i = 0; i < param_map.size(); ++i) {
+    ParamMap::Entry& e = param_map.entry(i);
+    if (!e.borrowing || param_map.find(e.name) != &e) {
+      continue;
+    }
+    std::string name(unraw(e.name));
+    name += "VLParamC";
+    while (is_taken(name)) {
+      name += "VLParamC";
+      ++e.suffixes;
+    }
+    taken.push_back(std::move(name));
+  }
 }
 
 namespace {

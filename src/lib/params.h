@@ -18,6 +18,12 @@ auto is_borrowing_param(const Tree& tree, NodeId param, const MayBorrowSet& may_
 // name without any `r#`, followed by `VLParamC`, on the entry's span.
 void write_counterpart(const ParamMap::Entry& entry, TokenStream& out);
 
+// Names the counterparts of `param_map`'s borrowing parameters, whose
+// entries follow the TypeParam children of `generics` in order: a name
+// that a type or const parameter or an earlier counterpart already has
+// takes `VLParamC` again until it is free.
+void name_counterparts(const Tree& tree, NodeId generics, ParamMap& param_map);
+
 // Writes type parameter `param` as the impl declares it: its attributes
 // other than the helper's, its name, and its bounds (without the default).
 // A borrowing parameter's bounds come last first, without `?Sized`, the `+`

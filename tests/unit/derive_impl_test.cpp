@@ -130,6 +130,18 @@ TEST(DeriveImpl, BorrowedImpls) {
        "__binding_2, d: ref __binding_3, } => { R { a: <T as vorlin::VorLin<'vl, "
        "T>>::vor_lin(__binding_0), b: <T as vorlin::VorLin<'vl, T>>::vor_lin(__binding_1), c: "
        "__binding_2.clone(), d: *__binding_3, } } } } }"},
+      // A counterpart name that a parameter or an earlier counterpart has
+      // takes `VLParamC` again.
+      {"#[vorlin(may_borrow(T, TVLParamC))] struct B<T, TVLParamC, const "
+       "TVLParamCVLParamCVLParamC: "
+       "u8>;",
+       "impl<'vl, 'vl_inner, T, TVLParamC, const TVLParamCVLParamCVLParamC: u8, TVLParamCVLParamC, "
+       "TVLParamCVLParamCVLParamCVLParamC> vorlin::VorLin<'vl, B<TVLParamCVLParamC, "
+       "TVLParamCVLParamCVLParamCVLParamC, TVLParamCVLParamCVLParamC>> for B<T, TVLParamC, "
+       "TVLParamCVLParamCVLParamC> where TVLParamCVLParamC: vorlin::VorLin<'vl_inner, T>, "
+       "TVLParamCVLParamCVLParamCVLParamC: vorlin::VorLin<'vl_inner, TVLParamC>, { fn "
+       "vor_lin(this: &'vl B<TVLParamCVLParamC, TVLParamCVLParamCVLParamCVLParamC, "
+       "TVLParamCVLParamCVLParamC>) -> Self { match *this { B => { B } } } }"},
       // A bound naming a borrowing parameter is stated for the source; one
       // that reads the same on both sides, and `?Sized`, are not.
       {"#[vorlin(may_borrow(T))] struct E<T, C: Element<T> + ?Sized, D: Copy, F: From<T::Item>> "

@@ -68,6 +68,19 @@ pub mod bounds {
     }
 }
 
+/// A counterpart name that a declared parameter has takes `VLParamC` again.
+pub mod names {
+    use super::VorLin;
+    use core::marker::PhantomData;
+
+    #[derive(VorLin, Debug, PartialEq)]
+    pub struct Both<'a, #[vorlin(may_borrow)] T, TVLParamC> {
+        pub borrowed: T,
+        pub text: &'a str,
+        pub other: PhantomData<TVLParamC>,
+    }
+}
+
 /// Const parameters without a default are declared and passed on.
 pub mod consts {
     use super::VorLin;
@@ -146,6 +159,7 @@ pub mod wheres {
 #[cfg(test)]
 mod tests {
     use super::*;
+    use core::marker::PhantomData;
     use std::borrow::Cow;
     use vorlin::VorLin;
 
@@ -210,6 +224,14 @@ mod tests {
             }
             _ => panic!("variant changed"),
         }
+    }
+
+    #[test]
+    fn taken_counterpart_names() {
+        let owned = names::Both { borrowed: String::from("b"), text: "t", other: PhantomData::<u8> };
+        let view: names::Both<'_, &str, u8> = names::Both::vor_lin(&owned);
+        assert_eq!(view.borrowed.as_ptr(), owned.borrowed.as_ptr());
+        assert_eq!(view.text.as_ptr(), owned.text.as_ptr());
     }
 
     #[test]
