@@ -2,6 +2,7 @@
 
 #include "lib/params.h"
 #include "parse/error.h"
+#include "tree/views.h"
 
 namespace vl {
 namespace {
@@ -51,7 +52,38 @@ auto find_bare_param(const Tree& tree, NodeId path, const ParamMap& param_map)
   return param_map.find_either_spelling(tree.text(segment + 1));
 }
 
-auto ReplaceLifetime::lifetime(const Tree& /*tree*/, NodeId /*n*/, TokenStream& out) const -> bool {
+auto is_binder_lifetime(const Tree& tree, NodeId root, NodeId n) -> bool {
+  const std::string_view name = tree.name_of(n);
+  for (NodeId m = root; m < n; ++m) {
+    if (tree.kind(m) != NodeKind::BoundLifetimes) {
+      continue;
+    }
+    // What the binder covers: the node it is a child of (a function
+    // pointer, a trait bound, a predicate, a closure), the nearest node
+    // before it whose subtree holds it.
+    NodeId owner = root;
+    for (NodeId x = m; x > root; --x) {
+      if (tree.end(x - 1) > m) {
+        owner = x - 1;
+        break;
+      }
+    }
+    if (tree.end(owner) <= n) {
+      continue;
+    }
+    for (NodeId param : tree.children(m)) {
+      if (LifetimeParamRef{{&tree, param}}.name() == name) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+auto ReplaceLifetime::lifetime(const Tree& tree, NodeId n, TokenStream& out) const -> bool {
+  if (tree.name_of(n) == "static" || is_binder_lifetime(tree, root_, n)) {
+    return false;
+  }
   out.lifetime(replacement_.ident.text.view(), replacement_.apostrophe, replacement_.ident.span);
   return true;
 }
@@ -134,13 +166,13 @@ auto ItemSide::source_differs(const Tree& tree, NodeId first, NodeId last,
 
 void replace_lifetime(const Tree& tree, NodeId ty, Lifetime lifetime, TokenStream& out) {
   ReplaceLifetime subst(std::move(lifetime));
-  print(tree, ty, out, &subst);
+  subst.print_type(tree, ty, out);
 }
 
 void replace_lifetime_and_type(const Tree& tree, NodeId ty, Lifetime lifetime,
                                const ParamMap& param_map, TokenStream& out) {
   ReplaceLifetimeAndTy subst(std::move(lifetime), param_map);
-  print(tree, ty, out, &subst);
+  subst.print_type(tree, ty, out);
 }
 
 }  // namespace vl

@@ -26,15 +26,30 @@ auto custom_lt(std::string_view text) -> Lifetime;
 auto find_bare_param(const Tree& tree, NodeId path, const ParamMap& param_map)
     -> const ParamMap::Entry*;
 
-// Writes every lifetime as the replacement, span included; type paths are
-// printed as they stand, with the substitution applied inside them.
+// Whether Lifetime node `n`, within the subtree of `root`, is one that a
+// `for<...>` binder inside that subtree declares: at the binder or at a
+// use inside what the binder covers.
+auto is_binder_lifetime(const Tree& tree, NodeId root, NodeId n) -> bool;
+
+// Writes every lifetime of a type as the replacement, span included, but
+// `'static` and the lifetimes that a `for<...>` binder inside the type
+// declares; type paths are printed as they stand, with the substitution
+// applied inside them.
 class ReplaceLifetime : public Substitution {
  public:
   explicit ReplaceLifetime(Lifetime replacement) : replacement_(std::move(replacement)) {}
   auto lifetime(const Tree& tree, NodeId n, TokenStream& out) const -> bool override;
 
+  // Prints type `ty` with this substitution.
+  void print_type(const Tree& tree, NodeId ty, TokenStream& out) const {
+    root_ = ty;
+    print(tree, ty, out, this);
+  }
+
  private:
   Lifetime replacement_;
+  // The type being printed, within which binders are looked for.
+  mutable NodeId root_ = 0;
 };
 
 // Also writes every bare type path naming a borrowing parameter as that
@@ -90,14 +105,14 @@ class ItemSide : public Substitution {
 };
 
 // Writes type `ty` with every lifetime that the printer reaches written as
-// `lifetime`: the item's, `'static`, `'_` and those a `for<...>` binder
-// inside the type declares, at the binder and at every use. Macro tokens are
-// written as they stand.
+// `lifetime` (the item's, `'_`, any other named one) but `'static` and those
+// a `for<...>` binder inside the type declares, at the binder and at every
+// use. Macro tokens are written as they stand.
 void replace_lifetime(const Tree& tree, NodeId ty, Lifetime lifetime, TokenStream& out);
 
-// Writes type `ty` with every lifetime written as `lifetime`, and every bare
-// path naming a borrowing parameter written as its counterpart, which keeps
-// its own span.
+// Writes type `ty` with its lifetimes written as replace_lifetime writes
+// them, and every bare path naming a borrowing parameter written as its
+// counterpart, which keeps its own span.
 void replace_lifetime_and_type(const Tree& tree, NodeId ty, Lifetime lifetime,
                                const ParamMap& param_map, TokenStream& out);
 

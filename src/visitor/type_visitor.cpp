@@ -9,7 +9,7 @@ void TypeVisitor::visit(const Tree& tree, NodeId ty) {
   for (NodeId n = ty; n < last; ++n) {
     switch (tree.kind(n)) {
       case NodeKind::Lifetime:
-        if (tree.name_of(n) != "static") {
+        if (tree.name_of(n) != "static" && !is_binder_lifetime(tree, ty, n)) {
           found_borrow_ = true;
         }
         break;

@@ -81,6 +81,34 @@ pub mod names {
     }
 }
 
+/// A `for<...>` binder's lifetimes and `'static` in a field type stay as
+/// written: a function pointer with only its own lifetimes is copied.
+pub mod field_lifetimes {
+    use super::VorLin;
+
+    #[derive(VorLin)]
+    pub struct Callback<'a> {
+        pub name: &'a str,
+        pub check: for<'b> fn(&'b str) -> bool,
+    }
+
+    #[derive(VorLin, Debug, PartialEq)]
+    pub struct Labels<'a, T> {
+        pub both: (&'a str, &'static str),
+        pub fixed: (&'static str, T),
+    }
+
+    /// With a where clause and a borrowing parameter, in an enum.
+    #[derive(VorLin)]
+    pub enum Hook<'a, #[vorlin(may_borrow)] T>
+    where
+        T: AsRef<str>,
+    {
+        Named { name: T, run: for<'b> fn(&'b str) -> &'b str },
+        Tagged(&'static str, &'a str),
+    }
+}
+
 /// Const parameters without a default are declared and passed on.
 pub mod consts {
     use super::VorLin;
@@ -232,6 +260,53 @@ mod tests {
         let view: names::Both<'_, &str, u8> = names::Both::vor_lin(&owned);
         assert_eq!(view.borrowed.as_ptr(), owned.borrowed.as_ptr());
         assert_eq!(view.text.as_ptr(), owned.text.as_ptr());
+    }
+
+    fn non_empty(s: &str) -> bool {
+        !s.is_empty()
+    }
+
+    fn trim(s: &str) -> &str {
+        s.trim()
+    }
+
+    #[test]
+    fn binders_and_static() {
+        let owned = String::from("callback");
+        let c = field_lifetimes::Callback { name: &owned, check: non_empty };
+        let v = field_lifetimes::Callback::vor_lin(&c);
+        assert_eq!(v.name.as_ptr(), owned.as_ptr());
+        assert!((v.check)("x") && !(v.check)(""));
+
+        let l = field_lifetimes::Labels { both: (owned.as_str(), "static"), fixed: ("fixed", 3u8) };
+        let w = field_lifetimes::Labels::vor_lin(&l);
+        assert_eq!(w, l);
+        assert_eq!(w.both.0.as_ptr(), owned.as_ptr());
+        let kept: &'static str = w.both.1;
+        assert_eq!(kept, "static");
+
+        let h: field_lifetimes::Hook<'_, String> =
+            field_lifetimes::Hook::Named { name: String::from(" hook "), run: trim };
+        let i: field_lifetimes::Hook<'_, &str> = field_lifetimes::Hook::vor_lin(&h);
+        match (&h, &i) {
+            (
+                field_lifetimes::Hook::Named { name: a, .. },
+                field_lifetimes::Hook::Named { name: b, run },
+            ) => {
+                assert_eq!(a.as_ptr(), b.as_ptr());
+                assert_eq!(run(b), "hook");
+            }
+            _ => panic!("variant changed"),
+        }
+        let t: field_lifetimes::Hook<'_, String> = field_lifetimes::Hook::Tagged("tag", &owned);
+        match field_lifetimes::Hook::<&str>::vor_lin(&t) {
+            field_lifetimes::Hook::Tagged(tag, text) => {
+                let tag: &'static str = tag;
+                assert_eq!(tag, "tag");
+                assert_eq!(text.as_ptr(), owned.as_ptr());
+            }
+            field_lifetimes::Hook::Named { .. } => panic!("variant changed"),
+        }
     }
 
     #[test]
