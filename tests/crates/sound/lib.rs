@@ -109,6 +109,22 @@ pub mod field_lifetimes {
     }
 }
 
+/// A const parameter, a bound naming the lifetime and a where clause
+/// together (the README's expanded example).
+pub mod combined {
+    use super::VorLin;
+    use core::fmt::Display;
+
+    #[derive(VorLin, Debug, PartialEq)]
+    pub struct Ring<'a, T: Display + 'a, const N: usize>
+    where
+        T: Clone,
+    {
+        pub name: &'a str,
+        pub items: [&'a T; N],
+    }
+}
+
 /// Const parameters without a default are declared and passed on.
 pub mod consts {
     use super::VorLin;
@@ -307,6 +323,16 @@ mod tests {
             }
             field_lifetimes::Hook::Named { .. } => panic!("variant changed"),
         }
+    }
+
+    #[test]
+    fn combined() {
+        let (a, b) = (String::from("a"), String::from("b"));
+        let r = combined::Ring { name: "ring", items: [&a, &b] };
+        let v = combined::Ring::vor_lin(&r);
+        assert_eq!(v, r);
+        assert!(core::ptr::eq(v.items[1], &b));
+        assert_eq!(v.name.as_ptr(), r.name.as_ptr());
     }
 
     #[test]
