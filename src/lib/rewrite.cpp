@@ -80,8 +80,17 @@ auto is_binder_lifetime(const Tree& tree, NodeId root, NodeId n) -> bool {
   return false;
 }
 
+void ReplaceLifetime::print_type(const Tree& tree, NodeId ty, TokenStream& out) const {
+  root_ = ty;
+  binders_ = false;
+  for (NodeId n = ty; n < tree.end(ty) && !binders_; ++n) {
+    binders_ = tree.kind(n) == NodeKind::BoundLifetimes;
+  }
+  print(tree, ty, out, this);
+}
+
 auto ReplaceLifetime::lifetime(const Tree& tree, NodeId n, TokenStream& out) const -> bool {
-  if (tree.name_of(n) == "static" || is_binder_lifetime(tree, root_, n)) {
+  if (tree.name_of(n) == "static" || (binders_ && is_binder_lifetime(tree, root_, n))) {
     return false;
   }
   out.lifetime(replacement_.ident.text.view(), replacement_.apostrophe, replacement_.ident.span);

@@ -1,6 +1,7 @@
-// Rewriting of a type while it is printed: every lifetime replaced, and
-// borrowing parameters replaced by their counterparts. The type's tree is
-// only read.
+// Rewriting of a type while it is printed: its lifetimes replaced (but
+// `'static` and a binder's), and borrowing parameters replaced by their
+// counterparts; and the item's own bounds and predicates as one side of the
+// impl reads them. The type's tree is only read.
 #pragma once
 
 #include <string_view>
@@ -41,15 +42,14 @@ class ReplaceLifetime : public Substitution {
   auto lifetime(const Tree& tree, NodeId n, TokenStream& out) const -> bool override;
 
   // Prints type `ty` with this substitution.
-  void print_type(const Tree& tree, NodeId ty, TokenStream& out) const {
-    root_ = ty;
-    print(tree, ty, out, this);
-  }
+  void print_type(const Tree& tree, NodeId ty, TokenStream& out) const;
 
  private:
   Lifetime replacement_;
-  // The type being printed, within which binders are looked for.
+  // The type being printed, within which binders are looked for, and
+  // whether it holds one.
   mutable NodeId root_ = 0;
+  mutable bool binders_ = false;
 };
 
 // Also writes every bare type path naming a borrowing parameter as that
