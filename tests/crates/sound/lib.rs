@@ -104,7 +104,10 @@ pub mod field_lifetimes {
     where
         T: AsRef<str>,
     {
-        Named { name: T, run: for<'b> fn(&'b str) -> &'b str },
+        Named {
+            name: T,
+            run: for<'b> fn(&'b str) -> &'b str,
+        },
         Tagged(&'static str, &'a str),
     }
 }
@@ -210,13 +213,19 @@ mod tests {
     #[test]
     fn where_clauses() {
         let owned = String::from("label");
-        let l = wheres::Labelled { label: &owned, value: 5u32 };
+        let l = wheres::Labelled {
+            label: &owned,
+            value: 5u32,
+        };
         let v = wheres::Labelled::vor_lin(&l);
         assert_eq!(v, l);
         assert_eq!(v.label.as_ptr(), owned.as_ptr());
 
         let text = String::from("value");
-        let e: wheres::Entry<'_, &str, u8> = wheres::Entry::Pair { key: 1, value: &text };
+        let e: wheres::Entry<'_, &str, u8> = wheres::Entry::Pair {
+            key: 1,
+            value: &text,
+        };
         let f: wheres::Entry<'_, &str, u8> = wheres::Entry::vor_lin(&e);
         assert_eq!(f, e);
         match f {
@@ -236,8 +245,10 @@ mod tests {
     #[test]
     fn lifetime_bounds() {
         static PARTS: [&str; 2] = ["a", "b"];
-        static ITEM: lifetime_bounds::Static<'static> =
-            lifetime_bounds::Static { name: "static", parts: Some(&PARTS) };
+        static ITEM: lifetime_bounds::Static<'static> = lifetime_bounds::Static {
+            name: "static",
+            parts: Some(&PARTS),
+        };
         let v = lifetime_bounds::Static::vor_lin(&ITEM);
         assert_eq!(v, ITEM);
         assert_eq!(v.name.as_ptr(), ITEM.name.as_ptr());
@@ -247,12 +258,18 @@ mod tests {
     #[test]
     fn bounds() {
         let text = String::from("slot");
-        let slot = bounds::Slot { value: text.as_str() };
+        let slot = bounds::Slot {
+            value: text.as_str(),
+        };
         let v = bounds::Slot::vor_lin(&slot);
         assert_eq!(v, slot);
         assert_eq!(v.value.as_ptr(), text.as_ptr());
 
-        let owned = bounds::Tagged { tag: "tag", value: String::from("owned"), code: 7u8 };
+        let owned = bounds::Tagged {
+            tag: "tag",
+            value: String::from("owned"),
+            code: 7u8,
+        };
         let view: bounds::Tagged<'_, &str, u8> = bounds::Tagged::vor_lin(&owned);
         assert_eq!(view.value.as_ptr(), owned.value.as_ptr());
         assert_eq!(view.tag.as_ptr(), owned.tag.as_ptr());
@@ -272,7 +289,11 @@ mod tests {
 
     #[test]
     fn taken_counterpart_names() {
-        let owned = names::Both { borrowed: String::from("b"), text: "t", other: PhantomData::<u8> };
+        let owned = names::Both {
+            borrowed: String::from("b"),
+            text: "t",
+            other: PhantomData::<u8>,
+        };
         let view: names::Both<'_, &str, u8> = names::Both::vor_lin(&owned);
         assert_eq!(view.borrowed.as_ptr(), owned.borrowed.as_ptr());
         assert_eq!(view.text.as_ptr(), owned.text.as_ptr());
@@ -289,20 +310,28 @@ mod tests {
     #[test]
     fn binders_and_static() {
         let owned = String::from("callback");
-        let c = field_lifetimes::Callback { name: &owned, check: non_empty };
+        let c = field_lifetimes::Callback {
+            name: &owned,
+            check: non_empty,
+        };
         let v = field_lifetimes::Callback::vor_lin(&c);
         assert_eq!(v.name.as_ptr(), owned.as_ptr());
         assert!((v.check)("x") && !(v.check)(""));
 
-        let l = field_lifetimes::Labels { both: (owned.as_str(), "static"), fixed: ("fixed", 3u8) };
+        let l = field_lifetimes::Labels {
+            both: (owned.as_str(), "static"),
+            fixed: ("fixed", 3u8),
+        };
         let w = field_lifetimes::Labels::vor_lin(&l);
         assert_eq!(w, l);
         assert_eq!(w.both.0.as_ptr(), owned.as_ptr());
         let kept: &'static str = w.both.1;
         assert_eq!(kept, "static");
 
-        let h: field_lifetimes::Hook<'_, String> =
-            field_lifetimes::Hook::Named { name: String::from(" hook "), run: trim };
+        let h: field_lifetimes::Hook<'_, String> = field_lifetimes::Hook::Named {
+            name: String::from(" hook "),
+            run: trim,
+        };
         let i: field_lifetimes::Hook<'_, &str> = field_lifetimes::Hook::vor_lin(&h);
         match (&h, &i) {
             (
@@ -328,7 +357,10 @@ mod tests {
     #[test]
     fn combined() {
         let (a, b) = (String::from("a"), String::from("b"));
-        let r = combined::Ring { name: "ring", items: [&a, &b] };
+        let r = combined::Ring {
+            name: "ring",
+            items: [&a, &b],
+        };
         let v = combined::Ring::vor_lin(&r);
         assert_eq!(v, r);
         assert!(core::ptr::eq(v.items[1], &b));
@@ -338,16 +370,23 @@ mod tests {
     #[test]
     fn const_parameters() {
         let owned = String::from("buffer");
-        let b = consts::Buffer { name: &owned, bytes: [1u8, 2, 3] };
+        let b = consts::Buffer {
+            name: &owned,
+            bytes: [1u8, 2, 3],
+        };
         let v = consts::Buffer::vor_lin(&b);
         assert_eq!(v, b);
         assert_eq!(v.name.as_ptr(), owned.as_ptr());
 
-        let g = consts::Grid { cells: [[1u8; 3]; 2], tag: 'g' };
+        let g = consts::Grid {
+            cells: [[1u8; 3]; 2],
+            tag: 'g',
+        };
         assert_eq!(consts::Grid::vor_lin(&g), g);
 
         let text = String::from("payload");
-        let p: consts::Packet<'_, 2, Cow<'_, str>> = consts::Packet::Payload(Cow::Owned(text.clone()));
+        let p: consts::Packet<'_, 2, Cow<'_, str>> =
+            consts::Packet::Payload(Cow::Owned(text.clone()));
         let q: consts::Packet<'_, 2, Cow<'_, str>> = consts::Packet::vor_lin(&p);
         match (&p, &q) {
             (consts::Packet::Payload(a), consts::Packet::Payload(b)) => {
