@@ -202,8 +202,10 @@ def report_classes(classes, corpus, keys, differing):
               f"changed {len({w for w, _ in diff})} ({len(diff)})")
     unintended = [k for k in differing if not shapes[k]]
     no_shape = [k for k in keys if not shapes[k]]
-    print(f"without a shape: items {len({w for w, _ in no_shape})} ({len(no_shape)} variants), "
-          f"changed {len({w for w, _ in unintended})} ({len(unintended)} variants)")
+    shaped = {w for w, v in keys if shapes[(w, v)]}
+    print(f"variants without a shape: {len(no_shape)} (of {len({w for w, _ in no_shape})} items), "
+          f"changed {len(unintended)}; items with a shape in some variant {len(shaped)}, "
+          f"items changed {len({w for w, _ in differing})}")
     return unintended
 
 
