@@ -153,6 +153,22 @@ void write_impl_head(const Analysis& a, bool borrowed, TokenBuilder& b) {
   b.rust<"> where ">();
 }
 
+// The source type `#name<'vl_inner, #source_args>`, for `Self` on the
+// source side.
+class SourceType final : public ItemSide::SelfType {
+ public:
+  explicit SourceType(const Analysis& a) : a_(&a) {}
+  void write(TokenStream& out) const override {
+    TokenBuilder b(out);
+    write_self_type(*a_, a_->lifetime_count == 1 ? SelfLifetime::VlInner : SelfLifetime::None, true,
+                    b);
+    b.rust<">">();
+  }
+
+ private:
+  const Analysis* a_;
+};
+
 // A `?Trait` bound, which only the parameter list states.
 auto is_maybe_bound(const Tree& tree, NodeId bound) -> bool {
   return tree.kind(bound) == NodeKind::TraitBound && TraitBoundRef{{&tree, bound}}.is_maybe();
@@ -194,10 +210,7 @@ void write_item_predicates(const Analysis& a, TokenBuilder& b) {
   if (a.type_params == 0 && !predicates) {
     return;
   }
-  TokenStream source_self;
-  TokenBuilder sb(source_self);
-  write_self_type(a, a.lifetime_count == 1 ? SelfLifetime::VlInner : SelfLifetime::None, true, sb);
-  sb.rust<">">();
+  const SourceType source_self(a);
   const ItemSide source(a.lifetime, custom_lt("'vl_inner"), a.param_map, source_self);
   // Each type parameter's bounds as the source reads them, where they read
   // differently: a borrowing parameter's for its counterpart, and bounds

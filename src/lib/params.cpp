@@ -1,8 +1,9 @@
 #include "lib/params.h"
 
 #include <cstring>
+#include <functional>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "tree/print.h"
 #include "tree/views.h"
@@ -116,24 +117,30 @@ void write_counterpart(const ParamMap::Entry& entry, TokenStream& out) {
 }
 
 void name_counterparts(const Tree& tree, NodeId generics, ParamMap& param_map) {
-  // The names the counterparts must not take: every type and const
-  // parameter's, then each counterpart's as it is named.
-  std::vector<std::string> taken;
+  // Only a declared name that ends in `VLParamC` can be a counterpart's, or
+  // make two counterparts' names meet.
+  bool suffixed = false;
   for (NodeId p : tree.children(generics)) {
-    if (tree.kind(p) == NodeKind::TypeParam) {
-      taken.emplace_back(unraw(TypeParamRef{{&tree, p}}.name()));
-    } else if (tree.kind(p) == NodeKind::ConstParam) {
-      taken.emplace_back(unraw(ConstParamRef{{&tree, p}}.name()));
+    const NodeKind k = tree.kind(p);
+    if (k == NodeKind::TypeParam || k == NodeKind::ConstParam) {
+      const std::string_view name = k == NodeKind::TypeParam ? TypeParamRef{{&tree, p}}.name()
+                                                             : ConstParamRef{{&tree, p}}.name();
+      suffixed = suffixed || name.ends_with("VLParamC");
     }
   }
-  auto is_taken = [&](std::string_view name) {
-    for (const std::string& t : taken) {
-      if (t == name) {
-        return true;
-      }
+  if (!suffixed) {
+    return;
+  }
+  // The names taken: every type and const parameter's, then each
+  // counterpart's as it is named.
+  std::set<std::string, std::less<>> taken;
+  for (NodeId p : tree.children(generics)) {
+    if (tree.kind(p) == NodeKind::TypeParam) {
+      taken.emplace(unraw(TypeParamRef{{&tree, p}}.name()));
+    } else if (tree.kind(p) == NodeKind::ConstParam) {
+      taken.emplace(unraw(ConstParamRef{{&tree, p}}.name()));
     }
-    return false;
-  };
+  }
   for (size_t i = 0; i < param_map.size(); ++i) {
     ParamMap::Entry& e = param_map.entry(i);
     if (!e.borrowing || param_map.find(e.name) != &e) {
@@ -141,11 +148,11 @@ void name_counterparts(const Tree& tree, NodeId generics, ParamMap& param_map) {
     }
     std::string name(unraw(e.name));
     name += "VLParamC";
-    while (is_taken(name)) {
+    while (taken.count(name) != 0) {
       name += "VLParamC";
       ++e.suffixes;
     }
-    taken.push_back(std::move(name));
+    taken.insert(std::move(name));
   }
 }
 

@@ -133,7 +133,7 @@ auto ItemSide::type_path(const Tree& tree, NodeId n, TokenStream& out) const -> 
     return false;
   }
   if (source_self_ != nullptr && is_bare_self(tree, n)) {
-    out.append(*source_self_);
+    source_self_->write(out);
     return true;
   }
   const ParamMap::Entry* entry = leading_param(tree, n, *param_map_);

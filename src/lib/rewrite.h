@@ -72,12 +72,19 @@ class ReplaceLifetimeAndTy : public ReplaceLifetime {
 // type `source_self`.
 class ItemSide : public Substitution {
  public:
+  // Writes the source type in place of `Self`.
+  class SelfType {
+   public:
+    virtual ~SelfType() = default;
+    virtual void write(TokenStream& out) const = 0;
+  };
+
   // The target side: only the item's lifetime changes.
   ItemSide(std::string_view item_lifetime, Lifetime replacement)
       : item_lifetime_(item_lifetime), replacement_(std::move(replacement)) {}
   // The source side.
   ItemSide(std::string_view item_lifetime, Lifetime replacement, const ParamMap& param_map,
-           const TokenStream& source_self)
+           const SelfType& source_self)
       : item_lifetime_(item_lifetime),
         replacement_(std::move(replacement)),
         param_map_(&param_map),
@@ -101,7 +108,7 @@ class ItemSide : public Substitution {
   std::string_view item_lifetime_;
   Lifetime replacement_;
   const ParamMap* param_map_ = nullptr;
-  const TokenStream* source_self_ = nullptr;
+  const SelfType* source_self_ = nullptr;
 };
 
 // Writes type `ty` with every lifetime that the printer reaches written as
