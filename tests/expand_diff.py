@@ -2,8 +2,8 @@
 """Compares the derive's output of two builds over a corpus of Rust sources.
 
 Usage:
-  tests/expand_diff.py OLD NEW [CORPUS_DIR] [--show N]
-  tests/expand_diff.py --build-base REV [--keep-base PATH] NEW [CORPUS_DIR] [--show N]
+  tests/expand_diff.py OLD NEW [CORPUS_DIR] [--show N] [--classes CLASSES]
+  tests/expand_diff.py --build-base REV [--keep-base PATH] NEW [CORPUS_DIR] [--show N] [--classes CLASSES]
 
 OLD and NEW are vl_expand_digest binaries (tests/corpus/expand_digest.cpp),
 each built against one version of the core; OLD may also be a listing that
@@ -16,6 +16,14 @@ as text around their first difference, re-running the two binaries with
 --text and --tokens on the files concerned (--tokens shows the spans,
 spacing and source copies when the texts agree). Exits 1 on any difference,
 2 when a run or build fails.
+
+--classes CLASSES names a vl_expand_classes binary (tests/corpus/
+expand_classes.cpp), or a listing it printed, that tells the item shapes of
+each item and variant: the shapes a change means to alter. The script then
+prints, per shape, how many items (and variants) have it and how many of
+them differ, and counts the differing variants that have no shape as
+unintended, showing those first; it exits 1 only on an unintended
+difference.
 
 --build-base REV builds OLD from git revision REV: it checks REV out in a
 temporary `git worktree`, copies the current tests/corpus/expand_digest.cpp
@@ -47,7 +55,7 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-COPIED = ["tests/corpus/expand_digest.cpp", "tests/corpus/corpus_files.h"]
+COPIED = ["tests/corpus/expand_digest.cpp", "tests/corpus/corpus_files.h", "tests/corpus/item_variants.h"]
 TARGET = """
 # Added by tests/expand_diff.py --build-base.
 add_executable(vl_expand_digest tests/corpus/expand_digest.cpp)
@@ -172,12 +180,42 @@ def show_differences(keys, old, new, old_bin, new_bin, corpus):
         print(f"  new: {shown(b, at)}")
 
 
+def report_classes(classes, corpus, keys, differing):
+    """Prints the counts per item shape; returns the differing keys without one."""
+    if is_listing(classes):
+        lines = Path(classes).read_text(encoding="utf-8").splitlines()
+    else:
+        lines, _ = run_digest(Path(classes).resolve(), corpus)
+    shapes = {}
+    for key, rest in parse(lines).items():
+        shapes[key] = set() if rest in ("", "-") else set(rest.split(","))
+    missing = [k for k in keys if k not in shapes]
+    if missing:
+        raise Failure(f"{classes}: no shapes for {len(missing)} variants, the first {missing[0]}")
+    names = sorted({c for s in shapes.values() for c in s})
+    changed = set(differing)
+    print("per shape: items with it (variants), items changed (variants changed)")
+    for name in names:
+        having = [k for k in keys if name in shapes[k]]
+        diff = [k for k in having if k in changed]
+        print(f"  {name}: {len({w for w, _ in having})} ({len(having)}), "
+              f"changed {len({w for w, _ in diff})} ({len(diff)})")
+    unintended = [k for k in differing if not shapes[k]]
+    no_shape = [k for k in keys if not shapes[k]]
+    shaped = {w for w, v in keys if shapes[(w, v)]}
+    print(f"variants without a shape: {len(no_shape)} (of {len({w for w, _ in no_shape})} items), "
+          f"changed {len(unintended)}; items with a shape in some variant {len(shaped)}, "
+          f"items changed {len({w for w, _ in differing})}")
+    return unintended
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build-base", metavar="REV", help="build OLD from this git revision")
     parser.add_argument("--keep-base", metavar="PATH", help="keep the binary built by --build-base here")
     parser.add_argument("--show", type=int, default=10, metavar="N", help="differences shown with their text")
     parser.add_argument("--jobs", type=int, default=8, help="build jobs for --build-base")
+    parser.add_argument("--classes", metavar="CLASSES", help="vl_expand_classes binary or listing")
     parser.add_argument("paths", nargs="+", metavar="OLD NEW [CORPUS_DIR]")
     args = parser.parse_args()
     wanted = 1 if args.build_base else 2
@@ -215,12 +253,16 @@ def main():
                 for _, variant in differing:
                     by_variant[variant] = by_variant.get(variant, 0) + 1
                 print("differing by variant: " + ", ".join(f"{v} {n}" for v, n in by_variant.items()))
+            failing = differing
+            if args.classes:
+                failing = report_classes(args.classes, corpus, keys, differing)
+                differing = failing + [k for k in differing if k not in set(failing)]
             if differing and args.show > 0:
                 show_differences(differing[:args.show], old, new, old_bin, new_bin, corpus)
         except Failure as e:
             print(f"expand_diff: {e}", file=sys.stderr)
             return 2
-    return 1 if differing else 0
+    return 1 if failing else 0
 
 
 if __name__ == "__main__":

@@ -43,11 +43,11 @@ FieldTypeWriter::FieldTypeWriter(const ParamMap& param_map)
     : target_(custom_lt("'vl")), source_(custom_lt("'vl_inner"), param_map) {}
 
 void FieldTypeWriter::target(const Tree& tree, NodeId ty, TokenBuilder& b) const {
-  print(tree, ty, b.out(), &target_);
+  target_.print_type(tree, ty, b.out());
 }
 
 void FieldTypeWriter::source(const Tree& tree, NodeId ty, TokenBuilder& b) const {
-  print(tree, ty, b.out(), &source_);
+  source_.print_type(tree, ty, b.out());
 }
 
 void write_field_predicate(const Tree& tree, NodeId ty, const FieldPlan& plan,

@@ -22,8 +22,8 @@ struct FieldPlan {
   bool clone = false;
   // The type names a type parameter of the item.
   bool found_param = false;
-  // The type holds a lifetime other than `'static` or names a borrowing
-  // parameter.
+  // The type holds a lifetime other than `'static` and those of a
+  // `for<...>` binder inside it, or names a borrowing parameter.
   bool found_borrow = false;
 };
 
@@ -35,8 +35,9 @@ auto plan_field(const Tree& tree, NodeId field, const ParamMap& param_map) -> Fi
 auto needs_predicate(const FieldPlan& plan) -> bool;
 
 // Writes the two sides of converted fields' types: the target type, with
-// every lifetime replaced by `'vl`, and the source type, with every lifetime
-// replaced by `'vl_inner` and borrowing parameters by their counterparts.
+// every lifetime but `'static` and a binder's replaced by `'vl`, and the
+// source type, with those replaced by `'vl_inner` and borrowing parameters
+// by their counterparts.
 class FieldTypeWriter {
  public:
   explicit FieldTypeWriter(const ParamMap& param_map);

@@ -5,6 +5,7 @@
 #include "lib/attrs.h"
 #include "lib/field_conversion.h"
 #include "lib/params.h"
+#include "lib/rewrite.h"
 #include "parse/error.h"
 #include "quote/token_builder.h"
 #include "structure/variants.h"
@@ -29,6 +30,9 @@ struct Analysis {
   DeriveInputRef item;
   size_t type_params = 0;
   size_t lifetime_count = 0;
+  // The lifetime parameter (of an item with one) and its name.
+  NodeId lifetime_param = kNoNode;
+  std::string_view lifetime;
   VariantView variants;
   ParamMap param_map;
   StreamSize input;
@@ -39,6 +43,23 @@ template <class F>
 void for_each_type_param(const Analysis& a, F&& f) {
   for (NodeId p : a.item.generics().params()) {
     if (a.tree->kind(p) == NodeKind::TypeParam) {
+      f(p);
+    }
+  }
+}
+
+// A const parameter that the impl declares and passes on: one without a
+// default. One with a default is left out, the impl being for that value.
+auto is_passed_const(const Tree& tree, NodeId p) -> bool {
+  return tree.kind(p) == NodeKind::ConstParam && !tree.has(p, kFlagDefault);
+}
+
+// Calls `f` with each type parameter and each passed const parameter of the
+// item, in declaration order.
+template <class F>
+void for_each_passed_param(const Analysis& a, F&& f) {
+  for (NodeId p : a.item.generics().params()) {
+    if (a.tree->kind(p) == NodeKind::TypeParam || is_passed_const(*a.tree, p)) {
       f(p);
     }
   }
@@ -67,11 +88,15 @@ void write_self_type(const Analysis& a, SelfLifetime lifetime, bool source, Toke
     b.rust<"<">();
   }
   bool first = true;
-  for_each_type_param(a, [&](NodeId p) {
+  for_each_passed_param(a, [&](NodeId p) {
     if (!first) {
       b.rust<",">();
     }
     first = false;
+    if (a.tree->kind(p) == NodeKind::ConstParam) {
+      print(*a.tree, ConstParamRef{{a.tree, p}}.ident(), out);
+      return;
+    }
     const ParamMap::Entry* counterpart = source ? counterpart_of(a, p) : nullptr;
     if (counterpart != nullptr) {
       write_counterpart(*counterpart, out);
@@ -95,12 +120,21 @@ void write_impl_head(const Analysis& a, bool borrowed, TokenBuilder& b) {
   } else {
     b.rust<"impl<'vl, ">();
   }
+  // In the borrowed impl the bounds name the item's lifetime as `'vl`.
+  const ItemSide target(a.lifetime, custom_lt("'vl"));
   size_t i = 0;
-  for_each_type_param(a, [&](NodeId p) {
-    if (i > 0) {
+  bool first = true;
+  for_each_passed_param(a, [&](NodeId p) {
+    if (!first) {
       b.rust<",">();
     }
-    write_type_param(*a.tree, p, a.param_map.begin()[i].borrowing, b.out());
+    first = false;
+    if (a.tree->kind(p) == NodeKind::ConstParam) {
+      write_const_param(*a.tree, p, b.out());
+      return;
+    }
+    write_type_param(*a.tree, p, a.param_map.begin()[i].borrowing, b.out(),
+                     borrowed ? &target : nullptr);
     ++i;
   });
   if (borrowed) {
@@ -117,6 +151,133 @@ void write_impl_head(const Analysis& a, bool borrowed, TokenBuilder& b) {
   b.rust<">> for ">();
   write_self_type(a, lifetime ? SelfLifetime::Vl : SelfLifetime::None, false, b);
   b.rust<"> where ">();
+}
+
+// The source type `#name<'vl_inner, #source_args>`, for `Self` on the
+// source side.
+class SourceType final : public ItemSide::SelfType {
+ public:
+  explicit SourceType(const Analysis& a) : a_(&a) {}
+  void write(TokenStream& out) const override {
+    TokenBuilder b(out);
+    write_self_type(*a_, a_->lifetime_count == 1 ? SelfLifetime::VlInner : SelfLifetime::None, true,
+                    b);
+    b.rust<">">();
+  }
+
+ private:
+  const Analysis* a_;
+};
+
+// A `?Trait` bound, which only the parameter list states.
+auto is_maybe_bound(const Tree& tree, NodeId bound) -> bool {
+  return tree.kind(bound) == NodeKind::TraitBound && TraitBoundRef{{&tree, bound}}.is_maybe();
+}
+
+// The predicates that the item's own generics and where clause ask of the
+// borrowed impl, each followed by `,`: the lifetime parameter's bounds for
+// `'vl` and for `'vl_inner`, the type parameters' bounds as the source
+// reads them, then every where-predicate as the target
+// reads it (the item's lifetime as `'vl`) and, where it reads differently,
+// as the source reads it (`'vl_inner`, counterparts, the source type for
+// `Self`).
+void write_item_predicates(const Analysis& a, TokenBuilder& b) {
+  const Tree& tree = *a.tree;
+  TokenStream& out = b.out();
+  const ItemSide target(a.lifetime, custom_lt("'vl"));
+  // The lifetime parameter's bounds, for `'vl` and for `'vl_inner`.
+  if (a.lifetime_param != kNoNode) {
+    LifetimeParamRef param{{&tree, a.lifetime_param}};
+    if (param.bounds().begin() != param.bounds().end()) {
+      const ItemSide inner(a.lifetime, custom_lt("'vl_inner"));
+      for (const ItemSide* side : {&target, &inner}) {
+        print(tree, param.lifetime(), out, side);
+        b.rust<":">();
+        bool first = true;
+        for (NodeId bound : param.bounds()) {
+          if (!first) {
+            b.rust<"+">();
+          }
+          first = false;
+          print(tree, bound, out, side);
+        }
+        b.rust<",">();
+      }
+    }
+  }
+  WhereClauseRef where = a.item.where_clause();
+  const bool predicates = where.valid() && tree.first_child(where.id) != kNoNode;
+  if (a.type_params == 0 && !predicates) {
+    return;
+  }
+  const SourceType source_self(a);
+  const ItemSide source(a.lifetime, custom_lt("'vl_inner"), a.param_map, source_self);
+  // Each type parameter's bounds as the source reads them, where they read
+  // differently: a borrowing parameter's for its counterpart, and bounds
+  // that name the item's lifetime or a borrowing parameter. `?Sized` stays
+  // with the parameter list.
+  for_each_type_param(a, [&](NodeId p) {
+    TypeParamRef param{{&tree, p}};
+    const ParamMap::Entry* counterpart = counterpart_of(a, p);
+    bool kept = false;
+    bool differs = false;
+    for (NodeId bound : param.bounds()) {
+      if (is_maybe_bound(tree, bound)) {
+        continue;
+      }
+      kept = true;
+      differs = differs || counterpart != nullptr ||
+                ItemSide::source_differs(tree, bound, tree.end(bound), a.lifetime, a.param_map);
+    }
+    if (!kept || !differs) {
+      return;
+    }
+    if (counterpart != nullptr) {
+      write_counterpart(*counterpart, out);
+    } else {
+      print(tree, param.ident(), out);
+    }
+    b.rust<":">();
+    bool first = true;
+    for (NodeId bound : param.bounds()) {
+      if (is_maybe_bound(tree, bound)) {
+        continue;
+      }
+      if (!first) {
+        b.rust<"+">();
+      }
+      first = false;
+      print(tree, bound, out, &source);
+    }
+    b.rust<",">();
+  });
+  if (!predicates) {
+    return;
+  }
+  for (NodeId pred : where.predicates()) {
+    print(tree, pred, out, &target);
+    b.rust<",">();
+    if (ItemSide::source_differs(tree, pred, tree.end(pred), a.lifetime, a.param_map)) {
+      print(tree, pred, out, &source);
+      b.rust<",">();
+    }
+  }
+}
+
+// The item's where-predicates as written, each after a `,` when `after` is
+// set or one was written before it.
+void write_where_as_written(const Analysis& a, bool after, TokenBuilder& b) {
+  WhereClauseRef where = a.item.where_clause();
+  if (!where.valid()) {
+    return;
+  }
+  for (NodeId pred : where.predicates()) {
+    if (after) {
+      b.rust<",">();
+    }
+    after = true;
+    print(*a.tree, pred, b.out());
+  }
 }
 
 [[gnu::cold, gnu::noinline]] auto refuse(Span at, std::string_view message) -> TokenStream {
@@ -156,6 +317,7 @@ auto lifetime_free_impl(const Analysis& a) -> TokenStream {
       b.rust<": Copy + 'static">();
     }
   });
+  write_where_as_written(a, a.type_params > 0, b);
   if (needs_clone) {
     b.rust<"{ fn vor_lin(this: &'vl Self) -> Self { this.clone() } }">();
   } else {
@@ -257,6 +419,7 @@ auto borrowed_impl(const Analysis& a) -> TokenStream {
       b.rust<">,">();
     }
   });
+  write_item_predicates(a, b);
   b.rust<"{ fn vor_lin(this: &'vl ">();
   write_self_type(a, a.lifetime_count == 1 ? SelfLifetime::VlInner : SelfLifetime::None, true, b);
   b.rust<">) -> Self { match *this {">();
@@ -288,6 +451,8 @@ auto vl_derive_impl(const Tree& tree, NodeId item, StreamSize input) -> TokenStr
       ++a.type_params;
     } else if (tree.kind(param) == NodeKind::LifetimeParam) {
       ++a.lifetime_count;
+      a.lifetime_param = param;
+      a.lifetime = LifetimeParamRef{{&tree, param}}.name();
     }
   }
 
@@ -301,6 +466,9 @@ auto vl_derive_impl(const Tree& tree, NodeId item, StreamSize input) -> TokenStr
     a.param_map.add(param.name(), is_borrowing_param(tree, p, may_borrow.set), param.ident_span());
   });
   const bool borrowing = a.param_map.has_borrowing();
+  if (borrowing) {
+    name_counterparts(tree, a.item.generics().id, a.param_map);
+  }
 
   if (a.lifetime_count == 0 && !borrowing) {
     return lifetime_free_impl(a);

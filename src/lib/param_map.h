@@ -12,7 +12,8 @@ namespace vl {
 
 // Type-parameter name (text only, `r#` kept) to its counterpart parameter,
 // or nothing for a plain parameter. A counterpart is named after the
-// parameter without any `r#`, followed by `VLParamC`; only its span is kept.
+// parameter without any `r#`, followed by `VLParamC` (repeated where that
+// name is taken); its span and the repeats are kept.
 // Names that are no type parameter of the item have no entry. A name added
 // twice keeps the counterpart given last. The names are views: their text
 // must outlive the map. An item's usual few names are held inline and found
@@ -24,6 +25,9 @@ class ParamMap {
     bool borrowing = false;
     // The counterpart's span (the parameter name's), when borrowing.
     Span span;
+    // How many times `VLParamC` follows the name in the counterpart's: more
+    // than once where the shorter name is taken.
+    uint32_t suffixes = 1;
   };
 
   ParamMap() = default;
@@ -38,6 +42,8 @@ class ParamMap {
   auto empty() const -> bool { return entries_.empty(); }
   auto begin() const -> const Entry* { return entries_.data(); }
   auto end() const -> const Entry* { return entries_.data() + entries_.size(); }
+  // The i-th entry added, to set its counterpart's suffixes.
+  auto entry(size_t i) -> Entry& { return entries_[i]; }
   void reserve(size_t n) { entries_.reserve(n); }
 
   // Adds `name`, a borrowing parameter whose counterpart takes `span` or a
@@ -62,8 +68,10 @@ class ParamMap {
   mutable SmallVector<uint32_t, 1> index_;
 };
 
-// Writes `name` without any `r#`, followed by `VLParamC`, into `buffer` of
-// `size` bytes when it fits: the counterpart's text. Empty when it does not.
-auto counterpart_text(std::string_view name, char* buffer, size_t size) -> std::string_view;
+// Writes `name` without any `r#`, followed by `VLParamC` `suffixes` times,
+// into `buffer` of `size` bytes when it fits: the counterpart's text. Empty
+// when it does not.
+auto counterpart_text(std::string_view name, char* buffer, size_t size, uint32_t suffixes = 1)
+    -> std::string_view;
 
 }  // namespace vl

@@ -1,6 +1,8 @@
 #include "lib/params.h"
 
 #include <cstring>
+#include <functional>
+#include <set>
 #include <string>
 
 #include "tree/print.h"
@@ -84,28 +86,74 @@ auto ParamMap::has_borrowing() const -> bool {
   return false;
 }
 
-auto counterpart_text(std::string_view name, char* buffer, size_t size) -> std::string_view {
+auto counterpart_text(std::string_view name, char* buffer, size_t size, uint32_t suffixes)
+    -> std::string_view {
   constexpr std::string_view kSuffix = "VLParamC";
   if (name.size() > 2 && name.starts_with("r#")) {
     name.remove_prefix(2);
   }
-  if (name.size() + kSuffix.size() > size) {
+  if (name.size() + suffixes * kSuffix.size() > size) {
     return {};
   }
   std::memcpy(buffer, name.data(), name.size());
-  std::memcpy(buffer + name.size(), kSuffix.data(), kSuffix.size());
-  return std::string_view(buffer, name.size() + kSuffix.size());
+  for (uint32_t i = 0; i < suffixes; ++i) {
+    std::memcpy(buffer + name.size() + i * kSuffix.size(), kSuffix.data(), kSuffix.size());
+  }
+  return std::string_view(buffer, name.size() + suffixes * kSuffix.size());
 }
 
 void write_counterpart(const ParamMap::Entry& entry, TokenStream& out) {
   char buffer[64];
-  std::string_view text = counterpart_text(entry.name, buffer, sizeof buffer);
+  std::string_view text = counterpart_text(entry.name, buffer, sizeof buffer, entry.suffixes);
   if (!text.empty()) {
     out.ident(text, entry.span);
     return;
   }
   std::string long_name(entry.name.starts_with("r#") ? entry.name.substr(2) : entry.name);
-  out.ident(long_name + "VLParamC", entry.span);
+  for (uint32_t i = 0; i < entry.suffixes; ++i) {
+    long_name += "VLParamC";
+  }
+  out.ident(long_name, entry.span);
+}
+
+void name_counterparts(const Tree& tree, NodeId generics, ParamMap& param_map) {
+  // Only a declared name that ends in `VLParamC` can be a counterpart's, or
+  // make two counterparts' names meet.
+  bool suffixed = false;
+  for (NodeId p : tree.children(generics)) {
+    const NodeKind k = tree.kind(p);
+    if (k == NodeKind::TypeParam || k == NodeKind::ConstParam) {
+      const std::string_view name = k == NodeKind::TypeParam ? TypeParamRef{{&tree, p}}.name()
+                                                             : ConstParamRef{{&tree, p}}.name();
+      suffixed = suffixed || name.ends_with("VLParamC");
+    }
+  }
+  if (!suffixed) {
+    return;
+  }
+  // The names taken: every type and const parameter's, then each
+  // counterpart's as it is named.
+  std::set<std::string, std::less<>> taken;
+  for (NodeId p : tree.children(generics)) {
+    if (tree.kind(p) == NodeKind::TypeParam) {
+      taken.emplace(unraw(TypeParamRef{{&tree, p}}.name()));
+    } else if (tree.kind(p) == NodeKind::ConstParam) {
+      taken.emplace(unraw(ConstParamRef{{&tree, p}}.name()));
+    }
+  }
+  for (size_t i = 0; i < param_map.size(); ++i) {
+    ParamMap::Entry& e = param_map.entry(i);
+    if (!e.borrowing || param_map.find(e.name) != &e) {
+      continue;
+    }
+    std::string name(unraw(e.name));
+    name += "VLParamC";
+    while (taken.count(name) != 0) {
+      name += "VLParamC";
+      ++e.suffixes;
+    }
+    taken.insert(std::move(name));
+  }
 }
 
 namespace {
@@ -141,7 +189,19 @@ auto is_borrowing_param(const Tree& tree, NodeId param, const MayBorrowSet& may_
   return has_attr(tree, p.attrs(), "may_borrow") || may_borrow.contains(p.name());
 }
 
-void write_type_param(const Tree& tree, NodeId param, bool borrowing, TokenStream& out) {
+void write_const_param(const Tree& tree, NodeId param, TokenStream& out) {
+  ConstParamRef p{{&tree, param}};
+  for (NodeId attr : p.attrs()) {
+    if (!is_helper_attr(tree, attr)) {
+      print(tree, attr, out);
+    }
+  }
+  out.ident("const", p.const_span());
+  print_range(tree, p.ident(), tree.end(param), out);
+}
+
+void write_type_param(const Tree& tree, NodeId param, bool borrowing, TokenStream& out,
+                      const Substitution* bounds_subst) {
   TypeParamRef p{{&tree, param}};
   for (NodeId attr : p.attrs()) {
     if (!is_helper_attr(tree, attr)) {
@@ -175,7 +235,7 @@ void write_type_param(const Tree& tree, NodeId param, bool borrowing, TokenStrea
       if (prev != kNoNode) {
         out.punct('+', Spacing::Alone, plus_after(prev));
       }
-      print(tree, b, out);
+      print(tree, b, out, bounds_subst);
     }
     return;
   }
@@ -199,7 +259,7 @@ void write_type_param(const Tree& tree, NodeId param, bool borrowing, TokenStrea
     if (written > 0) {
       out.punct('+', Spacing::Alone, plus_after(bounds[written - 1]));
     }
-    print(tree, b, out);
+    print(tree, b, out, bounds_subst);
     ++written;
   }
 }

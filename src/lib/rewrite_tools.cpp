@@ -10,13 +10,13 @@ namespace vl {
 
 void replace_lifetime(const Tree& tree, NodeId ty, Lifetime lifetime, TokenStream& out) {
   ReplaceLifetime subst(std::move(lifetime));
-  print(tree, ty, out, &subst);
+  subst.print_type(tree, ty, out);
 }
 
 void replace_lifetime_and_type(const Tree& tree, NodeId ty, Lifetime lifetime,
                                const ParamMap& param_map, TokenStream& out) {
   ReplaceLifetimeAndTy subst(std::move(lifetime), param_map);
-  print(tree, ty, out, &subst);
+  subst.print_type(tree, ty, out);
 }
 
 }  // namespace vl

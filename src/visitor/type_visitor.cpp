@@ -6,10 +6,15 @@ namespace vl {
 
 void TypeVisitor::visit(const Tree& tree, NodeId ty) {
   const NodeId last = tree.end(ty);
+  // A binder comes before the lifetimes it declares.
+  bool binders = false;
   for (NodeId n = ty; n < last; ++n) {
     switch (tree.kind(n)) {
+      case NodeKind::BoundLifetimes:
+        binders = true;
+        break;
       case NodeKind::Lifetime:
-        if (tree.name_of(n) != "static") {
+        if (tree.name_of(n) != "static" && !(binders && is_binder_lifetime(tree, ty, n))) {
           found_borrow_ = true;
         }
         break;

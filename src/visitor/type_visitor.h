@@ -1,5 +1,6 @@
 // Borrow detection: does a type name a type parameter of the item, and does
-// it borrow (a lifetime other than `'static`, or a borrowing parameter)?
+// it borrow (a lifetime other than `'static` and those of a `for<...>`
+// binder inside the type, or a borrowing parameter)?
 #pragma once
 
 #include <utility>
@@ -30,7 +31,8 @@ class TypeVisitor {
 
 // (found_param, found_borrow) for type `ty`: whether it names a type
 // parameter of the item, and whether it holds a lifetime other than
-// `'static` or names a borrowing parameter. Walks the whole type.
+// `'static` and a binder's own, or names a borrowing parameter. Walks the
+// whole type.
 auto check_type_for_parameters(const Tree& tree, NodeId ty, const ParamMap& param_map)
     -> std::pair<bool, bool>;
 

@@ -43,13 +43,22 @@ TEST(DeriveImpl, LifetimeFreeImpls) {
       {"enum Shape<T> { Dot, Line(T, T), Named { #[vorlin(clone)] label: String } }",
        "impl<'vl, T> vorlin::VorLin<'vl, Shape<T>> for Shape<T> where T: Clone + 'static { fn "
        "vor_lin(this: &'vl Self) -> Self { this.clone() } }"},
-      // Const parameters and the where clause stay out; bounds, attributes
-      // other than the helper's and ?Sized on a plain parameter stay in.
+      // A const parameter without a default is declared and passed in its
+      // place; the where-predicates follow the parameters'; bounds,
+      // attributes other than the helper's and ?Sized on a plain parameter
+      // stay in.
       {"#[derive(Clone)] struct Arr<#[cfg(all())] T: ?Sized + Copy, const N: usize, "
-       "#[vorlin(clone)] U = u8>(Box<[T; N]>, U) where T: Default;",
-       "impl<'vl, #[cfg(all())] T: ?Sized + Copy, U> vorlin::VorLin<'vl, Arr<T, U>> for Arr<T, U> "
-       "where T: Copy + 'static, U: Copy + 'static { fn vor_lin(this: &'vl Self) -> Self { *this "
-       "} }"},
+       "#[vorlin(clone)] U = u8>(Box<[T; N]>, U) where T: Default, for<'b> &'b U: Into<u8>,;",
+       "impl<'vl, #[cfg(all())] T: ?Sized + Copy, const N: usize, U> vorlin::VorLin<'vl, Arr<T, "
+       "N, U>> for Arr<T, N, U> where T: Copy + 'static, U: Copy + 'static, T: Default, for<'b> "
+       "&'b U: Into<u8> { fn vor_lin(this: &'vl Self) -> Self { *this } }"},
+      {"struct Unit where u8: Copy;",
+       "impl<'vl, > vorlin::VorLin<'vl, Unit<>> for Unit<> where u8: Copy { fn vor_lin(this: &'vl "
+       "Self) -> Self { *this } }"},
+      // One with a default stays out: the impl is for the default value.
+      {"struct D<#[vorlin(clone)] #[cfg(all())] const N: usize, T, const M: u8 = 3>([T; N]);",
+       "impl<'vl, #[cfg(all())] const N: usize, T> vorlin::VorLin<'vl, D<N, T>> for D<N, T> where "
+       "T: Copy + 'static { fn vor_lin(this: &'vl Self) -> Self { *this } }"},
       // The clone marker counts on fields only; may_borrow on a field is
       // no marker.
       {"#[vorlin(clone)] enum V<T> { #[vorlin(clone)] A, B { #[vorlin(may_borrow)] x: T } }",
@@ -57,8 +66,8 @@ TEST(DeriveImpl, LifetimeFreeImpls) {
        "vor_lin(this: &'vl Self) -> Self { *this } }"},
       // A listed name that is no type parameter marks nothing.
       {"#[vorlin(may_borrow(X, N))] struct S<T, const N: usize>(T);",
-       "impl<'vl, T> vorlin::VorLin<'vl, S<T>> for S<T> where T: Copy + 'static { fn "
-       "vor_lin(this: &'vl Self) -> Self { *this } }"},
+       "impl<'vl, T, const N: usize> vorlin::VorLin<'vl, S<T, N>> for S<T, N> where T: Copy + "
+       "'static { fn vor_lin(this: &'vl Self) -> Self { *this } }"},
       {"struct Q<T: std::fmt::Debug + Iterator<Item = u8>>(T);",
        "impl<'vl, T: std::fmt::Debug + Iterator<Item = u8> > vorlin::VorLin<'vl, Q<T>> for Q<T> "
        "where T: Copy + 'static { fn vor_lin(this: &'vl Self) -> Self { *this } }"},
@@ -108,23 +117,65 @@ TEST(DeriveImpl, BorrowedImpls) {
        "fn vor_lin(this: &'vl Empty<'vl_inner, >) -> Self { match *this { } } }"},
       // Equal predicates repeat; a clone field appends none; a borrowing
       // parameter no field mentions still gets its counterpart; a bound
-      // naming the item's lifetime is copied as written.
+      // naming the item's lifetime reads `'vl` in the parameter list and is
+      // stated for the source, as is a borrowing parameter's (without
+      // `?Sized`) for its counterpart.
       {"#[vorlin(may_borrow(U))] struct R<'b, T: 'b + Tr<'b, 'static>, U: ?Sized + 'b> { a: T, b: "
-       "T, #[vorlin(clone)] c: "
-       "&'b U, d: (), }",
-       "impl<'vl, 'vl_inner, T: 'b + Tr<'b, 'static>, U: 'b, UVLParamC> vorlin::VorLin<'vl, "
-       "R<'vl_inner, T, UVLParamC>> "
-       "for R<'vl, T, U> where T: vorlin::VorLin<'vl, T>, T: vorlin::VorLin<'vl, T>, UVLParamC: "
-       "vorlin::VorLin<'vl_inner, U>, { fn vor_lin(this: &'vl R<'vl_inner, T, UVLParamC>) -> Self "
-       "{ match *this { R { a: ref __binding_0, b: ref __binding_1, c: ref __binding_2, d: ref "
-       "__binding_3, } => { R { a: <T as vorlin::VorLin<'vl, T>>::vor_lin(__binding_0), b: <T as "
-       "vorlin::VorLin<'vl, T>>::vor_lin(__binding_1), c: __binding_2.clone(), d: *__binding_3, } "
-       "} } } }"},
+       "T, #[vorlin(clone)] c: &'b U, d: (), }",
+       "impl<'vl, 'vl_inner, T: 'vl + Tr<'vl, 'static>, U: 'vl, UVLParamC> vorlin::VorLin<'vl, "
+       "R<'vl_inner, T, UVLParamC>> for R<'vl, T, U> where T: vorlin::VorLin<'vl, T>, T: "
+       "vorlin::VorLin<'vl, T>, UVLParamC: vorlin::VorLin<'vl_inner, U>, T: 'vl_inner + "
+       "Tr<'vl_inner, 'static>, UVLParamC: 'vl_inner, { fn vor_lin(this: &'vl R<'vl_inner, T, "
+       "UVLParamC>) -> Self { match *this { R { a: ref __binding_0, b: ref __binding_1, c: ref "
+       "__binding_2, d: ref __binding_3, } => { R { a: <T as vorlin::VorLin<'vl, "
+       "T>>::vor_lin(__binding_0), b: <T as vorlin::VorLin<'vl, T>>::vor_lin(__binding_1), c: "
+       "__binding_2.clone(), d: *__binding_3, } } } } }"},
+      // A counterpart name that a parameter or an earlier counterpart has
+      // takes `VLParamC` again.
+      {"#[vorlin(may_borrow(T, TVLParamC))] struct B<T, TVLParamC, const "
+       "TVLParamCVLParamCVLParamC: "
+       "u8>;",
+       "impl<'vl, 'vl_inner, T, TVLParamC, const TVLParamCVLParamCVLParamC: u8, TVLParamCVLParamC, "
+       "TVLParamCVLParamCVLParamCVLParamC> vorlin::VorLin<'vl, B<TVLParamCVLParamC, "
+       "TVLParamCVLParamCVLParamCVLParamC, TVLParamCVLParamCVLParamC>> for B<T, TVLParamC, "
+       "TVLParamCVLParamCVLParamC> where TVLParamCVLParamC: vorlin::VorLin<'vl_inner, T>, "
+       "TVLParamCVLParamCVLParamCVLParamC: vorlin::VorLin<'vl_inner, TVLParamC>, { fn "
+       "vor_lin(this: &'vl B<TVLParamCVLParamC, TVLParamCVLParamCVLParamCVLParamC, "
+       "TVLParamCVLParamCVLParamC>) -> Self { match *this { B => { B } } } }"},
+      // A bound naming a borrowing parameter is stated for the source; one
+      // that reads the same on both sides, and `?Sized`, are not.
+      {"#[vorlin(may_borrow(T))] struct E<T, C: Element<T> + ?Sized, D: Copy, F: From<T::Item>> "
+       "where D: Into<T>;",
+       "impl<'vl, 'vl_inner, T, C: Element<T> + ?Sized, D: Copy, F: From<T::Item>, TVLParamC> "
+       "vorlin::VorLin<'vl, E<TVLParamC, C, D, F>> for E<T, C, D, F> where TVLParamC: "
+       "vorlin::VorLin<'vl_inner, T>, C: Element<TVLParamC>, F: From<TVLParamC::Item>, D: "
+       "Into<T>, D: Into<TVLParamC>, { fn vor_lin(this: &'vl E<TVLParamC, C, D, F>) -> Self { "
+       "match *this { E => { E } } } }"},
       // Empty bodies of each kind, and a lifetime that no field mentions.
       {"enum K<'a, const N: usize> where Self: 'a { A {}, B(), C }",
-       "impl<'vl, 'vl_inner, > vorlin::VorLin<'vl, K<'vl_inner, >> for K<'vl, > where { fn "
-       "vor_lin(this: &'vl K<'vl_inner, >) -> Self { match *this { K::A {} => { K::A {} } K::B() "
-       "=> { K::B() } K::C => { K::C } } } }"},
+       "impl<'vl, 'vl_inner, const N: usize> vorlin::VorLin<'vl, K<'vl_inner, N>> for K<'vl, N> "
+       "where Self: 'vl, K<'vl_inner, N>: 'vl_inner, { fn vor_lin(this: &'vl K<'vl_inner, N>) -> "
+       "Self { match *this { K::A {} => { K::A {} } K::B() => { K::B() } K::C => { K::C } } } }"},
+      // The lifetime parameter's bounds, for each side, before the
+      // where-predicates.
+      {"struct S<'a: 'static + 'a>(&'a str) where 'a: 'a;",
+       "impl<'vl, 'vl_inner, > vorlin::VorLin<'vl, S<'vl_inner, >> for S<'vl, > where 'vl: "
+       "'static + 'vl, 'vl_inner: 'static + 'vl_inner, 'vl: 'vl, 'vl_inner: 'vl_inner, { fn "
+       "vor_lin(this: &'vl S<'vl_inner, >) -> Self { match *this { S(ref __binding_0,) => { "
+       "S(<&'vl str as vorlin::VorLin<'vl, &'vl_inner str>>::vor_lin(__binding_0),) } } } }"},
+      // Each where-predicate for the target and, where it reads differently,
+      // for the source: the item's lifetime, borrowing parameters (also as
+      // a path's first segment) and `Self`; other lifetimes stay.
+      {"#[vorlin(may_borrow(T))] struct W<'a, T, U> where T: Named<'a>, T::Item: Clone, U: "
+       "'static, for<'b> &'b U: Tr<'b, T>, 'a: 'static, { t: T, u: U }",
+       "impl<'vl, 'vl_inner, T, U, TVLParamC> vorlin::VorLin<'vl, W<'vl_inner, TVLParamC, U>> for "
+       "W<'vl, T, U> where T: vorlin::VorLin<'vl, TVLParamC>, U: vorlin::VorLin<'vl, U>, "
+       "TVLParamC: vorlin::VorLin<'vl_inner, T>, T: Named<'vl>, TVLParamC: Named<'vl_inner>, "
+       "T::Item: Clone, TVLParamC::Item: Clone, U: 'static, for<'b> &'b U: Tr<'b, T>, for<'b> &'b "
+       "U: Tr<'b, TVLParamC>, 'vl: 'static, 'vl_inner: 'static, { fn vor_lin(this: &'vl "
+       "W<'vl_inner, TVLParamC, U>) -> Self { match *this { W { t: ref __binding_0, u: ref "
+       "__binding_1, } => { W { t: <T as vorlin::VorLin<'vl, TVLParamC>>::vor_lin(__binding_0), "
+       "u: <U as vorlin::VorLin<'vl, U>>::vor_lin(__binding_1), } } } } }"},
       // A misplaced helper attribute on a parameter is not copied either.
       {"struct L<'a, #[vorlin(clone)] #[cfg(all())] T>(u8);",
        "impl<'vl, 'vl_inner, #[cfg(all())] T> vorlin::VorLin<'vl, L<'vl_inner, T>> for L<'vl, T> "
@@ -148,9 +199,9 @@ TEST(DeriveImpl, EntryReturnsTheGeneratorsTokensAlone) {
 TEST(DeriveImpl, BorrowingParamWithoutLifetimeRewritesBounds) {
   EXPECT_EQ(derive_text("#[vorlin(may_borrow(T))] struct S<T: ?Sized + Clone + Debug = u8>;"),
             expected_text("impl<'vl, 'vl_inner, T: Debug + Clone, TVLParamC> vorlin::VorLin<'vl, "
-                          "S<TVLParamC>> for S<T> where TVLParamC: vorlin::VorLin<'vl_inner, T>, { "
-                          "fn vor_lin(this: &'vl S<TVLParamC>) -> Self { match *this { S => { S } "
-                          "} } }"));
+                          "S<TVLParamC>> for S<T> where TVLParamC: vorlin::VorLin<'vl_inner, T>, "
+                          "TVLParamC: Clone + Debug, { fn vor_lin(this: &'vl S<TVLParamC>) -> Self "
+                          "{ match *this { S => { S } } } }"));
 }
 
 // Fixed tokens on the call site, copied syntax on its own spans, the

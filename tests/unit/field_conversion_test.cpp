@@ -83,29 +83,26 @@ const ConversionCase kEdgeCases[] = {
     {"#[vorlin(clone)] String", false, "", "__binding_0.clone()"},
     {"#[doc = \"x\"] &'a str", false, "",
      "<&'vl str as vorlin::VorLin<'vl, &'vl_inner str>>::vor_lin(__binding_0)"},
-    // `'static` borrows nothing but is rewritten like every other lifetime.
-    {"(&'static str, T)", false, "(&'vl str, T): vorlin::VorLin<'vl, (&'vl str, T)>",
-     "<(&'vl str, T) as vorlin::VorLin<'vl, (&'vl_inner str, T)>>::vor_lin(__binding_0)"},
+    // `'static` borrows nothing and stays as written.
+    {"(&'static str, T)", false, "(&'static str, T): vorlin::VorLin<'vl, (&'static str, T)>",
+     "<(&'static str, T) as vorlin::VorLin<'vl, (&'static str, T)>>::vor_lin(__binding_0)"},
     {"(&'a str, &'static str)", false, "",
-     "<(&'vl str, &'vl str) as vorlin::VorLin<'vl, (&'vl_inner str, &'vl_inner "
+     "<(&'vl str, &'static str) as vorlin::VorLin<'vl, (&'vl_inner str, &'static "
      "str)>>::vor_lin(__binding_0)"},
     // A plain parameter alone selects the trait call.
     {"Vec<U>", true, "Vec<U>: vorlin::VorLin<'vl, Vec<U>>",
      "<Vec<U> as vorlin::VorLin<'vl, Vec<U>>>::vor_lin(__binding_0)"},
-    // A binder's lifetimes count as borrows and are rewritten.
-    {"for<'b> fn(&'b u8)", false, "",
-     "<for<'vl> fn(&'vl u8) as vorlin::VorLin<'vl, for<'vl_inner> fn(&'vl_inner "
-     "u8)>>::vor_lin(__binding_0)"},
+    // A binder's lifetimes are no borrows and stay: the function pointer is
+    // copied.
+    {"for<'b> fn(&'b u8)", false, "", "*__binding_0"},
     {"fn(&'_ str) -> &'_ str", false, "",
      "<fn(&'vl str) -> &'vl str as vorlin::VorLin<'vl, fn(&'vl_inner str) -> &'vl_inner "
      "str>>::vor_lin(__binding_0)"},
     {"Box<dyn for<'b> Fn(&'b T) + 'a>", true,
-     "Box<dyn for<'vl> Fn(&'vl T) + 'vl>: vorlin::VorLin<'vl, Box<dyn for<'vl_inner> Fn(&'vl_inner "
-     "TVLParamC) + "
+     "Box<dyn for<'b> Fn(&'b T) + 'vl>: vorlin::VorLin<'vl, Box<dyn for<'b> Fn(&'b TVLParamC) + "
      "'vl_inner>>",
-     "<Box<dyn for<'vl> Fn(&'vl T) + 'vl> as vorlin::VorLin<'vl, Box<dyn for<'vl_inner> "
-     "Fn(&'vl_inner TVLParamC) + "
-     "'vl_inner>>>::vor_lin(__binding_0)"},
+     "<Box<dyn for<'b> Fn(&'b T) + 'vl> as vorlin::VorLin<'vl, Box<dyn for<'b> Fn(&'b TVLParamC) "
+     "+ 'vl_inner>>>::vor_lin(__binding_0)"},
     // Parameters seen only as a path's first segment or in macro tokens.
     {"[u8; T::LEN]", true, "", "*__binding_0"},
     {"m!(T, &'a u8)", true, "", "*__binding_0"},

@@ -72,8 +72,8 @@ struct RewriteCase {
 // `T` borrowing, `U` plain.
 const RewriteCase kRewriteExamples[] = {
     {"&'a T", "&'vl T", "&'vl_inner TVLParamC"},
-    // `'static` is rewritten like every other lifetime.
-    {"&'static str", "&'vl str", "&'vl_inner str"},
+    // `'static` stays.
+    {"&'static str", "&'static str", "&'static str"},
     {"T", "T", "TVLParamC"},
     {"(T, U)", "(T, U)", "(TVLParamC, U)"},
     {"Vec<Option<&'a T>>", "Vec<Option<&'vl T>>", "Vec<Option<&'vl_inner TVLParamC>>"},
@@ -82,21 +82,22 @@ const RewriteCase kRewriteExamples[] = {
      "<TVLParamC as Trait<'vl_inner>>::Assoc"},
     {"T::Assoc", "T::Assoc", "T::Assoc"},
     {"Box<dyn Trait<T> + 'a>", "Box<dyn Trait<T> + 'vl>", "Box<dyn Trait<TVLParamC> + 'vl_inner>"},
-    // A binder's lifetimes are rewritten at the binder and at every use.
-    {"for<'b> fn(&'b T) -> &'b U", "for<'vl> fn(&'vl T) -> &'vl U",
-     "for<'vl_inner> fn(&'vl_inner TVLParamC) -> &'vl_inner U"},
+    // A binder's lifetimes stay, at the binder and at every use.
+    {"for<'b> fn(&'b T) -> &'b U", "for<'b> fn(&'b T) -> &'b U",
+     "for<'b> fn(&'b TVLParamC) -> &'b U"},
     {"m!(&'a T)", "m!(&'a T)", "m!(&'a T)"},
 };
 
 // Further forms and corners of the walk's reach.
 const RewriteCase kRewriteReach[] = {
-    // Every lifetime, whatever it is.
+    // Every lifetime but `'static` and a binder's.
     {"&'_ T", "&'vl T", "&'vl_inner TVLParamC"},
     {"Box<dyn Tr + '_>", "Box<dyn Tr + 'vl>", "Box<dyn Tr + 'vl_inner>"},
     {"&T", "&T", "&TVLParamC"},
-    {"&'a mut [&'static T]", "&'vl mut [&'vl T]", "&'vl_inner mut [&'vl_inner TVLParamC]"},
-    {"Cow<'static, str>", "Cow<'vl, str>", "Cow<'vl_inner, str>"},
-    {"Box<dyn Tr<'a> + 'static>", "Box<dyn Tr<'vl> + 'vl>", "Box<dyn Tr<'vl_inner> + 'vl_inner>"},
+    {"&'a mut [&'static T]", "&'vl mut [&'static T]", "&'vl_inner mut [&'static TVLParamC]"},
+    {"Cow<'static, str>", "Cow<'static, str>", "Cow<'static, str>"},
+    {"Box<dyn Tr<'a> + 'static>", "Box<dyn Tr<'vl> + 'static>", "Box<dyn Tr<'vl_inner> + 'static>"},
+    {"(&'static str, &'a str)", "(&'static str, &'vl str)", "(&'static str, &'vl_inner str)"},
     {"Cow<'a, str>", "Cow<'vl, str>", "Cow<'vl_inner, str>"},
     // A borrowing parameter in any form but a bare identifier stays.
     {"::T", "::T", "::T"},
@@ -130,25 +131,30 @@ const RewriteCase kRewriteReach[] = {
     {"Box<dyn Fn(&'a T, U) -> T>", "Box<dyn Fn(&'vl T, U) -> T>",
      "Box<dyn Fn(&'vl_inner TVLParamC, U) -> TVLParamC>"},
     // Trait bounds: binder lifetimes and the arguments of the trait path.
-    {"Box<dyn for<'b> Fn(&'b T) + Send + 'a>", "Box<dyn for<'vl> Fn(&'vl T) + Send + 'vl>",
-     "Box<dyn for<'vl_inner> Fn(&'vl_inner TVLParamC) + Send + 'vl_inner>"},
+    {"Box<dyn for<'b> Fn(&'b T) + Send + 'a>", "Box<dyn for<'b> Fn(&'b T) + Send + 'vl>",
+     "Box<dyn for<'b> Fn(&'b TVLParamC) + Send + 'vl_inner>"},
     {"dyn a::Tr<T>::Sub<T>", "dyn a::Tr<T>::Sub<T>", "dyn a::Tr<TVLParamC>::Sub<TVLParamC>"},
     {"impl Into<T> + 'a", "impl Into<T> + 'vl", "impl Into<TVLParamC> + 'vl_inner"},
     {"impl Sized + use<'a, T>", "impl Sized + use<'vl, T>", "impl Sized + use<'vl_inner, T>"},
-    {"for<'b, 'c: 'b> fn(&'b &'c T)", "for<'vl, 'vl: 'vl> fn(&'vl &'vl T)",
-     "for<'vl_inner, 'vl_inner: 'vl_inner> fn(&'vl_inner &'vl_inner TVLParamC)"},
-    {"for<'b: 'a> fn(&'b &'a T)", "for<'vl: 'vl> fn(&'vl &'vl T)",
-     "for<'vl_inner: 'vl_inner> fn(&'vl_inner &'vl_inner TVLParamC)"},
+    {"for<'b, 'c: 'b> fn(&'b &'c T)", "for<'b, 'c: 'b> fn(&'b &'c T)",
+     "for<'b, 'c: 'b> fn(&'b &'c TVLParamC)"},
+    // A lifetime the binder does not declare is rewritten inside it.
+    {"for<'b: 'a> fn(&'b &'a T)", "for<'b: 'vl> fn(&'b &'vl T)",
+     "for<'b: 'vl_inner> fn(&'b &'vl_inner TVLParamC)"},
+    {"for<'b> fn(&'b T, &'a U) -> fn(&'b U)", "for<'b> fn(&'b T, &'vl U) -> fn(&'b U)",
+     "for<'b> fn(&'b TVLParamC, &'vl_inner U) -> fn(&'b U)"},
+    {"Vec<for<'b> fn(&'b T)>", "Vec<for<'b> fn(&'b T)>", "Vec<for<'b> fn(&'b TVLParamC)>"},
     // `'_` is rewritten wherever it stands.
     {"fn(&'_ T) -> &'_ U", "fn(&'vl T) -> &'vl U", "fn(&'vl_inner TVLParamC) -> &'vl_inner U"},
     {"Box<dyn Fn(&'_ T) + '_>", "Box<dyn Fn(&'vl T) + 'vl>",
      "Box<dyn Fn(&'vl_inner TVLParamC) + 'vl_inner>"},
     {"fn(&'a T, fn(&'_ T)) -> &'a T", "fn(&'vl T, fn(&'vl T)) -> &'vl T",
      "fn(&'vl_inner TVLParamC, fn(&'vl_inner TVLParamC)) -> &'vl_inner TVLParamC"},
-    {"(for<'b> fn(&'b T), &'b T)", "(for<'vl> fn(&'vl T), &'vl T)",
-     "(for<'vl_inner> fn(&'vl_inner TVLParamC), &'vl_inner TVLParamC)"},
-    {"dyn for<'b> Tr<'b> + Fn(&'b T)", "dyn for<'vl> Tr<'vl> + Fn(&'vl T)",
-     "dyn for<'vl_inner> Tr<'vl_inner> + Fn(&'vl_inner TVLParamC)"},
+    // A binder covers only its own function pointer or trait bound.
+    {"(for<'b> fn(&'b T), &'b T)", "(for<'b> fn(&'b T), &'vl T)",
+     "(for<'b> fn(&'b TVLParamC), &'vl_inner TVLParamC)"},
+    {"dyn for<'b> Tr<'b> + Fn(&'b T)", "dyn for<'b> Tr<'b> + Fn(&'vl T)",
+     "dyn for<'b> Tr<'b> + Fn(&'vl_inner TVLParamC)"},
     {"unsafe extern \"C\" fn(x: T, ...) -> U", "unsafe extern \"C\" fn(x: T, ...) -> U",
      "unsafe extern \"C\" fn(x: TVLParamC, ...) -> U"},
     // Macro tokens stay as written.
@@ -168,8 +174,8 @@ const RewriteCase kRewriteInExpressions[] = {
      "[u8; { 'vl_inner: loop { break 'vl_inner 1 } }]"},
     {"[u8; (|x: &'a T| 1)(&y)]", "[u8; (|x: &'vl T| 1)(&y)]",
      "[u8; (|x: &'vl_inner TVLParamC| 1)(&y)]"},
-    {"[u8; (for<'b> |x: &'b T| 1)(&y)]", "[u8; (for<'vl> |x: &'vl T| 1)(&y)]",
-     "[u8; (for<'vl_inner> |x: &'vl_inner TVLParamC| 1)(&y)]"},
+    {"[u8; (for<'b> |x: &'b T| 1)(&y)]", "[u8; (for<'b> |x: &'b T| 1)(&y)]",
+     "[u8; (for<'b> |x: &'b TVLParamC| 1)(&y)]"},
     {"[u8; x as T]", "[u8; x as T]", "[u8; x as TVLParamC]"},
     {"[u8; m!(T, 'a)]", "[u8; m!(T, 'a)]", "[u8; m!(T, 'a)]"},
     {"Foo<{ size_of::<&'a T>() }>", "Foo<{ size_of::<&'vl T>() }>",
@@ -326,7 +332,8 @@ const DetectCase kDetectResults[] = {
     {"&'static str", kNone, kNone},
     {"&'a str", kBorrow, kBorrow},
     {"Box<dyn Trait + '_>", kBorrow, kBorrow},
-    {"for<'b> fn(&'b u8)", kBorrow, kBorrow},
+    // A binder's lifetimes are no borrow.
+    {"for<'b> fn(&'b u8)", kNone, kNone},
     {"T", kParam, kBoth},
     {"Vec<T>", kParam, kBoth},
     {"Option<&'a T>", kBoth, kBoth},
@@ -354,13 +361,14 @@ const DetectCase kDetectReach[] = {
     {"Box<dyn Fn(T) -> u8>", kParam, kBoth},
     {"Box<dyn Fn(u8) -> T>", kParam, kBoth},
     {"Box<dyn Iterator<Item = T>>", kParam, kBoth},
-    {"dyn for<'b> Tr<&'b u8>", kBorrow, kBorrow},
+    {"dyn for<'b> Tr<&'b u8>", kNone, kNone},
     {"for<'b> fn(&'b u8) -> &'a u8", kBorrow, kBorrow},
+    {"for<'b> fn(&'b u8) -> &'static u8", kNone, kNone},
     {"fn(&'_ u8) -> &'_ u8", kBorrow, kBorrow},
     {"Box<dyn Fn(&'_ u8)>", kBorrow, kBorrow},
     {"Box<dyn Fn(&u8) + '_>", kBorrow, kBorrow},
     {"(for<'b> fn(&'b u8), &'b u8)", kBorrow, kBorrow},
-    {"for<'b> fn(&'b T)", kBoth, kBoth},
+    {"for<'b> fn(&'b T)", kParam, kBoth},
     {"dyn Tr<X: Into<T>>", kParam, kBoth},
     {"impl Sized + use<'a>", kBorrow, kBorrow},
     {"impl Sized + use<T>", kNone, kNone},
@@ -379,7 +387,7 @@ const DetectCase kDetectInExpressions[] = {
     {"[u8; <T as Tr>::LEN]", kParam, kBoth},
     {"[u8; { 'outer: loop { break 'outer 1 } }]", kBorrow, kBorrow},
     {"[u8; { let _x: &'static u8 = &1; 1 }]", kNone, kNone},
-    {"[u8; (for<'b> |_x: &'b u8| 1)(&0)]", kBorrow, kBorrow},
+    {"[u8; (for<'b> |_x: &'b u8| 1)(&0)]", kNone, kNone},
     {"Foo<{ size_of::<&'a u8>() }>", kBorrow, kBorrow},
     {"[u8; T::LEN]", kNone, kNone},
     {"[u8; T]", kNone, kNone},

@@ -83,7 +83,9 @@
 //!
 //! Trait objects (`Box<dyn Trait + 'a>`) and function pointers have no
 //! implementation; a field of such a type can be marked `#[vorlin(clone)]`
-//! when it is `Clone`.
+//! when it is `Clone`. The derive copies a field whose only lifetimes are
+//! `'static` and those of a `for<...>` binder inside its type, so a
+//! `for<'b> fn(&'b str) -> bool` field needs no mark.
 //!
 //! # Why there is no blanket implementation
 //!
