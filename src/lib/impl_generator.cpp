@@ -10,6 +10,7 @@
 #include "structure/variants.h"
 #include "tree/print.h"
 #include "tree/views.h"
+#include "util/portability.h"
 
 namespace vl {
 namespace {
@@ -119,7 +120,7 @@ void write_impl_head(const Analysis& a, bool borrowed, TokenBuilder& b) {
   b.rust<"> where ">();
 }
 
-[[gnu::cold, gnu::noinline]] auto refuse(Span at, std::string_view message) -> TokenStream {
+VL_COLD VL_NOINLINE auto refuse(Span at, std::string_view message) -> TokenStream {
   return render_compile_error(SpannedError::at(at, std::string(message)));
 }
 
