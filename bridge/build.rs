@@ -66,8 +66,9 @@ impl Target {
     // The value of a tool variable, looked up as C and C++ build scripts
     // do: VAR_<target> (dashes as underscores, then as written), then
     // HOST_VAR when building for the host or TARGET_VAR when cross-building,
-    // then VAR. Every name is a reason to run again.
-    fn tool_var(&self, var: &str) -> Option<OsString> {
+    // then VAR. Every name is a reason to run again. Returns the name that
+    // is set, and its value.
+    fn tool_var(&self, var: &str) -> Option<(String, OsString)> {
         let kind = if self.triple == self.host {
             "HOST"
         } else {
@@ -82,9 +83,10 @@ impl Target {
         for name in &names {
             println!("cargo:rerun-if-env-changed={name}");
         }
-        names
-            .iter()
-            .find_map(|name| env::var_os(name).filter(|v| !v.is_empty()))
+        names.into_iter().find_map(|name| {
+            let value = env::var_os(&name).filter(|v| !v.is_empty())?;
+            Some((name, value))
+        })
     }
 }
 
@@ -172,6 +174,7 @@ fn main() {
     let user_flags = split_flags(
         target
             .tool_var("CXXFLAGS")
+            .map(|(_, value)| value)
             .unwrap_or_default()
             .to_string_lossy()
             .as_ref(),
@@ -360,11 +363,11 @@ fn is_msvc_style(words: &[OsString]) -> bool {
 // installation; Xcode's c++ on Apple targets; MinGW-w64's g++ on
 // windows-gnu; elsewhere the first of c++, g++, clang++ on PATH.
 fn find_cxx(target: &Target, out_dir: &Path) -> Tool {
-    if let Some(cxx) = target.tool_var("CXX") {
+    if let Some((name, cxx)) = target.tool_var("CXX") {
         let words = split_words(&cxx);
         if words.is_empty() || find_on_path(&words[0]).is_none() {
             fail(&format!(
-                "the C++ compiler named by CXX (`{}`) was not found; {}",
+                "the C++ compiler named by {name} (`{}`) was not found; {}",
                 cxx.to_string_lossy(),
                 install_hint(target)
             ));
@@ -372,7 +375,17 @@ fn find_cxx(target: &Target, out_dir: &Path) -> Tool {
         return Tool::new(words, Vec::new());
     }
     let candidates: Vec<String> = if target.is_msvc() {
-        if find_on_path(OsStr::new("cl.exe")).is_some() {
+        // A developer prompt's cl.exe, unless the prompt is for another
+        // architecture.
+        println!("cargo:rerun-if-env-changed=VSCMD_ARG_TGT_ARCH");
+        let prompt_arch = env::var("VSCMD_ARG_TGT_ARCH").ok();
+        let wanted = match vcvars_arch(&target.arch) {
+            "amd64" => "x64",
+            other => other,
+        };
+        if prompt_arch.is_none_or(|a| a.eq_ignore_ascii_case(wanted))
+            && find_on_path(OsStr::new("cl.exe")).is_some()
+        {
             return Tool::new(vec![OsString::from("cl.exe")], Vec::new());
         }
         if let Some(tool) = msvc_from_installation(target, out_dir) {
@@ -398,13 +411,13 @@ fn find_cxx(target: &Target, out_dir: &Path) -> Tool {
 // What to install for a C++20 compiler on the target's platform.
 fn install_hint(target: &Target) -> String {
     let need = "vorlin-derive compiles its C++20 core at build time and needs";
-    let or_cxx = "or the CXX environment variable naming a compiler";
+    let or_cxx = "or set CXX to name a compiler";
     if target.is_msvc() {
         format!(
             "{need} MSVC's cl.exe (Visual Studio 2019 16.11 or later): install the Visual Studio \
              Build Tools (https://visualstudio.microsoft.com/downloads/) with the \"Desktop \
-             development with C++\" workload, or Visual Studio with that workload, or build from \
-             a Developer Command Prompt, {or_cxx}"
+             development with C++\" workload (or Visual Studio with that workload), build from a \
+             Developer Command Prompt, {or_cxx}"
         )
     } else if target.is_apple() {
         format!(
@@ -437,7 +450,7 @@ fn mingw_prefix(target: &Target) -> String {
 // beside cl.exe, llvm-lib beside clang-cl (lib.exe without it), the
 // MinGW-w64 `ar` of the compiler's prefix on windows-gnu, else `ar`.
 fn find_ar(target: &Target, cxx: &Tool) -> Tool {
-    if let Some(ar) = target.tool_var("AR") {
+    if let Some((_, ar)) = target.tool_var("AR") {
         return Tool::new(split_words(&ar), cxx.env.clone());
     }
     let path = cxx

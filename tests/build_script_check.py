@@ -222,6 +222,8 @@ SCENARIOS = [
     ("linux, no compiler", LINUX, ["ar"], {}, [], None, hint("linux")),
     ("linux, CXX names a missing compiler", LINUX, ["g++", "ar"], {"CXX": "g++-99"}, [], None,
      "the C++ compiler named by CXX (`g++-99`) was not found"),
+    ("linux, HOST_CXX names a missing compiler", LINUX, ["g++", "ar"], {"HOST_CXX": "/opt/none/g++", "CXX": "g++"},
+     [], None, "the C++ compiler named by HOST_CXX (`/opt/none/g++`) was not found"),
     ("linux, the compiler fails", LINUX, ["g++", "ar"], {"VL_FAILING_TOOL": "g++"},
      [("g++", GNU_COMPILE)], None, "compiling the C++ core with `g++` failed"),
 
@@ -231,6 +233,13 @@ SCENARIOS = [
      [("cl.exe", MSVC_COMPILE, {"INCLUDE": "/prompt/include", "LIB": "/prompt/lib"}),
       ("lib.exe", MSVC_AR, {"INCLUDE": "/prompt/include"})],
      CORE_LINK, None),
+    ("msvc, cl.exe of an x64 prompt", MSVC, ["cl.exe", "lib.exe", "cmd"],
+     {"VSCMD_ARG_TGT_ARCH": "x64", "VS": "vcvarsall.bat amd64"},
+     [("cl.exe", MSVC_COMPILE), ("lib.exe", MSVC_AR)], CORE_LINK, None),
+    # A prompt for another architecture is passed over.
+    ("msvc, cl.exe of an x86 prompt", MSVC, ["cl.exe", "lib.exe", "cmd"],
+     {"VSCMD_ARG_TGT_ARCH": "x86", "VS": "vcvarsall.bat amd64"},
+     vs_commands("amd64") + vs_build("amd64"), CORE_LINK, None),
     ("msvc, static C runtime and CXXFLAGS", dict(MSVC, CARGO_CFG_TARGET_FEATURE="crt-static,fxsr,sse,sse2"),
      ["cl.exe", "lib.exe"], {"CXXFLAGS_x86_64_pc_windows_msvc": "/O2 /DNDEBUG", "USER": "/O2 /DNDEBUG"},
      [("cl.exe", [a.replace("/MD", "/MT") for a in MSVC_COMPILE]), ("lib.exe", MSVC_AR)],
@@ -448,21 +457,21 @@ def real_msvc_style(workdir, got):
     probe = tmp / "probe.cpp"
     probe.write_text('#include "util/portability.h"\nVL_COLD VL_NOINLINE auto probe(int x) -> int { return x + 1; }\n'
                      "auto use() -> int { return probe(1); }\n")
+    # Inputs and outputs by relative names: on Linux a path such as /work/x
+    # would read as an option (/w).
     compile_args = next(r["args"] for r in got if r["tool"] == "clang-cl")
-    obj = tmp / "probe.obj"
-    args = [str(probe) if a.endswith(".cpp") else f"/Fo{obj}" if a.startswith("/Fo") else a for a in compile_args]
+    args = [probe.name if a.endswith(".cpp") else "/Foprobe.obj" if a.startswith("/Fo") else a for a in compile_args]
     # /W4 with warnings as errors: the flags themselves must draw no warning.
     faults = []
-    done = subprocess.run([cl, "/WX", *args], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    if done.returncode != 0 or not obj.is_file():
+    done = subprocess.run([cl, "/WX", *args], cwd=tmp, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if done.returncode != 0 or not (tmp / "probe.obj").is_file():
         faults.append(f"clang-cl {' '.join(args)}:\n{done.stdout}")
         return faults
     archive_args = next(r["args"] for r in got if r["tool"] == "llvm-lib")
-    out = tmp / "vorlin_core.lib"
     args = [a for a in archive_args if not a.endswith(".obj")]
-    args = [f"/OUT:{out}" if a.startswith("/OUT:") else a for a in args] + [str(obj)]
-    done = subprocess.run([lib, *args], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    if done.returncode != 0 or not out.is_file():
+    args = ["/OUT:vorlin_core.lib" if a.startswith("/OUT:") else a for a in args] + ["probe.obj"]
+    done = subprocess.run([lib, *args], cwd=tmp, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if done.returncode != 0 or not (tmp / "vorlin_core.lib").is_file():
         faults.append(f"llvm-lib {' '.join(args)}:\n{done.stdout}")
     return faults
 
