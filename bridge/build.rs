@@ -74,8 +74,13 @@ impl Target {
         } else {
             "TARGET"
         };
+        let underscored: String = self
+            .triple
+            .chars()
+            .map(|c| if c == '-' { '_' } else { c })
+            .collect();
         let names = [
-            format!("{var}_{}", self.triple.replace('-', "_")),
+            format!("{var}_{underscored}"),
             format!("{var}_{}", self.triple),
             format!("{kind}_{var}"),
             var.to_owned(),
@@ -83,10 +88,13 @@ impl Target {
         for name in &names {
             println!("cargo:rerun-if-env-changed={name}");
         }
-        names.into_iter().find_map(|name| {
-            let value = env::var_os(&name).filter(|v| !v.is_empty())?;
-            Some((name, value))
-        })
+        for name in names {
+            match env::var_os(&name) {
+                Some(value) if !value.is_empty() => return Some((name, value)),
+                _ => {}
+            }
+        }
+        None
     }
 }
 
@@ -102,12 +110,12 @@ enum Style {
 // flags given with the program's name) and the environment it runs in.
 struct Tool {
     words: Vec<OsString>,
-    env: Vec<(String, OsString)>,
+    env: Vec<(&'static str, OsString)>,
     style: Style,
 }
 
 impl Tool {
-    fn new(words: Vec<OsString>, env: Vec<(String, OsString)>) -> Tool {
+    fn new(words: Vec<OsString>, env: Vec<(&'static str, OsString)>) -> Tool {
         let style = if is_msvc_style(&words) {
             Style::Msvc
         } else {
@@ -334,20 +342,18 @@ fn split_words(value: &OsStr) -> Vec<OsString> {
 // The program's file name in lower case without `.exe`, past a compiler
 // launcher such as ccache.
 fn program_stem(words: &[OsString]) -> String {
-    let stem = |w: &OsString| {
-        let name = Path::new(w)
+    for word in words {
+        let name = Path::new(word)
             .file_name()
-            .unwrap_or(w)
+            .unwrap_or(word)
             .to_string_lossy()
             .to_lowercase();
-        name.strip_suffix(".exe").unwrap_or(&name).to_owned()
-    };
-    let launchers = ["ccache", "sccache", "distcc", "buildcache"];
-    words
-        .iter()
-        .map(stem)
-        .find(|s| !launchers.contains(&s.as_str()))
-        .unwrap_or_default()
+        let stem = name.strip_suffix(".exe").unwrap_or(&name);
+        if !matches!(stem, "ccache" | "sccache" | "distcc" | "buildcache") {
+            return stem.to_owned();
+        }
+    }
+    String::new()
 }
 
 // cl.exe, clang-cl (clang-cl-14, ...), lib.exe and llvm-lib take options in
@@ -453,36 +459,32 @@ fn find_ar(target: &Target, cxx: &Tool) -> Tool {
     if let Some((_, ar)) = target.tool_var("AR") {
         return Tool::new(split_words(&ar), cxx.env.clone());
     }
-    let path = cxx
-        .env
-        .iter()
-        .find(|(name, _)| name == "PATH")
-        .map(|(_, value)| value.clone());
+    let path = prompt_path(&cxx.env);
     // The directory of a compiler named with one (found through vswhere.exe,
     // or named so in CXX).
-    let compiler = cxx
-        .words
-        .iter()
-        .find(|w| program_stem(std::slice::from_ref(w)) == cxx.stem());
-    let dir = compiler
-        .and_then(|c| Path::new(c).parent())
-        .filter(|d| d.components().count() > 0);
+    let stem = cxx.stem();
+    let mut dir = None;
+    for word in &cxx.words {
+        if program_stem(std::slice::from_ref(word)) == stem {
+            dir = Path::new(word)
+                .parent()
+                .filter(|d| d.components().count() > 0);
+            break;
+        }
+    }
     let mut candidates: Vec<String> = Vec::new();
     if cxx.style == Style::Msvc {
-        if cxx.stem().starts_with("clang-cl") {
-            let suffix = cxx.stem()["clang-cl".len()..].to_owned();
+        if let Some(suffix) = stem.strip_prefix("clang-cl") {
             candidates.push(format!("llvm-lib{suffix}"));
             candidates.push("llvm-lib".into());
         }
         candidates.push("lib.exe".into());
     } else if target.is_windows() {
-        let stem = cxx.stem();
-        if let Some(prefix) = ["g++", "c++", "clang++"]
-            .iter()
-            .find_map(|c| stem.strip_suffix(c))
-            .filter(|p| p.ends_with('-'))
-        {
-            candidates.push(format!("{prefix}ar"));
+        for driver in ["g++", "c++", "clang++"] {
+            match stem.strip_suffix(driver) {
+                Some(prefix) if prefix.ends_with('-') => candidates.push(format!("{prefix}ar")),
+                _ => {}
+            }
         }
         candidates.push(format!("{}-ar", mingw_prefix(target)));
         candidates.push("ar".into());
@@ -528,10 +530,12 @@ fn msvc_from_installation(target: &Target, out_dir: &Path) -> Option<Tool> {
         .args(["-latest", "-products", "*", "-requires", component])
         .args(["-property", "installationPath", "-utf8"])
         .output()
-        .ok()
-        .filter(|o| o.status.success())?;
+        .ok()?;
     let text = String::from_utf8_lossy(&out.stdout);
-    let install = PathBuf::from(text.lines().map(str::trim).find(|l| !l.is_empty())?);
+    let install = PathBuf::from(text.trim().lines().next()?.trim());
+    if !out.status.success() || install.as_os_str().is_empty() {
+        return None;
+    }
 
     let host_arch = vcvars_arch(target.host.split('-').next().unwrap_or_default());
     let target_arch = vcvars_arch(&target.arch);
@@ -569,29 +573,29 @@ fn msvc_from_installation(target: &Target, out_dir: &Path) -> Option<Tool> {
         .output()
         .unwrap_or_else(|e| fail(&format!("cannot run cmd.exe: {e}")));
     let text = String::from_utf8_lossy(&out.stdout);
-    let set = text.split_once(marker).map(|(_, rest)| rest);
-    let Some(set) = set.filter(|_| out.status.success()) else {
+    // cmd.exe prints `Path`; names are read in any case.
+    let mut tool_env: Vec<(&'static str, OsString)> = Vec::new();
+    let mut marked = false;
+    for line in text.lines() {
+        marked |= line.trim() == marker;
+        let Some((name, value)) = line.split_once('=').filter(|_| marked) else {
+            continue;
+        };
+        let name = name.trim().to_uppercase();
+        for wanted in ["PATH", "INCLUDE", "LIB"] {
+            if name == wanted {
+                tool_env.push((wanted, OsString::from(value)));
+            }
+        }
+    }
+    if !marked || !out.status.success() {
         report_output(&out);
         fail(&format!(
             "the Visual Studio developer prompt script `{} {args}` failed",
             script.display()
         ));
-    };
-    let mut tool_env: Vec<(String, OsString)> = Vec::new();
-    for line in set.lines() {
-        if let Some((name, value)) = line.split_once('=') {
-            let name = name.trim().to_uppercase();
-            if ["PATH", "INCLUDE", "LIB"].contains(&name.as_str()) {
-                tool_env.retain(|(n, _)| *n != name);
-                tool_env.push((name, OsString::from(value.trim_end_matches('\r'))));
-            }
-        }
     }
-    tool_env.sort();
-    let path = tool_env
-        .iter()
-        .find(|(name, _)| name == "PATH")
-        .map(|(_, value)| value.clone());
+    let path = prompt_path(&tool_env);
     let Some(cl) = find_in(path.as_deref(), OsStr::new("cl.exe")) else {
         fail(&format!(
             "the Visual Studio installation at {} has no cl.exe for {} after `{} {args}`; {}",
@@ -627,16 +631,34 @@ fn find_in(path: Option<&OsStr>, name: &OsStr) -> Option<PathBuf> {
     if cfg!(windows) && p.extension().is_none() {
         names.push(p.with_extension("exe"));
     }
-    if p.components().count() > 1 {
-        return names.into_iter().find(|c| c.is_file());
-    }
-    let path = match path {
-        Some(path) => path.to_owned(),
-        None => env::var_os("PATH")?,
+    let dirs = if p.components().count() > 1 {
+        vec![PathBuf::new()]
+    } else {
+        match path {
+            Some(path) => env::split_paths(path).collect(),
+            None => env::split_paths(&env::var_os("PATH")?).collect(),
+        }
     };
-    env::split_paths(&path)
-        .flat_map(|d| names.iter().map(move |n| d.join(n)))
-        .find(|c| c.is_file())
+    for dir in &dirs {
+        for name in &names {
+            let candidate = dir.join(name);
+            if candidate.is_file() {
+                return Some(candidate);
+            }
+        }
+    }
+    None
+}
+
+// The PATH a developer prompt set up, if the tool runs in one.
+fn prompt_path(env: &[(&'static str, OsString)]) -> Option<OsString> {
+    let mut path = None;
+    for (name, value) in env {
+        if *name == "PATH" {
+            path = Some(value.clone());
+        }
+    }
+    path
 }
 
 fn jobs() -> usize {

@@ -6,7 +6,11 @@
    CXXFLAGS_x86_64_pc_windows_gnu: it must pick x86_64-w64-mingw32-g++ and
    its ar, build the library from Windows objects and print its link lines.
 2. Every source of that build is compiled on its own, -std=c++20 -Wall
-   -Wextra -Werror, so that each stands without the others of its unit.
+   -Wextra -Werror -pedantic-errors, so that each stands without the others
+   of its unit and uses no GNU extension (MSVC has none of them), and the
+   core includes no header but the standard library's (MinGW-w64 has some
+   POSIX headers, MSVC none) and spells compiler-specific attributes and
+   builtins only in src/util/portability.h.
 3. A Windows program calling the C boundary links against the library: no
    symbol outside the C++ runtime and the Windows C runtime.
 
@@ -15,6 +19,7 @@ A missing compiler fails the check: CI installs it.
 usage: mingw_check.py WORKDIR
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -24,6 +29,20 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 CXX = "x86_64-w64-mingw32-g++"
 WARNINGS = ["-std=c++20", "-Wall", "-Wextra", "-Werror"]
+
+# The C++ standard library's headers, and the C headers of the C boundary.
+STANDARD_HEADERS = set("""
+    algorithm any array atomic barrier bit bitset charconv chrono codecvt compare complex concepts
+    condition_variable coroutine deque exception execution expected filesystem format forward_list
+    fstream functional future initializer_list iomanip ios iosfwd iostream istream iterator latch
+    limits list locale map memory memory_resource mutex new numbers numeric optional ostream queue
+    random ranges ratio regex scoped_allocator semaphore set shared_mutex source_location span
+    sstream stack stdexcept stop_token streambuf string string_view syncstream system_error thread
+    tuple type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant
+    vector version cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp
+    csignal cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype
+    stddef.h stdint.h stdbool.h
+""".split())
 
 PROBE = r"""
 #include <cstdio>
@@ -104,8 +123,19 @@ def main():
                      if p.relative_to(src).parts[0] != "lex" and p.relative_to(src) != Path("tree/dump.cpp"))
 
     def compile_one(source):
-        args = [CXX, *WARNINGS, "-I", str(src), "-I", str(ROOT / "include"), "-fsyntax-only", str(source)]
+        args = [CXX, *WARNINGS, "-pedantic-errors", "-I", str(src), "-I", str(ROOT / "include"), "-fsyntax-only", str(source)]
         return source, subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+    headers = sorted(p for p in list(src.rglob("*.h")) + list((ROOT / "include").rglob("*.h"))
+                     if p.relative_to(ROOT).parts[:2] != ("src", "lex"))
+    foreign = [f"{f.relative_to(ROOT)}: <{h}>" for f in sources + headers
+               for h in re.findall(r"^\s*#\s*include\s*<([^>]+)>", f.read_text(), re.M) if h not in STANDARD_HEADERS]
+    spelled = [f"{f.relative_to(ROOT)}:{n}: {line.strip()}" for f in sources + headers if f.name != "portability.h"
+               for n, line in enumerate(f.read_text().splitlines(), 1)
+               if re.search(r"__attribute__|\[\[\s*(gnu|clang|msvc)::|__builtin_|__declspec", line)]
+    faults += foreign + spelled
+    print(f"{'ok  ' if not foreign else 'FAIL'} the core includes only standard headers")
+    print(f"{'ok  ' if not spelled else 'FAIL'} compiler-specific spellings only in src/util/portability.h")
 
     jobs = min(4, os.cpu_count() or 1)
     alone = []
@@ -114,7 +144,7 @@ def main():
             if result.returncode != 0:
                 alone.append(f"{source.relative_to(ROOT)}:\n{result.stdout}")
     faults += alone
-    print(f"{'ok  ' if not alone else 'FAIL'} {len(sources)} sources compiled alone with {' '.join(WARNINGS)}")
+    print(f"{'ok  ' if not alone else 'FAIL'} {len(sources)} sources compiled alone with {' '.join(WARNINGS)} -pedantic-errors")
 
     # A program linked against the library.
     if lib.is_file():
