@@ -25,8 +25,8 @@ const OPT: &str = "-Og";
 const MSVC_OPT: &str = "/O1";
 const LIB_NAME: &str = "vorlin_core";
 
-// The target as cargo describes it to build scripts. A proc macro is built
-// for the host, so `triple` is the host's own but for a cross-built host.
+// The target as cargo describes it to build scripts. Cargo builds a proc
+// macro for the machine it runs on, so `triple` is normally `host`.
 struct Target {
     triple: String,
     host: String,
@@ -193,8 +193,7 @@ fn main() {
     match cxx.style {
         Style::Gnu => {
             push("-std=c++20");
-            // Code on Windows is position-independent without being asked,
-            // and the compilers there warn of, or refuse, the flag.
+            // Windows code needs no -fPIC, and clang refuses it there.
             if !target.is_windows() {
                 push("-fPIC");
             }
@@ -215,9 +214,9 @@ fn main() {
             });
             // The core's sources are UTF-8, whatever the code page.
             push("/utf-8");
-            // /W4 passes but for C4267 (a size_t narrowed to a 32-bit index
-            // without a cast), which the GNU compilers' -Wall -Wextra do not
-            // ask for either.
+            // /W4, as -Wall -Wextra elsewhere, without C4267 (a size_t
+            // narrowed to a 32-bit index without a cast), which those do not
+            // warn of either.
             push("/W4");
             push("/wd4267");
         }
