@@ -381,20 +381,26 @@ fn find_cxx(target: &Target, out_dir: &Path) -> Tool {
     }
     let candidates: Vec<String> = if target.is_msvc() {
         // A developer prompt's cl.exe, unless the prompt is for another
-        // architecture.
+        // architecture; a cl.exe on PATH outside a prompt (no INCLUDE) only
+        // when no installation is found.
         println!("cargo:rerun-if-env-changed=VSCMD_ARG_TGT_ARCH");
+        println!("cargo:rerun-if-env-changed=INCLUDE");
         let prompt_arch = env::var("VSCMD_ARG_TGT_ARCH").ok();
         let wanted = match vcvars_arch(&target.arch) {
             "amd64" => "x64",
             other => other,
         };
-        if prompt_arch.is_none_or(|a| a.eq_ignore_ascii_case(wanted))
-            && find_on_path(OsStr::new("cl.exe")).is_some()
-        {
+        let on_path = prompt_arch.is_none_or(|a| a.eq_ignore_ascii_case(wanted))
+            && find_on_path(OsStr::new("cl.exe")).is_some();
+        let in_prompt = env::var_os("INCLUDE").is_some_and(|v| !v.is_empty());
+        if on_path && in_prompt {
             return Tool::new(vec![OsString::from("cl.exe")], Vec::new());
         }
         if let Some(tool) = msvc_from_installation(target, out_dir) {
             return tool;
+        }
+        if on_path {
+            return Tool::new(vec![OsString::from("cl.exe")], Vec::new());
         }
         Vec::new()
     } else if target.is_apple() {

@@ -234,14 +234,22 @@ SCENARIOS = [
       ("lib.exe", MSVC_AR, {"INCLUDE": "/prompt/include"})],
      CORE_LINK, None),
     ("msvc, cl.exe of an x64 prompt", MSVC, ["cl.exe", "lib.exe", "cmd"],
-     {"VSCMD_ARG_TGT_ARCH": "x64", "VS": "vcvarsall.bat amd64"},
+     {"VSCMD_ARG_TGT_ARCH": "x64", "INCLUDE": "/prompt/include", "VS": "vcvarsall.bat amd64"},
      [("cl.exe", MSVC_COMPILE), ("lib.exe", MSVC_AR)], CORE_LINK, None),
     # A prompt for another architecture is passed over.
     ("msvc, cl.exe of an x86 prompt", MSVC, ["cl.exe", "lib.exe", "cmd"],
-     {"VSCMD_ARG_TGT_ARCH": "x86", "VS": "vcvarsall.bat amd64"},
+     {"VSCMD_ARG_TGT_ARCH": "x86", "INCLUDE": "/prompt/include", "VS": "vcvarsall.bat amd64"},
      vs_commands("amd64") + vs_build("amd64"), CORE_LINK, None),
+    # cl.exe on PATH outside a prompt: the installation's environment, else
+    # cl.exe as it is.
+    ("msvc, cl.exe on PATH without INCLUDE", MSVC, ["cl.exe", "lib.exe", "cmd"], {"VS": "vcvarsall.bat amd64"},
+     vs_commands("amd64") + vs_build("amd64"), CORE_LINK, None),
+    ("msvc, cl.exe on PATH without INCLUDE nor installation", MSVC, ["cl.exe", "lib.exe", "cmd"], {"VS": "none"},
+     [("{pf}/Microsoft Visual Studio/Installer/vswhere.exe", VSWHERE), ("cl.exe", MSVC_COMPILE), ("lib.exe", MSVC_AR)],
+     CORE_LINK, None),
     ("msvc, static C runtime and CXXFLAGS", dict(MSVC, CARGO_CFG_TARGET_FEATURE="crt-static,fxsr,sse,sse2"),
-     ["cl.exe", "lib.exe"], {"CXXFLAGS_x86_64_pc_windows_msvc": "/O2 /DNDEBUG", "USER": "/O2 /DNDEBUG"},
+     ["cl.exe", "lib.exe"], {"INCLUDE": "/prompt/include", "CXXFLAGS_x86_64_pc_windows_msvc": "/O2 /DNDEBUG",
+                             "USER": "/O2 /DNDEBUG"},
      [("cl.exe", [a.replace("/MD", "/MT") for a in MSVC_COMPILE]), ("lib.exe", MSVC_AR)],
      CORE_LINK, None),
     # Outside a prompt: the newest installation through vswhere.exe, its
