@@ -17,7 +17,6 @@ usage: build_script_check.py [--build-script FILE] [--only NAME] WORKDIR
 """
 import argparse
 import json
-import os
 import re
 import shutil
 import subprocess
@@ -369,7 +368,9 @@ def run_scenario(script, workdir, scenario, python):
     # The commands, in the order they ran; the unity files' compiles, which
     # run at once, by their unit.
     got = [json.loads(p.read_text()) for p in sorted(records.iterdir(), key=lambda p: int(p.name.split("-")[0]))]
-    unit_of = lambda r: next((a for a in r["args"] if re.search(r"unit_\d+\.cpp$", a)), None)
+    def unit_of(record):
+        return next((a for a in record["args"] if re.search(r"unit_\d+\.cpp$", a)), None)
+
     i = 0
     while i < len(got):
         j = i
@@ -389,11 +390,9 @@ def run_scenario(script, workdir, scenario, python):
             if unit:
                 obj_ext = ".obj" if "/c" in args else ".o"
                 vals.update(unit=str(unit), obj=str(unit.with_suffix(obj_ext)))
-            arch = ""
-            vals["arch"] = arch
-            if "{arch}" in json.dumps(tool_env):
-                arch = Path(program).parent.name if "/" in program else ""
-                vals["arch"] = arch
+            # A Visual Studio tool's environment names the architecture of
+            # its directory.
+            vals["arch"] = Path(program).parent.name if "/" in program else ""
             ext = ".obj" if any(a.startswith("/OUT:") for a in args) else ".o"
             full = []
             for a in args:
@@ -436,7 +435,7 @@ def run_scenario(script, workdir, scenario, python):
         if done.returncode == 0:
             faults.append("the build script succeeded; expected it to fail")
         message = expand(error, values)
-        if f"error: vorlin-derive: " not in done.stderr or message not in done.stderr:
+        if "error: vorlin-derive: " not in done.stderr or message not in done.stderr:
             faults.append(f"expected the error {message!r}; stderr:\n{done.stderr}")
     else:
         if done.returncode != 0:
