@@ -11,6 +11,7 @@
 #include "abi/expand.h"
 #include "lib/entry.h"
 #include "parse/error.h"
+#include "util/portability.h"
 
 namespace vl {
 namespace {
@@ -140,7 +141,7 @@ struct Loaded {
 };
 
 // The fault of input record `i`.
-[[gnu::cold, gnu::noinline]] auto record_fault(uint32_t i, std::string_view what) -> std::string {
+VL_COLD VL_NOINLINE auto record_fault(uint32_t i, std::string_view what) -> std::string {
   return "token " + std::to_string(i) + ": " + std::string(what);
 }
 

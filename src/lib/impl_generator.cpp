@@ -11,6 +11,7 @@
 #include "structure/variants.h"
 #include "tree/print.h"
 #include "tree/views.h"
+#include "util/portability.h"
 
 namespace vl {
 namespace {
@@ -280,7 +281,7 @@ void write_where_as_written(const Analysis& a, bool after, TokenBuilder& b) {
   }
 }
 
-[[gnu::cold, gnu::noinline]] auto refuse(Span at, std::string_view message) -> TokenStream {
+VL_COLD VL_NOINLINE auto refuse(Span at, std::string_view message) -> TokenStream {
   return render_compile_error(SpannedError::at(at, std::string(message)));
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "tokens/token_stream.h"
+#include "util/portability.h"
 
 namespace vl {
 
@@ -23,8 +24,8 @@ struct SpannedError {
 
 // The heap copy of a fault, and its release; out of line, on fault paths
 // only.
-[[gnu::cold]] auto new_fault(SpannedError&& error) -> SpannedError*;
-[[gnu::cold]] void delete_fault(SpannedError* error) noexcept;
+VL_COLD auto new_fault(SpannedError&& error) -> SpannedError*;
+VL_COLD void delete_fault(SpannedError* error) noexcept;
 
 // A fault on its way up a chain of returns: the SpannedError it holds
 // moves from one result to the next as a pointer. A Fault is handed at
@@ -109,7 +110,7 @@ inline auto ok_status() -> Status { return Status(Unit{}); }
 
 // Marks the path it is on as a fault path, which the compiler then lays out
 // away from the paths every input takes.
-[[gnu::cold, gnu::noinline]] void fault_path() noexcept;
+VL_COLD VL_NOINLINE void fault_path() noexcept;
 
 // Evaluates `expr` (a Parsed<T>); on a fault returns it from the enclosing
 // function, else assigns the value to `lhs`.

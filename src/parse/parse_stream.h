@@ -168,8 +168,8 @@ class ParseStream {
 
   // Faults located at the next token, or at the scope span (with
   // "unexpected end of input, " prefixed) when nothing is left.
-  [[gnu::cold]] auto error(std::string_view message) const -> Fault;
-  [[gnu::cold]] auto expected(const TokenTest& test) const -> Fault;
+  VL_COLD auto error(std::string_view message) const -> Fault;
+  VL_COLD auto expected(const TokenTest& test) const -> Fault;
 
  private:
   friend class DepthGuard;
@@ -219,7 +219,7 @@ class DepthGuard {
 
   auto ok() const -> bool { return in_->depth_ <= kMaxParseDepth; }
   // "nesting too deep" at the next token.
-  [[gnu::cold]] auto error() const -> Fault;
+  VL_COLD auto error() const -> Fault;
 
  private:
   ParseStream* in_;
@@ -261,7 +261,7 @@ class Lookahead {
     }
     ++count_;
   }
-  [[gnu::cold]] auto error() const -> Fault;
+  VL_COLD auto error() const -> Fault;
   // Forgets the tests, to ask again after tokens were taken.
   void reset() {
     count_ = 0;

@@ -27,7 +27,7 @@ auto parse_precise_capture(Parser& p) -> Status {
 }
 
 // `(` trait_bound `)`
-VL_TREE_NOINLINE auto parse_paren_bound(Parser& p) -> Status {
+VL_NOINLINE auto parse_paren_bound(Parser& p) -> Status {
   NodeId node = p.open(NodeKind::TraitBound);
   p.set_flag(node, kFlagParen);
   VL_TRY(auto group, p.parse_group(Delim::Paren));

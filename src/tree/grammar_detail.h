@@ -3,10 +3,11 @@
 #pragma once
 
 #include "tree/grammar.h"
+#include "util/portability.h"
 
-// Keeps a function's locals out of its callers' frames: the recursive
-// parsers go through small frames only, so deep nesting stays cheap in stack.
-#define VL_TREE_NOINLINE __attribute__((noinline))
+// The grammar files mark parse functions VL_NOINLINE to keep their locals
+// out of their callers' frames: the recursive parsers go through small
+// frames only, so deep nesting stays cheap in stack.
 
 namespace vl {
 

@@ -30,8 +30,8 @@ auto peek_const_generic_argument(const ParseStream& in) -> bool {
 // `ty`; else the type itself. The type is taken back and its name and
 // arguments read again under the argument's own node from `start`, the
 // parser as it stood before the type.
-VL_TREE_NOINLINE auto finish_generic_argument(Parser& p, const Parser& start,
-                                              const TreeBuilder::Mark& mark, NodeId ty) -> Status {
+VL_NOINLINE auto finish_generic_argument(Parser& p, const Parser& start,
+                                         const TreeBuilder::Mark& mark, NodeId ty) -> Status {
   const Tree& tree = p.tree();
   bool is_name = false;
   bool has_args = false;
@@ -111,7 +111,7 @@ auto parse_generic_argument(Parser& p) -> Status {
 
 // `::`? `(` types `)` return_type
 // e.g. `Fn(A, B) -> C`
-VL_TREE_NOINLINE auto parse_paren_args(Parser& p) -> Status {
+VL_NOINLINE auto parse_paren_args(Parser& p) -> Status {
   NodeId node = p.open(NodeKind::ParenArgs);
   if (p.eat_op("::")) {
     p.set_flag(node, kFlagTurbofish);
@@ -151,7 +151,7 @@ auto parse_segments(Parser& p, bool expr_style, uint32_t& count) -> Status {
 // e.g. `<T as Trait>::Assoc`, `<[u8]>::len`. The QSelf covers `<` type and
 // `as` (or `>`); the Path after it covers the trait's segments, `>`, `::`
 // and the rest.
-VL_TREE_NOINLINE auto parse_qself_path(Parser& p, bool expr_style) -> Status {
+VL_NOINLINE auto parse_qself_path(Parser& p, bool expr_style) -> Status {
   DepthGuard guard(p);
   if (!guard.ok()) {
     return guard.error();

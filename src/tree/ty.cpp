@@ -77,7 +77,7 @@ void name_type(Parser& p) {
 // `[attrs] (name `:`)? type`, a receiver (`self: T`, `mut self: T`,
 // `mut self`, which the compiler refuses later, outside methods) or a
 // variadic `...`, comma-separated.
-VL_TREE_NOINLINE auto parse_bare_fn_args(Parser& args, NodeId bare_fn) -> Status {
+VL_NOINLINE auto parse_bare_fn_args(Parser& args, NodeId bare_fn) -> Status {
   bool trailing = false;
   bool first = true;
   while (!args.is_empty()) {
@@ -133,7 +133,7 @@ VL_TREE_NOINLINE auto parse_bare_fn_args(Parser& args, NodeId bare_fn) -> Status
 
 // `for<..>`? `unsafe`? (`extern` abi?)? `fn` `(` args `)` return_type, in
 // the open node `node` (which holds the binder, if any).
-VL_TREE_NOINLINE auto parse_bare_fn(Parser& p, NodeId node) -> Status {
+VL_NOINLINE auto parse_bare_fn(Parser& p, NodeId node) -> Status {
   p.set_kind(node, NodeKind::TypeBareFn);
   if (p.eat(Kw{"unsafe"})) {
     p.set_flag(node, kFlagUnsafe);
@@ -151,7 +151,7 @@ VL_TREE_NOINLINE auto parse_bare_fn(Parser& p, NodeId node) -> Status {
 
 // `+` bounds after a first bound, each `+` followed by a bound, into the
 // open trait object `object`.
-VL_TREE_NOINLINE auto finish_object(Parser& p, NodeId object) -> Status {
+VL_NOINLINE auto finish_object(Parser& p, NodeId object) -> Status {
   while (p.eat_punct('+')) {
     VL_TRY_STATUS(parse_type_param_bound(p));
   }
@@ -161,7 +161,7 @@ VL_TREE_NOINLINE auto finish_object(Parser& p, NodeId object) -> Status {
 
 // `(` ... `)`: unit, tuple, parenthesised type, or a parenthesised trait
 // bound starting a trait object, as in `(Trait) + Send` or `(?Sized)`.
-VL_TREE_NOINLINE auto parse_paren_type(Parser& p, bool allow_plus) -> Status {
+VL_NOINLINE auto parse_paren_type(Parser& p, bool allow_plus) -> Status {
   // The first token inside tells the two forms that start with a bound.
   bool lifetime = false;
   bool maybe = false;
@@ -238,7 +238,7 @@ VL_TREE_NOINLINE auto parse_paren_type(Parser& p, bool allow_plus) -> Status {
 
 // `Trait + Send` or `for<'a> Trait<'a>` once the first bound `first` (a
 // TraitBound node, closed) was read: the trait object is wrapped around it.
-VL_TREE_NOINLINE auto finish_bare_object(Parser& p, bool allow_plus, NodeId first) -> Status {
+VL_NOINLINE auto finish_bare_object(Parser& p, bool allow_plus, NodeId first) -> Status {
   NodeId object = p.wrap(first, NodeKind::TypeTraitObject);
   if (allow_plus) {
     while (p.peek(Punct{"+"})) {
@@ -257,7 +257,7 @@ VL_TREE_NOINLINE auto finish_bare_object(Parser& p, bool allow_plus, NodeId firs
 // A path type, a macro in type position, or a bare trait object (`Trait +
 // Send`, `for<'a> Trait<'a>`). `binder` is the open node holding a
 // `for<..>` already read, or kNoNode.
-VL_TREE_NOINLINE auto parse_path_type(Parser& p, bool allow_plus, NodeId binder) -> Status {
+VL_NOINLINE auto parse_path_type(Parser& p, bool allow_plus, NodeId binder) -> Status {
   if (binder != kNoNode) {
     p.set_kind(binder, NodeKind::TraitBound);
     VL_TRY_STATUS(parse_path(p, false));
@@ -306,7 +306,7 @@ auto name_goes_on(const ParseStream& in) -> bool {
 constexpr uint32_t kLiteralDepth = 64;
 
 // `[T]` or `[T; len]`
-VL_TREE_NOINLINE auto parse_array_or_slice(Parser& p) -> Status {
+VL_NOINLINE auto parse_array_or_slice(Parser& p) -> Status {
   NodeId node = p.open(NodeKind::TypeSlice);
   VL_TRY(auto group, p.parse_group(Delim::Bracket));
   Parser& content = group.first;
@@ -334,7 +334,7 @@ VL_TREE_NOINLINE auto parse_array_or_slice(Parser& p) -> Status {
 }
 
 // `*const T`, `*mut T`
-VL_TREE_NOINLINE auto parse_ptr(Parser& p) -> Status {
+VL_NOINLINE auto parse_ptr(Parser& p) -> Status {
   NodeId node = p.open(NodeKind::TypePtr);
   p.eat_punct('*');
   Lookahead look = p.lookahead();
@@ -353,7 +353,7 @@ VL_TREE_NOINLINE auto parse_ptr(Parser& p) -> Status {
 }
 
 // An invisible group around a type, as a macro's `$t:ty` delivers it.
-VL_TREE_NOINLINE auto parse_type_group(Parser& p) -> Status {
+VL_NOINLINE auto parse_type_group(Parser& p) -> Status {
   NodeId node = p.open(NodeKind::TypeGroup);
   VL_TRY(auto group, p.parse_none_group());
   VL_TRY_STATUS(parse_type(group.first));
@@ -363,7 +363,7 @@ VL_TREE_NOINLINE auto parse_type_group(Parser& p) -> Status {
 }
 
 // `dyn Bounds`, and `dyn* Bounds` kept as tokens.
-VL_TREE_NOINLINE auto parse_dyn(Parser& p, bool allow_plus) -> Status {
+VL_NOINLINE auto parse_dyn(Parser& p, bool allow_plus) -> Status {
   uint32_t begin = p.pos();
   NodeId node = p.open(NodeKind::TypeTraitObject);
   TreeBuilder::Mark mark = p.mark();
@@ -381,7 +381,7 @@ VL_TREE_NOINLINE auto parse_dyn(Parser& p, bool allow_plus) -> Status {
   return ok_status();
 }
 
-VL_TREE_NOINLINE auto parse_impl_trait(Parser& p, bool allow_plus) -> Status {
+VL_NOINLINE auto parse_impl_trait(Parser& p, bool allow_plus) -> Status {
   NodeId node = p.open(NodeKind::TypeImplTrait);
   Span impl = *p.eat(Kw{"impl"});
   VL_TRY_STATUS(parse_bounds_multiple(p, allow_plus, node));
@@ -391,7 +391,7 @@ VL_TREE_NOINLINE auto parse_impl_trait(Parser& p, bool allow_plus) -> Status {
 }
 
 // `'a + Trait`
-VL_TREE_NOINLINE auto parse_lifetime_object(Parser& p, bool allow_plus) -> Status {
+VL_NOINLINE auto parse_lifetime_object(Parser& p, bool allow_plus) -> Status {
   NodeId node = p.open(NodeKind::TypeTraitObject);
   VL_TRY_STATUS(parse_trait_object_bounds(p, node, p.span(), allow_plus));
   p.close(node);
@@ -399,7 +399,7 @@ VL_TREE_NOINLINE auto parse_lifetime_object(Parser& p, bool allow_plus) -> Statu
 }
 
 // `&` lifetime? `mut`? type_no_bounds
-VL_TREE_NOINLINE auto parse_reference(Parser& p) -> Status {
+VL_NOINLINE auto parse_reference(Parser& p) -> Status {
   NodeId node = p.open(NodeKind::TypeReference);
   p.eat_punct('&');
   if (p.peek(kLifetime)) {
@@ -494,7 +494,7 @@ constexpr TokenTest kTypeStarts[] = {
 
 // The fault when no type form starts: every form, after the tests of
 // `look` (the binder's), or after `for` when there is no binder.
-VL_TREE_NOINLINE auto no_type_form(const ParseStream& in, Lookahead* look) -> Fault {
+VL_NOINLINE auto no_type_form(const ParseStream& in, Lookahead* look) -> Fault {
   Lookahead own = in.lookahead();
   if (look == nullptr) {
     own.expected(Kw{"for"});
@@ -508,8 +508,8 @@ VL_TREE_NOINLINE auto no_type_form(const ParseStream& in, Lookahead* look) -> Fa
 
 // The type forms by their first token; `binder` is the open node holding
 // a `for<..>` already read (kNoNode if none), `look` the tests that found it.
-VL_TREE_NOINLINE auto parse_type_form(Parser& p, bool allow_plus, Lookahead* look, NodeId binder,
-                                      TypeForm form) -> Status {
+VL_NOINLINE auto parse_type_form(Parser& p, bool allow_plus, Lookahead* look, NodeId binder,
+                                 TypeForm form) -> Status {
   switch (form) {
     case TypeForm::Paren:
       return parse_paren_type(p, allow_plus);
@@ -543,7 +543,7 @@ VL_TREE_NOINLINE auto parse_type_form(Parser& p, bool allow_plus, Lookahead* loo
 
 // `for<..>` then a bare function or a path that starts a trait bound; the
 // binder goes into a node whose kind the form after it decides.
-VL_TREE_NOINLINE auto parse_type_after_binder(Parser& p, bool allow_plus) -> Status {
+VL_NOINLINE auto parse_type_after_binder(Parser& p, bool allow_plus) -> Status {
   NodeId node = p.open(NodeKind::TraitBound);
   VL_TRY_STATUS(parse_bound_lifetimes(p));
   static constexpr TokenTest kAfterBinder[] = {
