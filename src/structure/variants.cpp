@@ -1,8 +1,6 @@
 #include "structure/variants.h"
 
-#include <charconv>
 #include <string>
-#include <system_error>
 
 #include "tree/print.h"
 #include "tree/views.h"
@@ -82,9 +80,16 @@ void write_binding(size_t position, Span span, TokenStream& out) {
     out.ident(std::string_view(text, kPrefix + 1), span);
     return;
   }
-  auto [end, ec] = std::to_chars(text + kPrefix, text + sizeof(text), position);
-  VL_CHECK(ec == std::errc());
-  out.ident(std::string_view(text, static_cast<size_t>(end - text)), span);
+  // The digits, last first, then in place after the prefix.
+  char digits[20];
+  size_t n = 0;
+  for (; position != 0; position /= 10) {
+    digits[n++] = static_cast<char>('0' + position % 10);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    text[kPrefix + i] = digits[n - 1 - i];
+  }
+  out.ident(std::string_view(text, kPrefix + n), span);
 }
 
 auto Bindings::Iter::operator*() const -> BindingInfo {
