@@ -253,7 +253,7 @@ fn main() {
     if cxx.style == Style::Gnu && is_gcc(&cxx) {
         opt.extend_from_slice(GCC_OPT);
     }
-    let objects = compile_all(&cxx, &opt, &flags, &sources, &out_dir.join("obj"));
+    let objects = compile_all(&cxx, &opt, &flags, &src, &sources, &out_dir.join("obj"));
 
     let lib = out_dir.join(if target.is_msvc() {
         format!("{LIB_NAME}.lib")
@@ -696,11 +696,19 @@ fn jobs() -> usize {
         .clamp(1, cores.max(1))
 }
 
-// The sources are compiled as unity files, so that each compile pays the
-// headers once: one unit per job, at least three sources to a unit, the
-// sources dealt out by the size of their code, largest first, to the unit
-// with the least so far.
-// Returns the object files.
+// Deals `sources` (with their sizes) to `units` new unity files, largest
+// first, each to the unit with the least so far.
+fn deal(mut sources: Vec<(u64, &PathBuf)>, units: usize, bodies: &mut Vec<String>) {
+    sources.sort_by_key(|s| std::cmp::Reverse(s.0));
+    let mut load = vec![(0u64, String::new()); units];
+    for (cost, source) in sources {
+        let unit = load.iter_mut().min_by_key(|b| b.0).expect("a unit");
+        unit.0 += cost;
+        unit.1 += &format!("#include \"{}\"\n", source.display());
+    }
+    bodies.extend(load.into_iter().map(|(_, body)| body));
+}
+
 // GCC names its maker in `--version`; clang, also when installed as `c++`
 // or `g++`, names itself.
 fn is_gcc(cxx: &Tool) -> bool {
@@ -711,10 +719,15 @@ fn is_gcc(cxx: &Tool) -> bool {
     out.status.success() && !text.contains("clang") && text.contains("Free Software Foundation")
 }
 
+// The sources are compiled as unity files, so that each compile pays the
+// headers once: one unit per job, at least three sources to a unit, the
+// sources of each family dealt out by the size of their code.
+// Returns the object files.
 fn compile_all(
     cxx: &Tool,
     opt: &[&str],
     flags: &[OsString],
+    src: &Path,
     sources: &[PathBuf],
     obj_dir: &Path,
 ) -> Vec<PathBuf> {
@@ -733,16 +746,35 @@ fn compile_all(
         code.sum::<u64>().max(1)
     };
     let units = jobs().min(sources.len().div_ceil(3)).max(1);
-    let mut by_size: Vec<(u64, &PathBuf)> = sources.iter().map(|s| (size(s), s)).collect();
-    by_size.sort_by_key(|s| std::cmp::Reverse(s.0));
-    let mut bodies = vec![(0, String::new()); units];
-    for (cost, source) in by_size {
-        let unit = bodies.iter_mut().min_by_key(|b| b.0).expect("a unit");
-        unit.0 += cost;
-        unit.1 += &format!("#include \"{}\"\n", source.display());
+    // The syntax library's sources (src/tree, src/parse) and the derive's
+    // share few headers, so each family gets units of its own, in
+    // proportion to its code and one at least, where there are two units.
+    let syntax_dirs = [src.join("tree"), src.join("parse")];
+    let mut families: [Vec<(u64, &PathBuf)>; 2] = [Vec::new(), Vec::new()];
+    for s in sources {
+        let derive = !syntax_dirs.iter().any(|d| s.starts_with(d));
+        families[usize::from(derive)].push((size(s), s));
+    }
+    let code = |f: &[(u64, &PathBuf)]| f.iter().map(|s| s.0).sum::<u64>();
+    let (syntax_code, derive_code) = (code(&families[0]), code(&families[1]));
+    let mut bodies = Vec::new();
+    if units < 2 || syntax_code == 0 || derive_code == 0 {
+        let [syntax, derive] = families;
+        deal(
+            syntax.into_iter().chain(derive).collect(),
+            units,
+            &mut bodies,
+        );
+    } else {
+        let share = (units as u64 * syntax_code + (syntax_code + derive_code) / 2)
+            / (syntax_code + derive_code);
+        let syntax_units = (share as usize).clamp(1, units - 1);
+        let [syntax, derive] = families;
+        deal(syntax, syntax_units, &mut bodies);
+        deal(derive, units - syntax_units, &mut bodies);
     }
     let mut inputs = Vec::new();
-    for (i, (_, body)) in bodies.into_iter().enumerate() {
+    for (i, body) in bodies.into_iter().enumerate() {
         let input = obj_dir.join(format!("unit_{i}.cpp"));
         fs::write(&input, body)
             .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", input.display())));
