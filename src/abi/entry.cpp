@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "abi/expand.h"
 #include "lib/entry.h"
@@ -100,6 +99,7 @@ class SpanTable {
   SpanTable() = default;
   SpanTable(const SpanTable&) = delete;
   auto operator=(const SpanTable&) -> SpanTable& = delete;
+  ~SpanTable() { delete[] heap_; }
 
   auto size() const -> size_t { return size_; }
   auto operator[](size_t i) const -> uint32_t { return data_[i]; }
@@ -116,11 +116,16 @@ class SpanTable {
         inline_[i] = kNoIndex;
       }
     } else {
-      if (data_ == inline_) {
-        heap_.assign(inline_, inline_ + size_);
+      // A new block: the entries so far, then kNoIndex.
+      auto* grown = new uint32_t[n];
+      const size_t kept = size_ < n ? size_ : n;
+      std::memcpy(grown, data_, kept * sizeof(uint32_t));
+      for (size_t i = kept; i < n; ++i) {
+        grown[i] = kNoIndex;
       }
-      heap_.resize(n, kNoIndex);
-      data_ = heap_.data();
+      delete[] heap_;
+      heap_ = grown;
+      data_ = heap_;
     }
     size_ = n;
   }
@@ -128,7 +133,7 @@ class SpanTable {
  private:
   static constexpr size_t kInline = 4096;
   uint32_t inline_[kInline];
-  std::vector<uint32_t> heap_;
+  uint32_t* heap_ = nullptr;
   uint32_t* data_ = inline_;
   size_t size_ = 0;
 };

@@ -502,23 +502,23 @@ auto ParseStream::expect_end() const -> Status {
 }
 
 auto Lookahead::error() const -> Fault {
-  switch (count_) {
+  switch (tests_.size()) {
     case 0:
       if (in_->index_ahead(0) == kNoIndex) {
         return SpannedError::at(in_->scope(), "unexpected end of input");
       }
       return SpannedError::at(in_->span(), "unexpected token");
     case 1:
-      return in_->error("expected " + expected_at(0).display());
+      return in_->error("expected " + tests_[0].display());
     case 2:
-      return in_->error("expected " + expected_at(0).display() + " or " + expected_at(1).display());
+      return in_->error("expected " + tests_[0].display() + " or " + tests_[1].display());
     default: {
       std::string joined;
-      for (size_t i = 0; i < count_; ++i) {
+      for (size_t i = 0; i < tests_.size(); ++i) {
         if (i > 0) {
           joined += ", ";
         }
-        joined += expected_at(i).display();
+        joined += tests_[i].display();
       }
       return in_->error("expected one of: " + joined);
     }

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "parse/error.h"
 #include "tokens/token_stream.h"
+#include "util/small_vector.h"
 
 namespace vl {
 
@@ -253,39 +253,17 @@ class Lookahead {
   }
   // Records `test` as expected without testing it (a test that needs more
   // than one token and failed).
-  void expected(const TokenTest& test) {
-    if (count_ < kInline) {
-      new (&inline_[count_].test) TokenTest(test);
-    } else {
-      more_.push_back(test);
-    }
-    ++count_;
-  }
+  void expected(const TokenTest& test) { tests_.push_back(test); }
   VL_COLD auto error() const -> Fault;
   // Forgets the tests, to ask again after tokens were taken.
-  void reset() {
-    count_ = 0;
-    more_.clear();
-  }
+  void reset() { tests_.clear(); }
 
  private:
-  auto expected_at(size_t i) const -> const TokenTest& {
-    return i < kInline ? inline_[i].test : more_[i - kInline];
-  }
-
   const ParseStream* in_;
   // The tests, not their display texts: those are built only for an error.
   // Lookaheads are made on every parse step and rarely fail more than a
-  // few tests, so the first ones are kept without allocating, in slots
-  // that are left unset until a test is recorded.
-  static constexpr size_t kInline = 12;
-  union Slot {
-    Slot() {}  // NOLINT: leaves `test` unset
-    TokenTest test;
-  };
-  Slot inline_[kInline];
-  size_t count_ = 0;
-  std::vector<TokenTest> more_;
+  // few tests, so the first ones are kept without allocating.
+  SmallVector<TokenTest, 12> tests_;
 };
 
 // Runs `parse` over the whole of `ts`; a leftover token is "unexpected token".

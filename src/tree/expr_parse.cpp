@@ -6,9 +6,9 @@
 // the loop ends (enclose), so that a chain `a + b + c + ...` or
 // `x.f().g()...` costs its length, not its length squared.
 #include <string>
-#include <vector>
 
 #include "tree/expr_grammar.h"
+#include "util/small_vector.h"
 
 namespace vl {
 namespace {
@@ -146,7 +146,7 @@ class ParentChain {
   // Before the tokens of a new parent's own part (operator, operand,
   // arguments) are read; `kind` may still change at end.
   void begin(Parser& p, NodeKind kind) {
-    if (!wrapped_ || (size_ == 0 && p.next_id() - inner_ <= kSmall)) {
+    if (!wrapped_ || (parents_.empty() && p.next_id() - inner_ <= kSmall)) {
       p.wrap(inner_, kind);
       wrapped_ = true;
       first_open_ = true;
@@ -161,29 +161,15 @@ class ParentChain {
       first_open_ = false;
       return;
     }
-    Enclosing e{kind, 0, data, p.next_id(), p.pos()};
-    if (size_ < kInline) {
-      inline_[size_] = e;
-    } else {
-      if (spill_.empty()) {
-        spill_.assign(inline_, inline_ + kInline);
-      }
-      spill_.push_back(e);
-    }
-    ++size_;
+    parents_.push_back(Enclosing{kind, 0, data, p.next_id(), p.pos()});
   }
   // The outermost parent so far, if collected.
-  auto last() const -> const Enclosing* {
-    if (size_ == 0) {
-      return nullptr;
-    }
-    return size_ <= kInline ? &inline_[size_ - 1] : &spill_.back();
-  }
+  auto last() const -> const Enclosing* { return parents_.empty() ? nullptr : &parents_.back(); }
   // Puts the collected parents around the first, the outermost taking the
   // attributes from node `attrs` on.
   void apply(Parser& p, NodeId attrs) const {
-    if (size_ > 0 || attrs < inner_) {
-      enclose(p, attrs, inner_, size_ <= kInline ? inline_ : spill_.data(), size_);
+    if (!parents_.empty() || attrs < inner_) {
+      enclose(p, attrs, inner_, parents_.data(), static_cast<uint32_t>(parents_.size()));
     }
   }
 
@@ -194,9 +180,7 @@ class ParentChain {
   NodeId inner_;
   bool wrapped_ = false;
   bool first_open_ = false;
-  Enclosing inline_[kInline]{};
-  uint32_t size_ = 0;
-  std::vector<Enclosing> spill_;
+  SmallVector<Enclosing, kInline> parents_;
 };
 
 auto parse_binary(Parser& p, NodeId lhs, StructLit allow, Prec base) -> Status;
@@ -504,9 +488,10 @@ void enclose(Parser& p, NodeId attrs, NodeId inner, const Enclosing* parents, ui
   const Tree& tree = p.tree();
   TreeBuilder& b = p.builder();
   NodeId size = tree.size();
-  std::vector<Node> saved(size - attrs);
+  SmallVector<Node, 32> saved;
+  saved.reserve(size - attrs);
   for (NodeId i = attrs; i < size; ++i) {
-    saved[i - attrs] = tree.node(i);
+    saved.push_back(tree.node(i));
   }
   // The nodes go; the token flags stay.
   b.rewind(TreeBuilder::Mark{attrs, 0xFFFFFFFFU});
@@ -516,7 +501,7 @@ void enclose(Parser& p, NodeId attrs, NodeId inner, const Enclosing* parents, ui
     NodeId end;
     uint32_t token_end;
   };
-  std::vector<Open> open;
+  SmallVector<Open, 16> open;
   auto close_to = [&](NodeId at) {
     while (!open.empty() && open.back().end <= at) {
       b.close(open.back().id, open.back().token_end);
