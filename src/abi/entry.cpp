@@ -146,8 +146,23 @@ struct Loaded {
 };
 
 // The fault of input record `i`.
+// `n` in decimal.
+auto decimal(uint64_t n) -> std::string {
+  char digits[20];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  std::string out(count, '0');
+  for (size_t i = 0; i < count; ++i) {
+    out[i] = digits[count - 1 - i];
+  }
+  return out;
+}
+
 VL_COLD VL_NOINLINE auto record_fault(uint32_t i, std::string_view what) -> std::string {
-  return "token " + std::to_string(i) + ": " + std::string(what);
+  return concat({"token ", decimal(i), ": ", what});
 }
 
 // Checks and loads the records; returns the fault for malformed input.
@@ -254,7 +269,7 @@ auto to_output(TokenStream&& ts, const Loaded* input) -> VlOutput* {
 
 auto internal_error(std::string message) -> VlOutput* {
   try {
-    SpannedError err{"vorlin-derive: internal error: " + std::move(message), Span::call_site(),
+    SpannedError err{concat({"vorlin-derive: internal error: ", message}), Span::call_site(),
                      Span::call_site()};
     return to_output(render_compile_error(err), nullptr);
   } catch (...) {
@@ -267,9 +282,9 @@ auto check_message(const InternalError& e) -> std::string {
   if (auto at = file.rfind("src/"); at != std::string_view::npos) {
     file.remove_prefix(at);
   }
-  return "check `" + std::string(e.what == nullptr ? "?" : e.what) + "` failed at " +
-         std::string(file) + ":" + std::to_string(e.line) +
-         "; please report this with the item that triggered it";
+  return concat({"check `", e.what == nullptr ? "?" : e.what, "` failed at ", file, ":",
+                 decimal(static_cast<uint64_t>(e.line)),
+                 "; please report this with the item that triggered it"});
 }
 
 }  // namespace
@@ -278,7 +293,7 @@ auto expand_records(const VlInput* input, DeriveFn derive) noexcept -> VlOutput*
   try {
     Loaded loaded;
     if (auto fault = load(input, loaded)) {
-      return internal_error("malformed token records (" + *fault + ")");
+      return internal_error(concat({"malformed token records (", *fault, ")"}));
     }
     TokenStream result = derive(loaded.tokens);
     return to_output(std::move(result), &loaded);

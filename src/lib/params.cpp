@@ -73,7 +73,7 @@ auto ParamMap::find_either_spelling(std::string_view name) const -> const Entry*
     std::memcpy(raw + 2, name.data(), name.size());
     return find(std::string_view(raw, name.size() + 2));
   }
-  return find("r#" + std::string(name));
+  return find(concat({"r#", name}));
 }
 
 auto ParamMap::has_borrowing() const -> bool {

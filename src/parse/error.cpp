@@ -20,6 +20,19 @@ auto render_compile_error(const SpannedError& error) -> TokenStream {
 
 void fault_path() noexcept {}
 
+auto concat(std::initializer_list<std::string_view> parts) -> std::string {
+  size_t size = 0;
+  for (std::string_view part : parts) {
+    size += part.size();
+  }
+  std::string out;
+  out.reserve(size);
+  for (std::string_view part : parts) {
+    out.append(part);
+  }
+  return out;
+}
+
 auto new_fault(SpannedError&& error) -> SpannedError* { return new SpannedError(std::move(error)); }
 
 void delete_fault(SpannedError* error) noexcept { delete error; }

@@ -1,8 +1,10 @@
 // Faults as values: spanned errors, parse results and their rendering.
 #pragma once
 
+#include <initializer_list>
 #include <new>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -10,6 +12,9 @@
 #include "util/portability.h"
 
 namespace vl {
+
+// The parts one after another, for messages.
+auto concat(std::initializer_list<std::string_view> parts) -> std::string;
 
 struct SpannedError {
   std::string message;

@@ -115,7 +115,7 @@ auto TokenTest::display() const -> std::string {
   switch (kind) {
     case Kind::Keyword:
     case Kind::Punct:
-      return "`" + std::string(text) + "`";
+      return concat({"`", text, "`"});
     case Kind::Ident:
       return "identifier";
     case Kind::Lifetime:
@@ -157,8 +157,7 @@ auto ParseStream::skip_stray_close(uint32_t i) const -> uint32_t {
 }
 
 auto DepthGuard::error() const -> Fault {
-  return SpannedError::at(
-      in_->span(), "nesting too deep: more than " + std::to_string(kMaxParseDepth) + " levels");
+  return SpannedError::at(in_->span(), std::string(kTooDeep));
 }
 
 auto ParseStream::skip_none(uint32_t i) const -> uint32_t {
@@ -308,13 +307,13 @@ auto ParseStream::span() const -> Span {
 auto ParseStream::error(std::string_view message) const -> Fault {
   uint32_t i = index_ahead(0);
   if (i == kNoIndex) {
-    return SpannedError::at(scope_, "unexpected end of input, " + std::string(message));
+    return SpannedError::at(scope_, concat({"unexpected end of input, ", message}));
   }
   return SpannedError::at((*ts_)[i].span, std::string(message));
 }
 
 auto ParseStream::expected(const TokenTest& test) const -> Fault {
-  return error("expected " + test.display());
+  return error(concat({"expected ", test.display()}));
 }
 
 auto ParseStream::expect(Kw kw) -> Parsed<Span> {
@@ -509,9 +508,9 @@ auto Lookahead::error() const -> Fault {
       }
       return SpannedError::at(in_->span(), "unexpected token");
     case 1:
-      return in_->error("expected " + tests_[0].display());
+      return in_->error(concat({"expected ", tests_[0].display()}));
     case 2:
-      return in_->error("expected " + tests_[0].display() + " or " + tests_[1].display());
+      return in_->error(concat({"expected ", tests_[0].display(), " or ", tests_[1].display()}));
     default: {
       std::string joined;
       for (size_t i = 0; i < tests_.size(); ++i) {
@@ -520,7 +519,7 @@ auto Lookahead::error() const -> Fault {
         }
         joined += tests_[i].display();
       }
-      return in_->error("expected one of: " + joined);
+      return in_->error(concat({"expected one of: ", joined}));
     }
   }
 }

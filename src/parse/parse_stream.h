@@ -76,6 +76,9 @@ class DepthGuard;
 // (clang++ 0.49 MiB at -Og); bench/stack_depth.cpp measures every shape,
 // through the type parser and through the whole derive.
 inline constexpr uint32_t kMaxParseDepth = 1024;
+// The fault at the limit, which names it.
+inline constexpr std::string_view kTooDeep = "nesting too deep: more than 1024 levels";
+static_assert(kMaxParseDepth == 1024, "kTooDeep names the limit");
 
 class ParseStream {
  public:

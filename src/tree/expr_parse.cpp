@@ -125,9 +125,7 @@ auto chain_too_deep(const Parser& p, uint32_t chain) -> bool {
   return p.depth() + chain > kMaxParseDepth;
 }
 
-auto too_deep(const Parser& p) -> Fault {
-  return p.error("nesting too deep: more than " + std::to_string(kMaxParseDepth) + " levels");
-}
+auto too_deep(const Parser& p) -> Fault { return p.error(kTooDeep); }
 
 // The parents a postfix or binary loop gives the operand `inner`, innermost
 // first. A parent is put around what precedes it as soon as its form is
@@ -241,7 +239,7 @@ auto check_cast(const Parser& p) -> Status {
   } else {
     return ok_status();
   }
-  return p.error("casts cannot be followed by " + std::string(kind));
+  return p.error(concat({"casts cannot be followed by ", kind}));
 }
 
 // Whether the operand `lhs`, with the parents found for it so far, is a
