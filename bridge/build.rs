@@ -401,27 +401,8 @@ fn find_cxx(target: &Target, out_dir: &Path) -> Tool {
         return Tool::new(words, Vec::new());
     }
     let candidates: Vec<String> = if target.is_msvc() {
-        // A developer prompt's cl.exe, unless the prompt is for another
-        // architecture; a cl.exe on PATH outside a prompt (no INCLUDE) only
-        // when no installation is found.
-        println!("cargo:rerun-if-env-changed=VSCMD_ARG_TGT_ARCH");
-        println!("cargo:rerun-if-env-changed=INCLUDE");
-        let prompt_arch = env::var("VSCMD_ARG_TGT_ARCH").ok();
-        let wanted = match vcvars_arch(&target.arch) {
-            "amd64" => "x64",
-            other => other,
-        };
-        let on_path = prompt_arch.is_none_or(|a| a.eq_ignore_ascii_case(wanted))
-            && find_on_path(OsStr::new("cl.exe")).is_some();
-        let in_prompt = env::var_os("INCLUDE").is_some_and(|v| !v.is_empty());
-        if on_path && in_prompt {
-            return Tool::new(vec![OsString::from("cl.exe")], Vec::new());
-        }
-        if let Some(tool) = msvc_from_installation(target, out_dir) {
+        if let Some(tool) = find_cl(target, out_dir) {
             return tool;
-        }
-        if on_path {
-            return Tool::new(vec![OsString::from("cl.exe")], Vec::new());
         }
         Vec::new()
     } else if target.is_apple() {
@@ -534,10 +515,44 @@ fn find_ar(target: &Target, cxx: &Tool) -> Tool {
     Tool::new(vec![OsString::from(&candidates[0])], cxx.env.clone())
 }
 
+// MSVC is looked for only where it runs: a proc macro's build script runs
+// on the machine the macro is built for. The check of every target's
+// choices (tests/build_script_check.py) compiles this file with
+// `--cfg vl_all_hosts`.
+#[cfg(not(any(windows, vl_all_hosts)))]
+fn find_cl(_target: &Target, _out_dir: &Path) -> Option<Tool> {
+    None
+}
+
+// A developer prompt's cl.exe, unless the prompt is for another
+// architecture; else the newest installation's; else a cl.exe on PATH
+// outside a prompt (no INCLUDE).
+#[cfg(any(windows, vl_all_hosts))]
+fn find_cl(target: &Target, out_dir: &Path) -> Option<Tool> {
+    println!("cargo:rerun-if-env-changed=VSCMD_ARG_TGT_ARCH");
+    println!("cargo:rerun-if-env-changed=INCLUDE");
+    let prompt_arch = env::var("VSCMD_ARG_TGT_ARCH").ok();
+    let wanted = match vcvars_arch(&target.arch) {
+        "amd64" => "x64",
+        other => other,
+    };
+    let on_path = prompt_arch.is_none_or(|a| a.eq_ignore_ascii_case(wanted))
+        && find_on_path(OsStr::new("cl.exe")).is_some();
+    let in_prompt = env::var_os("INCLUDE").is_some_and(|v| !v.is_empty());
+    if on_path && in_prompt {
+        return Some(Tool::new(vec![OsString::from("cl.exe")], Vec::new()));
+    }
+    if let Some(tool) = msvc_from_installation(target, out_dir) {
+        return Some(tool);
+    }
+    on_path.then(|| Tool::new(vec![OsString::from("cl.exe")], Vec::new()))
+}
+
 // cl.exe of the newest Visual Studio or Build Tools installation with the
 // C++ tools for the target's architecture, as vswhere.exe (installed with
 // every Visual Studio since 2017, at a fixed place) reports it, in the
 // environment its developer-prompt script sets up.
+#[cfg(any(windows, vl_all_hosts))]
 fn msvc_from_installation(target: &Target, out_dir: &Path) -> Option<Tool> {
     let programs = env::var_os("ProgramFiles(x86)").or_else(|| env::var_os("ProgramFiles"))?;
     let vswhere = Path::new(&programs)
@@ -635,6 +650,7 @@ fn msvc_from_installation(target: &Target, out_dir: &Path) -> Option<Tool> {
 }
 
 // An architecture as the developer-prompt scripts name it.
+#[cfg(any(windows, vl_all_hosts))]
 fn vcvars_arch(arch: &str) -> &str {
     match arch {
         "x86_64" => "amd64",

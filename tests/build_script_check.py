@@ -505,8 +505,9 @@ def main():
     workdir.mkdir(parents=True, exist_ok=True)
     rustc = shutil.which("rustc") or str(Path.home() / ".cargo" / "bin" / "rustc")
     script = workdir / "build_script"
-    subprocess.run([rustc, "--edition", "2021", "--crate-name", "build_script_build", opts.build_script,
-                    "-o", str(script)], check=True)
+    # vl_all_hosts: the Visual Studio lookup too, which only Windows builds have.
+    subprocess.run([rustc, "--edition", "2021", "--crate-name", "build_script_build", "--cfg", "vl_all_hosts",
+                    opts.build_script, "-o", str(script)], check=True)
     python = sys.executable
     failed = 0
     clang_cl_run = None
