@@ -762,14 +762,14 @@ fn compile_all(
         code.sum::<u64>().max(1)
     };
     let units = jobs().min(sources.len().div_ceil(3)).max(1);
-    // The syntax library's sources (src/tree, src/parse) and the derive's
-    // share few headers, so each family gets units of its own, in
-    // proportion to its code and one at least, where there are two units.
-    let syntax_dirs = [src.join("tree"), src.join("parse")];
+    // The syntax tree's sources (src/tree: the grammar, the tree, its
+    // printer) and the others (the derive, the parse stream and tokens it
+    // shares) have few headers in common, so each family gets units of its
+    // own, in proportion to its code and one at least, where there are two.
+    let tree_dir = src.join("tree");
     let mut families: [Vec<(u64, &PathBuf)>; 2] = [Vec::new(), Vec::new()];
     for s in sources {
-        let derive = !syntax_dirs.iter().any(|d| s.starts_with(d));
-        families[usize::from(derive)].push((size(s), s));
+        families[usize::from(!s.starts_with(&tree_dir))].push((size(s), s));
     }
     let code = |f: &[(u64, &PathBuf)]| f.iter().map(|s| s.0).sum::<u64>();
     let (syntax_code, derive_code) = (code(&families[0]), code(&families[1]));
