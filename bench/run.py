@@ -54,16 +54,19 @@ import gen_crate  # noqa: E402
 ITEM_SETS = [200, 2000, 10000]
 FIELD_SETS = [10, 100, 1000, 10000]  # fields per item; FIELDS_TOTAL / F items
 FIELDS_TOTAL = 10000
-KINDS = ["none", "empty", "touch", "replay", "derive"]
+# syn: a derive of the same name on the syn stack (bench/syn_stack), for
+# what a syn-based derive's expansion costs on the same items.
+KINDS = ["none", "empty", "touch", "replay", "derive", "syn"]
 FIELD_KINDS = ["none", "replay", "derive"]
 MACRO_CRATE = {"empty": "vl_floor_empty", "touch": "vl_floor_touch", "replay": "vl_floor_replay",
-               "record": "vl_floor_record", "derive": "vorlin_derive"}
+               "record": "vl_floor_record", "derive": "vorlin_derive", "syn": "vl_bench_syn_stack"}
 DEPENDENCY = {
     "empty": 'vl-floor-empty = {{ path = "{b}/floors/empty" }}',
     "touch": 'vl-floor-touch = {{ path = "{b}/floors/touch" }}',
     "replay": 'vl-floor-replay = {{ path = "{b}/floors/replay" }}\nvorlin = {{ path = "{r}/vorlin" }}',
     "record": 'vl-floor-record = {{ path = "{b}/floors/record" }}\nvorlin = {{ path = "{r}/vorlin" }}',
     "derive": 'vorlin-derive = {{ path = "{r}" }}\nvorlin = {{ path = "{r}/vorlin" }}',
+    "syn": 'vl-bench-syn-stack = {{ path = "{b}/syn_stack" }}',
 }
 
 
@@ -127,6 +130,8 @@ def generate(all_sets):
             write_if_changed(WORK / "crates" / name / "lib.rs", head + "\n" + body)
     write_if_changed(WORK / "Cargo.toml",
                      "[workspace]\nresolver = \"2\"\nmembers = [\n    " + ",\n    ".join(members) + ",\n]\n")
+    # The syn stack's crates come from Debian's packaged registry.
+    write_if_changed(WORK / ".cargo" / "config.toml", (BENCH / "syn_stack" / "cargo-config.toml").read_text())
 
 
 def merge_records(record_dir, out):
@@ -161,7 +166,10 @@ def merge_records(record_dir, out):
 
 
 def cargo_env(extra=None):
-    env = dict(os.environ, CARGO_TARGET_DIR=str(WORK / "target"), CARGO_TERM_COLOR="never")
+    # No unstable features for any crate: proc-macro2 would otherwise turn on
+    # span features that the nightly compiler no longer has.
+    env = dict(os.environ, CARGO_TARGET_DIR=str(WORK / "target"), CARGO_TERM_COLOR="never",
+               RUSTFLAGS="-Zallow-features=")
     env.update(extra or {})
     return env
 
@@ -482,8 +490,9 @@ def report(expand, core, build, quick, floor=None, saved_at=None, inside=None, c
                   f"`-Z time-passes` `expand_crate`, {expand['runs']} interleaved runs per crate. Cost per item: the "
                   "crate's expansion time beyond the same crate without any derive, less the fixed cost of a "
                   "one-item crate (loading the macro), divided by the items; µs, median [min, max] over runs.", "",
-                  "| items | empty floor | touch floor | replay floor | derive | derive / replay | paired |",
-                  "|---:|---:|---:|---:|---:|---:|---:|"]
+                  "| items | empty floor | touch floor | replay floor | derive | derive / replay | paired "
+                  "| syn-based derive | derive / syn |",
+                  "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
         ratios = []
         for s in sets_:
             if s.unit != "item" or s.key == "n1":
@@ -494,9 +503,15 @@ def report(expand, core, build, quick, floor=None, saved_at=None, inside=None, c
             ratios.append(ratio)
             pr = expand.get("paired", {}).get(s.key)
             paired = f"{pr['median']:.2f}× [{pr['min']:.2f}, {pr['max']:.2f}]" if pr else ""
-            lines.append(f"| {s.units:,} | " + " | ".join(cells) + f" | {ratio:.2f}× | {paired} |")
+            sy = pu.get((s.key, "syn"))
+            syn = (f"{fmt(sy['median'])} [{fmt(sy['min'])}, {fmt(sy['max'])}] | "
+                   f"{pu[(s.key, 'derive')]['median'] / sy['median']:.2f}×") if sy else " | "
+            lines.append(f"| {s.units:,} | " + " | ".join(cells) + f" | {ratio:.2f}× | {paired} | {syn} |")
         lines += ["", "derive / replay is the ratio of the two medians; paired is the median over rounds of the "
-                  "ratio within each round, the derive and the replay floor having run moments apart.", ""]
+                  "ratio within each round, the derive and the replay floor having run moments apart. The "
+                  "syn-based derive (bench/syn_stack) parses each item with syn, walks its field types mutably "
+                  "and quotes an empty `Unpin` impl: its output is smaller than the derive's, so the compiler "
+                  "has less to take in after it.", ""]
         ins = expand.get("instructions")
         if ins:
             lines += ["Instructions (`perf stat -e instructions:u`, whole compiler run, median of 3 runs, 1 with --quick) that the derive "
@@ -509,7 +524,7 @@ def report(expand, core, build, quick, floor=None, saved_at=None, inside=None, c
                       "is well above its instructions' worth in a warm benchmark loop (The core alone, below)."]
         fixed = expand["fixed"]
         lines += ["", "Fixed cost of a one-item crate beyond the crate without derive (loading the macro and one "
-                  "call), ms: " + ", ".join(f"{k} {fixed[k] * 1e3:.2f}" for k in KINDS if k != "none") + ".", ""]
+                  "call), ms: " + ", ".join(f"{k} {fixed[k] * 1e3:.2f}" for k in KINDS if k != "none" and k in fixed) + ".", ""]
         lines += ["Whole `expand_crate` time, ms, median [min, max]:", "",
                   "| crate | " + " | ".join(KINDS) + " |", "|---|" + "---:|" * len(KINDS)]
         for s in sets_:
