@@ -10,6 +10,7 @@
 #include "abi/expand.h"
 #include "lib/entry.h"
 #include "parse/error.h"
+#include "util/decimal.h"
 #include "util/portability.h"
 
 namespace vl {
@@ -145,22 +146,13 @@ struct Loaded {
   SpanTable by_span_id;
 };
 
-// The fault of input record `i`.
 // `n` in decimal.
 auto decimal(uint64_t n) -> std::string {
-  char digits[20];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  std::string out(count, '0');
-  for (size_t i = 0; i < count; ++i) {
-    out[i] = digits[count - 1 - i];
-  }
-  return out;
+  char digits[kMaxDecimalDigits];
+  return std::string(digits, write_decimal(n, digits));
 }
 
+// The fault of input record `i`.
 VL_COLD VL_NOINLINE auto record_fault(uint32_t i, std::string_view what) -> std::string {
   return concat({"token ", decimal(i), ": ", what});
 }

@@ -1,16 +1,16 @@
 // One field's conversion as a stream of its own, for the tests; the derive
 // writes the parts into its impl directly (field_conversion.cpp), and its
 // build leaves this file out.
-#include <string>
-
 #include "lib/field_conversion.h"
 #include "quote/token_builder.h"
+#include "structure/variants.h"
 #include "tree/views.h"
 
 namespace vl {
 
 auto binding_ident(size_t position) -> Ident {
-  return make_ident("__binding_" + std::to_string(position), Span::call_site());
+  char buffer[32];
+  return make_ident(binding_name(position, buffer), Span::call_site());
 }
 
 auto convert_field(const Tree& tree, NodeId field, size_t position, const ParamMap& param_map,

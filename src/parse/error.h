@@ -2,7 +2,6 @@
 #pragma once
 
 #include <initializer_list>
-#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>

@@ -4,6 +4,7 @@
 
 #include "tree/print.h"
 #include "tree/views.h"
+#include "util/decimal.h"
 
 namespace vl {
 namespace {
@@ -72,24 +73,16 @@ auto last_printed_span(const Tree& tree, NodeId n) -> Span {
   return Span::call_site();
 }
 
+auto binding_name(size_t position, char (&buffer)[32]) -> std::string_view {
+  constexpr std::string_view kPrefix = "__binding_";
+  static_assert(kPrefix.size() + kMaxDecimalDigits <= sizeof buffer);
+  kPrefix.copy(buffer, kPrefix.size());
+  return {buffer, kPrefix.size() + write_decimal(position, buffer + kPrefix.size())};
+}
+
 void write_binding(size_t position, Span span, TokenStream& out) {
-  char text[32] = "__binding_";
-  constexpr size_t kPrefix = 10;
-  if (position < 10) {
-    text[kPrefix] = static_cast<char>('0' + position);
-    out.ident(std::string_view(text, kPrefix + 1), span);
-    return;
-  }
-  // The digits, last first, then in place after the prefix.
-  char digits[20];
-  size_t n = 0;
-  for (; position != 0; position /= 10) {
-    digits[n++] = static_cast<char>('0' + position % 10);
-  }
-  for (size_t i = 0; i < n; ++i) {
-    text[kPrefix + i] = digits[n - 1 - i];
-  }
-  out.ident(std::string_view(text, kPrefix + n), span);
+  char buffer[32];
+  out.ident(binding_name(position, buffer), span);
 }
 
 auto Bindings::Iter::operator*() const -> BindingInfo {

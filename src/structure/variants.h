@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "parse/error.h"
@@ -28,8 +29,11 @@ struct BindingInfo {
   Span binding;
 };
 
-// Writes `__binding_N`, the binding name of the field at `position`, on
-// `span`.
+// `__binding_N`, the binding name of the field at `position`, written in
+// `buffer`.
+auto binding_name(size_t position, char (&buffer)[32]) -> std::string_view;
+
+// Writes the binding name of the field at `position` on `span`.
 void write_binding(size_t position, Span span, TokenStream& out);
 
 enum class FieldsStyle { Named, Unnamed, Unit };
