@@ -76,9 +76,10 @@ def measure(root, target, profile, jobs, cxx="c++", cheapest=True):
     workers = jobs or os.cpu_count()
     include = ["-I", str(root / "src"), "-I", str(root / "include")]
     front = [_time([cxx, "-std=c++20", "-fPIC", *opt, *include, "-fsyntax-only", src]) for opt, src in units]
-    # The headers of the sources the build script compiles (not the lexer's
-    # or the dump's).
-    headers = sorted({h for f in (root / "src").rglob("*.[ch]*") if "lex" not in f.parts and f.stem != "dump"
+    # The headers of the sources the build script compiles (not the lexer's,
+    # the dump's or the *_tools files').
+    headers = sorted({h for f in (root / "src").rglob("*.[ch]*")
+                      if "lex" not in f.parts and f.stem != "dump" and not f.stem.endswith("_tools")
                       for h in re.findall(r"^#include <([^>]+)>", f.read_text(), re.M)})
     probe = target / "std_headers.cpp"
     probe.write_text("".join(f"#include <{h}>\n" for h in headers))

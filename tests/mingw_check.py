@@ -117,11 +117,12 @@ def main():
             faults.append(f"{lib} was not built")
     print(f"{'ok  ' if not faults else 'FAIL'} the build script for x86_64-pc-windows-gnu")
 
-    # Each source alone.
+    # Each source alone: those the build script's unity files include.
     src = ROOT / "src"
-    sources = sorted(p for p in src.rglob("*.cpp")
-                     if p.relative_to(src).parts[0] != "lex" and p.relative_to(src) != Path("tree/dump.cpp")
-                     and not p.name.endswith("_tools.cpp"))
+    sources = sorted(Path(m) for unit in (out / "obj").glob("unit_*.cpp")
+                     for m in re.findall(r'^#include "([^"]+)"', unit.read_text(), re.M))
+    if not sources:
+        faults.append("the build script wrote no unity files")
 
     def compile_one(source):
         args = [CXX, *WARNINGS, "-pedantic-errors", "-I", str(src), "-I", str(ROOT / "include"), "-fsyntax-only", str(source)]
